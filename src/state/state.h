@@ -19,6 +19,9 @@ struct RunPaths {
     std::string tableDir;  // where tasm80.tab and the include files are read
     std::string workDir;   // where labels.dat and equates.dat go
     std::string tempDir;   // where temp.dat, temp1.dat and temp2.dat go
+    // Where the listing, the source and the unsquished text are written;
+    // empty means the input folder.
+    std::string outputDir;
 };
 
 struct State {

@@ -1,0 +1,37 @@
+#include "engine/equate_source.h"
+
+#include "engine/files.h"
+
+namespace kestrel {
+
+std::string EquateSource::fileFor(const State& s) {
+    if (s.CalcSig == "83" && s.Equates == kOn)
+        return s.UseTIASM == 1 ? "ti83asm.inc" : "squish.inc";
+    if (s.CalcSig == "82" && s.Equates82 == kOn) return s.ShellKind < 3 ? "82.inc" : "oshell.inc";
+    if (s.CalcSig == "8p" && s.Equates83p == kOn) return "ti83plus.inc";
+    return {};
+}
+
+const std::string* EquateSource::find(const State& s, Host& host, const std::string& key) {
+    if (!loaded_) {
+        loaded_ = true;
+        const std::string name = fileFor(s);
+        std::string content;
+        if (!tryReadFile(s.Paths.tableDir + name, content)) {
+            host.setStatus("  Include file " + name + " not found: no equates");
+            return nullptr;
+        }
+        // A line is used when it is not empty, holds no ";" and has a blank
+        // (the name ends there); the first line for an address wins.
+        for (const std::string& line : editedLines(content)) {
+            if (line.size() < 5 || line.find(';') != std::string::npos ||
+                line.find(' ') == std::string::npos)
+                continue;
+            byKey_.emplace(line.substr(line.size() - 5), line);
+        }
+    }
+    const auto it = byKey_.find(key);
+    return it == byKey_.end() ? nullptr : &it->second;
+}
+
+}  // namespace kestrel

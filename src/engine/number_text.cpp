@@ -1,0 +1,86 @@
+#include "engine/number_text.h"
+
+#include <cctype>
+
+namespace kestrel {
+
+std::int32_t hexValue(const std::string& text) {
+    std::uint32_t value = 0;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            break;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::string hexText(std::int64_t value) {
+    static const char digits[] = "0123456789ABCDEF";
+    auto v = static_cast<std::uint64_t>(value);
+    if (value < 0) v &= 0xFFFFFFFFu;
+    std::string out;
+    do {
+        out.insert(out.begin(), digits[v & 15]);
+        v >>= 4;
+    } while (v != 0);
+    return out;
+}
+
+std::string hex4(std::int64_t value) {
+    std::string t = hexText(value);
+    if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
+    return t;
+}
+
+void hextodec(State& s) { s.DecValue = hexValue(s.HexText); }
+
+void dodapc(State& s) { s.PcText = hex4(s.PC); }
+
+void putin0(State& s, std::string& temp1) {
+    if (temp1.empty() || std::string("ABCDEF").find(temp1[0]) != std::string::npos)
+        temp1.insert(0, "0");
+    s.NumberText = temp1 + "h";
+}
+
+void whattype(State& s) {
+    switch (s.DataType) {
+    case 1: {
+        std::string copy = s.DataText;
+        putin0(s, copy);
+        s.DataText = s.NumberText;
+        break;
+    }
+    case 2:
+        s.HexText = s.DataText;
+        hextodec(s);
+        s.DataText = std::to_string(static_cast<std::uint32_t>(s.DecValue));
+        break;
+    case 3: {
+        s.HexText = s.DataText;
+        hextodec(s);
+        auto v = static_cast<std::uint32_t>(s.DecValue);
+        std::string bits;
+        do {
+            bits.insert(bits.begin(), static_cast<char>('0' + (v & 1)));
+            v >>= 1;
+        } while (v != 0);
+        if (bits.size() < 8) bits.insert(0, 8 - bits.size(), '0');
+        s.DecValue = 0;
+        s.NumberText = bits;
+        s.DataText = bits + "b";
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace kestrel

@@ -1,0 +1,145 @@
+#include "labels/putinlabels.h"
+
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/fields.h"
+#include "engine/files.h"
+#include "run/yield.h"
+#include "engine/number_text.h"
+#include "engine/pass.h"
+
+namespace kestrel {
+
+namespace {
+
+const char* const kHeader[] = {
+    ".NOLIST",
+    "#define     equ             .equ",
+    "#define     EQU             .equ",
+    "#define     END             .end",
+    ".LIST",
+};
+
+struct LabelRecord {
+    std::string address;
+    std::string name;
+};
+
+std::vector<LabelRecord> readLabels(const std::string& path) {
+    std::vector<LabelRecord> records;
+    for (const std::string& line : outputLines(readFile(path))) {
+        const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
+        const auto fields = fieldsOf(rest);
+        records.push_back({line.substr(0, 4), fields.empty() ? std::string() : fields.front()});
+    }
+    return records;
+}
+
+// The address field of a listing line: its characters 2 to 5.
+std::string addressField(const std::string& line) {
+    return line.size() < 2 ? std::string() : line.substr(1, 4);
+}
+
+// Moves the finished file onto the first version's name; a failure leaves
+// both where they are.
+void replaceQuietly(const std::string& finished, const std::string& target) {
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    if (ec) return;
+    std::filesystem::rename(finished, target, ec);
+    if (ec) {  // another file system: copy, then remove the work file
+        std::filesystem::copy_file(finished, target, ec);
+        if (!ec) std::filesystem::remove(finished, ec);
+    }
+}
+
+}  // namespace
+
+void removeWorkFiles(const State& s) {
+    for (const char* name : {"temp.dat", "temp1.dat", "temp2.dat"})
+        removeQuietly(s.Paths.tempDir + name);
+    for (const char* name : {"labels.dat", "equates.dat"}) removeQuietly(s.Paths.workDir + name);
+}
+
+void putinlabels(State& s, Host& host) {
+    const std::string folder = outputFolder(s);
+    const std::string listPath = folder + s.ListFile;
+    const std::string sourcePath = folder + s.DisassembledFile;
+    const std::string temp1 = s.Paths.tempDir + "temp1.dat";
+    const std::string temp2 = s.Paths.tempDir + "temp2.dat";
+    const std::vector<std::string> listing = outputLines(readFile(listPath));
+    const std::vector<std::string> source = outputLines(readFile(sourcePath));
+    const std::vector<LabelRecord> labels = readLabels(s.Paths.workDir + "labels.dat");
+    const std::string equates = readFile(s.Paths.workDir + "equates.dat");
+
+    std::string L, S;
+    auto both = [&](const std::string& line) {
+        L += line + "\r\n";
+        S += line + "\r\n";
+    };
+    for (const char* line : kHeader) L += std::string(line) + "\r\n";
+    for (const char* line : kHeader) S += std::string(line) + "\r\n";
+    S += "\r\n";
+    for (const std::string& line : outputLines(equates))
+        for (const std::string& field : fieldsOf(line)) both(field);
+
+    const std::size_t lines = std::min(listing.size(), source.size());
+    std::unordered_map<std::string, std::vector<const LabelRecord*>> byAddress;
+    for (const LabelRecord& r : labels) byAddress[r.address].push_back(&r);
+
+    // A name whose address begins no line (inside an instruction, past the
+    // program) gets a definition, so that the source still assembles.
+    if (s.StopRequested != kOn) {
+        std::unordered_set<std::string> placed;
+        for (std::size_t i = 0; i < lines; ++i) {
+            const std::string a = addressField(listing[i]);
+            if (!s.LabelList.contains(a)) continue;
+            if (const auto it = byAddress.find(a); it != byAddress.end())
+                for (const LabelRecord* r : it->second) placed.insert(r->name);
+        }
+        std::unordered_set<std::string> defined;
+        for (const LabelRecord& r : labels) {
+            if (r.name.empty() || placed.count(r.name) || !defined.insert(r.name).second) continue;
+            both(r.name + " equ 0" + r.address + "h");
+        }
+    }
+
+    const std::string originLine = ".org        " + hexText(s.Origin) + "h";
+    both("");
+    both(originLine);
+    both("");
+
+    // The records are indexed once, so the window gets its turn once per
+    // labelled line rather than once per record read.
+    s.YieldCount = 0;
+    for (std::size_t i = 0; i < lines; ++i) {
+        if (s.StopRequested == kOn) continue;
+        const std::string a = addressField(listing[i]);
+        if (s.LabelList.contains(a)) {
+            yieldStep(s, host);
+            if (const auto it = byAddress.find(a); it != byAddress.end())
+                for (const LabelRecord* r : it->second) {
+                    both("");
+                    both(r->name + ":");
+                }
+        }
+        L += listing[i] + "\r\n";
+        S += source[i] + "\r\n";
+    }
+
+    writeFile(temp1, L);
+    writeFile(temp2, S);
+    replaceQuietly(temp1, listPath);
+    replaceQuietly(temp2, sourcePath);
+    removeWorkFiles(s);
+
+    host.setCaption("Kestrel");
+    host.setProgressLine("");
+    host.setStatus(s.StopRequested == kOn ? "  Disassembling Canceled" : "  Done Disassembling");
+    host.enterIdle();
+}
+
+}  // namespace kestrel
