@@ -56,6 +56,9 @@ const OpcodeRow* lookup(PassContext& c) {
     if (bucket == c.table.byFirstByte.end()) return nullptr;
     for (const std::size_t i : bucket->second) {
         const OpcodeRow& row = c.table.rows[i];
+        // An instruction cut off by the end of the program is not one: its
+        // bytes are written as data, so the source gives back what is there.
+        if (c.Window.size() < 2 * static_cast<std::size_t>(row.length)) continue;
         std::string key = c.Window.substr(0, row.opcode.size());
         if (row.length == 4 && row.opcode.size() == 6 && row.indexPos > 0)
             key = c.Window.substr(0, 4) + chars(c.Window, 7, 2);  // skip the displacement
@@ -188,10 +191,7 @@ void renderAndPrint(PassContext& c, const OpcodeRow& row) {
 
     printInstruction(c);
 
-    if (c.Window.size() < 2 * static_cast<std::size_t>(N))
-        c.Window.clear();
-    else
-        c.Window.erase(0, c.Consumed);
+    c.Window.erase(0, c.Consumed);
 }
 
 // Returns false when a stop request ended the pass.
