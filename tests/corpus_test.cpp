@@ -1,0 +1,163 @@
+// End-to-end runs over the real programs of the shared corpus, when it is
+// there: every file ends with finished files or a clear refusal, every name
+// the source uses is defined in it, and the source assembles back to the
+// very bytes it came from.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "engine/files.h"
+#include "harness.h"
+
+namespace fs = std::filesystem;
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+struct CorpusFile {
+    std::string path;  // relative to the shared folder
+    bool assembly;     // an assembly program, not BASIC or data
+};
+
+const std::string kShared = KESTREL_SHARED_DIR;
+
+std::vector<CorpusFile> corpusFiles() {
+    std::vector<CorpusFile> files;
+    std::ifstream manifest(kShared + "/corpus/MANIFEST.tsv");
+    std::string line;
+    std::getline(manifest, line);  // the column names
+    while (std::getline(manifest, line)) {
+        std::vector<std::string> cols;
+        std::stringstream ss(line);
+        std::string col;
+        while (std::getline(ss, col, '\t')) cols.push_back(col);
+        if (cols.size() < 13) continue;
+        const bool assembly = cols[11].rfind("asm-", 0) == 0 && cols[12].find("NOT code") == std::string::npos;
+        files.push_back({cols[0], assembly});
+    }
+    return files;
+}
+
+// The program bytes the passes decode, worked out from the link file layout.
+std::string decodedBody(const std::string& file, const std::string& name) {
+    std::string sig = file.substr(4, 2);
+    const int plus = file.substr(6, 2) == "**" ? 0 : 1;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (sig == "83" && lower.size() >= 3 && lower.substr(lower.size() - 3) == "8xp") sig = "8p";
+    std::size_t start = sig == "82" ? 75 : sig == "83" ? 72 + 2 * plus : 74 + 2 * plus;
+    bool squished;
+    if (sig == "8p") {
+        const std::size_t at = 72 + 2 * plus;
+        squished = !(file.size() > at + 1 && file.substr(at, 2) == "\xBB\x6C");
+    } else {
+        squished = !(file.size() > 72 && std::string("ABCDEF0123456789").find(file[72]) != std::string::npos);
+    }
+    std::size_t tail = squished ? 2 - plus : 8 - plus;
+    if (sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F") ++tail;
+    std::string body;
+    for (std::size_t i = start; i < file.size(); ++i)
+        if (squished || file[i] != 0x3F) body += file[i];
+    body.resize(body.size() > tail ? body.size() - tail : 0);
+    if (!squished) body = bytes(body);
+    if (squished && plus == 1 && !body.empty()) body.pop_back();  // the kept checksum byte
+    return body;
+}
+
+bool haveTool(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+class Corpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fs::exists(kShared + "/corpus/MANIFEST.tsv")) GTEST_SKIP() << "no shared corpus here";
+        setenv("SOURCE_DATE_EPOCH", "0", 1);
+    }
+};
+
+const std::set<std::string> kOperandWords = {
+    "a", "b", "c", "d", "e", "h", "l", "af", "bc", "de", "hl", "ix", "iy", "sp", "i", "r",
+    "nz", "z", "nc", "po", "pe", "p", "m"};
+
+// Names used in the operands of the source's lines, outside strings and
+// comments, that the source does not define.
+std::vector<std::string> undefinedNames(const std::string& source) {
+    std::set<std::string> defined;
+    std::vector<std::string> lines = outputLines(source);
+    const std::regex labelLine(R"(^([A-Za-z_][A-Za-z0-9_]*):$)");
+    const std::regex equLine(R"(^([A-Za-z_][A-Za-z0-9_]*) equ )");
+    std::smatch m;
+    for (const auto& line : lines)
+        if (std::regex_search(line, m, labelLine) || std::regex_search(line, m, equLine))
+            defined.insert(m[1]);
+    std::vector<std::string> missing;
+    const std::regex word(R"([A-Za-z0-9_']+)");
+    for (const auto& line : lines) {
+        if (line.rfind("     ", 0) != 0) continue;  // body lines start with five blanks
+        std::string text = line.substr(5);
+        text = text.substr(0, text.find(';'));
+        std::string operands;
+        bool inString = false;
+        for (char ch : text.substr(std::min(text.size(), text.find(' ') == std::string::npos ? text.size() : text.find(' ')))) {
+            if (ch == '"') inString = !inString;
+            else if (!inString) operands += ch;
+        }
+        for (auto it = std::sregex_iterator(operands.begin(), operands.end(), word); it != std::sregex_iterator(); ++it) {
+            const std::string w = it->str();
+            if (std::isdigit(static_cast<unsigned char>(w[0]))) continue;  // a number
+            if (kOperandWords.count(w) || w == "af'") continue;
+            if (!defined.count(w)) missing.push_back(w + " in \"" + line + "\"");
+        }
+    }
+    return missing;
+}
+
+}  // namespace
+
+TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
+    for (const CorpusFile& f : corpusFiles()) {
+        SCOPED_TRACE(f.path);
+        TempDir dir;
+        const std::string content = readFile(kShared + "/" + f.path);
+        const std::string name = fs::path(f.path).filename().string();
+        const RunOutput out = runFile(dir, name, content, [](State& s) { s.Equates = s.Equates82 = s.Equates83p = kOn; });
+        if (f.assembly) {
+            EXPECT_EQ(out.result.end, RunEnd::Done);
+            EXPECT_FALSE(out.src.empty());
+            const auto missing = undefinedNames(out.src);
+            EXPECT_TRUE(missing.empty()) << missing.size() << " undefined, first: " << missing.front();
+        } else {
+            EXPECT_TRUE(out.result.end == RunEnd::Done || out.result.end == RunEnd::InvalidFile) << out.result.message;
+        }
+        EXPECT_EQ(readFile(dir.path + name), content) << "the input file changed";
+        for (const char* work : {"temp.dat", "temp1.dat", "temp2.dat", "labels.dat", "equates.dat"})
+            EXPECT_FALSE(dir.exists(work)) << work;
+    }
+}
+
+TEST_F(Corpus, FinishedSourceAssemblesToTheProgramBytes) {
+    if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
+    const std::string sed = kShared + "/tools/tasm2z80asm.sed";
+    for (const CorpusFile& f : corpusFiles()) {
+        if (!f.assembly) continue;
+        SCOPED_TRACE(f.path);
+        TempDir dir;
+        const std::string content = readFile(kShared + "/" + f.path);
+        const std::string name = fs::path(f.path).filename().string();
+        const RunOutput out = runFile(dir, name, content, [](State& s) { s.Equates = s.Equates82 = s.Equates83p = kOn; });
+        ASSERT_EQ(out.result.end, RunEnd::Done);
+        const std::string command = "cd '" + dir.path + "' && cpp -P -traditional-cpp -undef -nostdinc '" +
+                                    out.state.DisassembledFile + "' 2>/dev/null | sed -E -f '" + sed +
+                                    "' > prog.asm && z80asm -i prog.asm -o prog.bin 2> asm.err";
+        ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("asm.err");
+        EXPECT_TRUE(dir.read("prog.bin") == decodedBody(content, name)) << "bytes differ";
+    }
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what Kestrel needs to build, run and test on Debian.
+set -euo pipefail
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
+          qt6-base-dev z80asm cpp sed)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
