@@ -3,31 +3,35 @@
 namespace kestrel {
 
 namespace {
-bool fourNoBlank(const std::string& s) {
-    return s.size() == 4 && s.find(' ') == std::string::npos;
+constexpr std::size_t kIndexedLength = 8;
 }
-}  // namespace
 
 void AddressList::clear() {
     text_.clear();
-    entries_.clear();
-    uniform_ = true;
+    pieces_.clear();
+    indexed_ = true;
 }
 
 void AddressList::append(const std::string& address) {
     text_ += ' ';
     text_ += address;
-    if (fourNoBlank(address))
-        entries_.insert(address);
-    else
-        uniform_ = false;
+    if (address.size() > kIndexedLength || address.find(' ') != std::string::npos) {
+        indexed_ = false;
+        return;
+    }
+    // Every piece of an entry, so that a needle (an address, or an 8-bit
+    // operand's two digits) is found without reading the whole text.
+    for (std::size_t from = 0; from < address.size(); ++from)
+        for (std::size_t len = 1; from + len <= address.size(); ++len)
+            pieces_.insert(address.substr(from, len));
 }
 
 bool AddressList::contains(const std::string& needle) const {
     if (needle.empty()) return false;
-    // In a list of blank-separated 4-character entries, a 4-character needle
-    // without blanks can only occur as a whole entry.
-    if (uniform_ && fourNoBlank(needle)) return entries_.count(needle) != 0;
+    // Entries are separated by blanks and hold none, so a needle without
+    // blanks can only occur inside one entry.
+    if (indexed_ && needle.size() <= kIndexedLength && needle.find(' ') == std::string::npos)
+        return pieces_.count(needle) != 0;
     return text_.find(needle) != std::string::npos;
 }
 

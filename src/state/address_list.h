@@ -1,6 +1,6 @@
 // An address list: entries of a blank and a hexadecimal address, tested by
-// plain substring. The text is what the stages see; the entry set only makes
-// the common test (one 4-digit address) fast on long lists.
+// plain substring. The text is what the stages see; an index of the entries'
+// pieces makes the common tests fast on long lists.
 #pragma once
 
 #include <string>
@@ -20,8 +20,8 @@ public:
 
 private:
     std::string text_;
-    std::unordered_set<std::string> entries_;
-    bool uniform_ = true;  // every entry is four characters without blanks
+    std::unordered_set<std::string> pieces_;  // every substring of every entry
+    bool indexed_ = true;  // every entry is short and without blanks
 };
 
 }  // namespace kestrel
