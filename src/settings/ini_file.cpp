@@ -1,0 +1,126 @@
+#include "settings/ini_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace kestrel {
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t");
+    return s.substr(first, last - first + 1);
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+std::vector<std::string> readLines(const std::string& file) {
+    std::vector<std::string> lines;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The section's name when the line opens a section.
+std::optional<std::string> sectionName(const std::string& line) {
+    const std::string t = trimmed(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    const auto close = t.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    return trimmed(t.substr(1, close - 1));
+}
+
+// Key of a "key=value" line; comment lines have none.
+std::optional<std::string> keyName(const std::string& line) {
+    const std::string t = trimmed(line);
+    if (t.empty() || t.front() == ';') return std::nullopt;
+    const auto eq = line.find('=');
+    if (eq == std::string::npos) return std::nullopt;
+    return trimmed(line.substr(0, eq));
+}
+
+}  // namespace
+
+std::optional<std::string> iniRead(const std::string& file, const std::string& section,
+                                   const std::string& key) {
+    bool inSection = false;
+    for (const std::string& line : readLines(file)) {
+        if (const auto name = sectionName(line)) {
+            inSection = sameName(*name, section);
+            continue;
+        }
+        if (!inSection) continue;
+        const auto k = keyName(line);
+        if (k && sameName(*k, key)) return trimmed(line.substr(line.find('=') + 1));
+    }
+    return std::nullopt;
+}
+
+bool iniWrite(const std::string& file, const std::string& section, const std::string& key,
+              const std::string& value) {
+    std::vector<std::string> lines = readLines(file);
+    const std::string entry = key + "=" + value;
+
+    // Find the section, the key inside it, and the last entry of the section.
+    std::optional<size_t> sectionAt, keyAt, lastEntry;
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = sectionName(lines[i])) {
+            if (sectionAt) break;  // only the first such section is used
+            inSection = sameName(*name, section);
+            if (inSection) sectionAt = lastEntry = i;
+            continue;
+        }
+        if (!inSection) continue;
+        if (!trimmed(lines[i]).empty()) lastEntry = i;
+        const auto k = keyName(lines[i]);
+        if (k && sameName(*k, key)) {
+            keyAt = i;
+            break;
+        }
+    }
+    if (keyAt) {
+        lines[*keyAt] = entry;
+    } else if (lastEntry) {
+        lines.insert(lines.begin() + static_cast<long>(*lastEntry) + 1, entry);
+    } else {
+        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    }
+
+    std::error_code ec;
+    const fs::path target(file);
+    if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
+    // Written beside the file and renamed over it, so a failed write never
+    // leaves half a settings file.
+    const fs::path temp = target.string() + ".new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines) out << line << '\n';
+        if (!out.flush()) return false;
+    }
+    fs::rename(temp, target, ec);
+    if (!ec) return true;
+    fs::remove(temp, ec);
+    return false;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,62 @@
+// The ticks of the Options menu and the enabled states that the options
+// govern, with the effect of each menu command. A tick is the menu item's own
+// Boolean: it usually mirrors its flag, but a stored value such as 5 ticks an
+// item while the flag stays 5, and inverting that gives -6 with no tick.
+#pragma once
+
+#include <string_view>
+
+#include "state/state.h"
+
+namespace kestrel {
+
+struct OptionMenu {
+    // Ticks, as the menus are designed (the first start without settings).
+    bool high = false;
+    bool save = false;
+    bool view = true;
+    bool finddb = true;
+    bool findstrings = true;
+    bool dataash = true;
+    bool dataasd = false;
+    bool dataasb = false;
+    bool labs = true;
+    bool noequates82 = false;
+    bool useti82 = true;
+    bool noequates = false;
+    bool useti = true;
+    bool usesquish = false;
+    bool noequates83p = false;
+    bool useti83p = true;
+
+    // Enabled states that follow the options.
+    bool findstringsEnabled = true;   // only while Find Data is ticked
+    bool equateTablesEnabled = true;  // useti and usesquish, greyed by noequates
+    bool text4Enabled = false;        // the unsquished-file name box
+};
+
+// The menu items that change options, named as the window names them.
+enum class MenuCommand {
+    high, save, view, finddb, findstrings, dataash, dataasd, dataasb, labs,
+    noequates82, useti82, noequates, useti, usesquish, noequates83p, useti83p,
+};
+
+inline constexpr MenuCommand kMenuCommands[] = {
+    MenuCommand::high,        MenuCommand::save,        MenuCommand::view,
+    MenuCommand::finddb,      MenuCommand::findstrings, MenuCommand::dataash,
+    MenuCommand::dataasd,     MenuCommand::dataasb,     MenuCommand::labs,
+    MenuCommand::noequates82, MenuCommand::useti82,     MenuCommand::noequates,
+    MenuCommand::useti,       MenuCommand::usesquish,   MenuCommand::noequates83p,
+    MenuCommand::useti83p,
+};
+
+std::string_view menuCommandName(MenuCommand command);
+
+// The tick that belongs to the command's item.
+bool menuTick(const OptionMenu& menu, MenuCommand command);
+
+// What a click on the item does to the options, the ticks and the enabled
+// states.
+void runMenuCommand(MenuCommand command, State& state, OptionMenu& menu);
+
+}  // namespace kestrel

@@ -1,0 +1,30 @@
+#include "settings/settings_file.h"
+
+#include <cstdlib>
+
+#include "settings/ini_file.h"
+
+namespace kestrel {
+
+std::string settingsFilePath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/kestrel.ini";
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + "/.config/kestrel.ini";
+}
+
+std::string ReadSetting(const std::string& file, const std::string& section,
+                        const std::string& key) {
+    // The profile reader fills a 255-character buffer, one kept for its end.
+    constexpr size_t kLongest = 254;
+    const auto value = iniRead(file, section, key);
+    if (!value || value->empty()) return "unknown";
+    return value->substr(0, kLongest);
+}
+
+void WriteSetting(const std::string& file, const std::string& section, const std::string& key,
+                  const std::string& value) {
+    iniWrite(file, section, key, value);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,48 @@
+#include "about_window.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kestrel::ui {
+
+AboutWindow::AboutWindow() {
+    setObjectName("About");
+    setWindowTitle("About Kestrel");
+
+    auto* name = new QLabel("Kestrel", this);
+    name->setObjectName("AboutName");
+    QFont big = name->font();
+    big.setPointSizeF(big.pointSizeF() * 2.2);
+    big.setBold(true);
+    name->setFont(big);
+    auto* version = new QLabel(QStringLiteral("Version ") + KESTREL_VERSION, this);
+    version->setObjectName("AboutVersion");
+    auto* purpose = new QLabel(
+        "Turns Z80 programs for the TI-82, TI-83 and TI-83 Plus back into\n"
+        "TASM assembler source and a listing.",
+        this);
+    purpose->setObjectName("AboutPurpose");
+    auto* hint = new QLabel("Click to close.", this);
+    hint->setEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(8);
+    for (QLabel* label : {name, version, purpose, hint}) {
+        label->setAlignment(Qt::AlignHCenter);
+        layout->addWidget(label);
+    }
+    setFixedSize(sizeHint());
+}
+
+void AboutWindow::mousePressEvent(QMouseEvent*) { close(); }
+
+void AboutWindow::keyPressEvent(QKeyEvent*) { close(); }
+
+void AboutWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    emit closed();
+}
+
+}  // namespace kestrel::ui

@@ -1,0 +1,40 @@
+#include "file_list.h"
+
+#include <QDir>
+
+namespace kestrel::ui {
+
+FileList::FileList(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QString name = selectedName();
+        if (!name.isEmpty()) emit fileSelected(name);
+    });
+    connect(this, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { emit fileActivated(item->text()); });
+}
+
+void FileList::setFolder(const QString& folder) {
+    folder_ = folder;
+    reload();
+}
+
+void FileList::setPattern(const QString& pattern) {
+    pattern_ = pattern;
+    reload();
+}
+
+QString FileList::selectedName() const {
+    const QList<QListWidgetItem*> selected = selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void FileList::reload() {
+    clear();
+    if (folder_.isEmpty()) return;
+    // Without QDir::CaseSensitive the name filters ignore case.
+    addItems(QDir(folder_).entryList(pattern_.split(';', Qt::SkipEmptyParts),
+                                     QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase));
+}
+
+}  // namespace kestrel::ui

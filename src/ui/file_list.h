@@ -1,0 +1,35 @@
+// The file list: the files of one folder whose names match a pattern such
+// as "*.83p;*.82p;*.8xp", without regard to case.
+#pragma once
+
+#include <QListWidget>
+
+namespace kestrel::ui {
+
+inline const QString kProgramPattern = QStringLiteral("*.83p;*.82p;*.8xp");
+
+class FileList : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FileList(QWidget* parent = nullptr);
+
+    QString folder() const { return folder_; }
+    QString pattern() const { return pattern_; }
+    // Each re-reads the folder; the list then has no selection.
+    void setFolder(const QString& folder);
+    void setPattern(const QString& pattern);
+
+    // The selected entry, empty when there is none.
+    QString selectedName() const;
+
+signals:
+    void fileSelected(const QString& name);
+    void fileActivated(const QString& name);
+
+private:
+    void reload();
+    QString folder_;
+    QString pattern_ = kProgramPattern;
+};
+
+}  // namespace kestrel::ui

@@ -1,0 +1,33 @@
+// The main window's menu bar: File and Options with their nested items,
+// named as the rest of the program refers to them.
+#pragma once
+
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+
+#include "settings/option_menu.h"
+
+namespace kestrel::ui {
+
+struct MainMenus {
+    QMenu* file = nullptr;
+    QAction* refreshit = nullptr;
+    QAction* about = nullptr;
+    QAction* exit = nullptr;
+    QMenu* options = nullptr;
+    QMenu* datamenu = nullptr;
+    QMenu* printdata = nullptr;
+    QMenu* daequates = nullptr;
+    QMenu* da82 = nullptr;
+    QMenu* da83 = nullptr;
+    QMenu* da83p = nullptr;
+    std::map<MenuCommand, QAction*> items;  // the option items
+};
+
+MainMenus buildMainMenus(QMenuBar* bar);
+
+// Puts the ticks and the option-governed enabled states on the items.
+void showOptionMenu(const MainMenus& menus, const OptionMenu& menu);
+
+}  // namespace kestrel::ui

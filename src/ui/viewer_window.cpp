@@ -1,0 +1,178 @@
+#include "viewer_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "engine/files.h"
+#include "twips.h"
+
+namespace kestrel::ui {
+
+namespace {
+
+// The view shows the text in buffered pieces rather than line by line.
+constexpr size_t kViewPiece = 32000;
+
+QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(name);
+    box->setFont(font);
+    box->setReadOnly(true);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return box;
+}
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(State& state, std::function<void()> yield,
+                           std::function<void()> endProgram)
+    : state_(state), yield_(std::move(yield)), endProgram_(std::move(endProgram)) {
+    setObjectName("Form3");
+    setWindowTitle("Kestrel");
+
+    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fixed.setPointSize(9);
+    const Twips tw(layoutScale(QFontMetrics(font()).height()));
+
+    auto* body = new QWidget(this);
+    auto* grid = new QGridLayout(body);
+    // Boxes at 120 twips from the left and none from the top, the rest of the
+    // window's width and height less a small margin.
+    grid->setContentsMargins(tw.px(120), 0, tw.px(165), tw.px(150));
+    view_ = textBox(body, "Text1", fixed);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    placeholder_ = textBox(body, "Text2", fixed);
+    placeholder_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    placeholder_->setPlainText("Loading...");
+    placeholder_->hide();
+    grid->addWidget(view_, 0, 0);
+    grid->addWidget(placeholder_, 0, 0);
+    listPath_ = new QLabel(body);
+    listPath_->setObjectName("Label1");
+    listPath_->hide();
+    sourcePath_ = new QLabel(body);
+    sourcePath_->setObjectName("Label2");
+    sourcePath_->hide();
+    setCentralWidget(body);
+
+    QMenu* loadmenu = menuBar()->addMenu("&Load");
+    loadmenu->setObjectName("loadmenu");
+    loadz80_ = loadmenu->addAction("&Z80 File");
+    loadz80_->setObjectName("loadz80");
+    loadz80_->setCheckable(true);
+    loadz80_->setChecked(true);
+    loadlst_ = loadmenu->addAction("&Lst File");
+    loadlst_->setObjectName("loadlst");
+    loadlst_->setCheckable(true);
+    QAction* exittext = menuBar()->addAction("&Exit");
+    exittext->setObjectName("exittext");
+
+    // A click on a menu item flips its check before the handler runs; the
+    // handlers set the checks themselves.
+    connect(loadz80_, &QAction::triggered, this, [this] {
+        loadz80_->setChecked(!loadz80_->isChecked());
+        showFile(loadz80_, loadlst_, sourcePath_);
+    });
+    connect(loadlst_, &QAction::triggered, this, [this] {
+        loadlst_->setChecked(!loadlst_->isChecked());
+        showFile(loadlst_, loadz80_, listPath_);
+    });
+    connect(exittext, &QAction::triggered, this, &QWidget::close);
+
+    // The window is never made smaller than 3500 twips either way.
+    setMinimumSize(tw.px(3500), tw.px(3500));
+    designSize_ = QSize(tw.px(7380), tw.px(5325) + menuBar()->sizeHint().height());
+}
+
+void ViewerWindow::open() {
+    if (state_.ViewerOpen == 0) return;
+    open_ = true;
+    setWindowTitle("Kestrel");
+    resize(designSize_);
+    loadz80_->setChecked(true);
+    loadlst_->setChecked(false);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
+    listPath_->setText(QFile::decodeName((state_.InputDir + state_.ListFile).c_str()));
+    sourcePath_->setText(QFile::decodeName((state_.InputDir + state_.DisassembledFile).c_str()));
+    QMainWindow::show();
+    loadfile(sourcePath_->text());
+}
+
+void ViewerWindow::closeViewer() {
+    if (open_) close();
+}
+
+void ViewerWindow::stopLoading() { filesClosed_ = true; }
+
+void ViewerWindow::closeEvent(QCloseEvent* event) {
+    state_.ViewerOpen = 0;
+    open_ = false;
+    event->accept();
+}
+
+void ViewerWindow::showFile(QAction* chosen, QAction* other, QLabel* pathLabel) {
+    if (chosen->isChecked()) return;  // its file is already in the view
+    chosen->setChecked(true);
+    other->setChecked(false);
+    loadfile(pathLabel->text());
+}
+
+void ViewerWindow::showView(bool loaded) {
+    placeholder_->setVisible(!loaded);
+    view_->setVisible(loaded);
+}
+
+void ViewerWindow::appendToView(const std::string& text) {
+    QTextCursor end(view_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void ViewerWindow::loadfile(const QString& path) {
+    const unsigned number = ++loadNumber_;
+    filesClosed_ = false;
+    yield_();
+    if (number != loadNumber_) return;
+
+    view_->clear();
+    showView(false);
+    std::string content;
+    if (!tryReadFile(QFile::encodeName(path).toStdString(), content)) {
+        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+                        "You shouldn't delete files while the Kestrel is running!!",
+                        QMessageBox::Ok, this);
+        box.exec();
+        endProgram_();
+        return;
+    }
+
+    std::string buffer;
+    for (const std::string& line : outputLines(content)) {
+        if (number != loadNumber_) return;  // a newer load owns the view now
+        if (filesClosed_ || state_.ViewerOpen == 0) break;
+        buffer += line;
+        buffer += "\r\n";
+        if (buffer.size() >= kViewPiece) {
+            appendToView(buffer);
+            buffer.clear();
+        }
+        yield_();
+    }
+    if (number != loadNumber_) return;
+    appendToView(buffer);
+    showView(true);
+}
+
+}  // namespace kestrel::ui
