@@ -143,8 +143,13 @@ TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
     }
 }
 
-TEST_F(Corpus, FinishedSourceAssemblesToTheProgramBytes) {
+// With system calls named, every TI-83 Plus program still assembles back to
+// its bytes, and each rst 28h is followed by its call word.
+class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
+    const bool sysCalls = GetParam();
     const std::string sed = kShared + "/tools/tasm2z80asm.sed";
     for (const CorpusFile& f : corpusFiles()) {
         if (!f.assembly) continue;
@@ -152,12 +157,24 @@ TEST_F(Corpus, FinishedSourceAssemblesToTheProgramBytes) {
         TempDir dir;
         const std::string content = readFile(kShared + "/" + f.path);
         const std::string name = fs::path(f.path).filename().string();
-        const RunOutput out = runFile(dir, name, content, [](State& s) { s.Equates = s.Equates82 = s.Equates83p = kOn; });
+        const RunOutput out = runFile(dir, name, content, [&](State& s) {
+            s.Equates = s.Equates82 = s.Equates83p = kOn;
+            s.SysCalls = sysCalls ? kOn : kOff;
+        });
         ASSERT_EQ(out.result.end, RunEnd::Done);
         const std::string command = "cd '" + dir.path + "' && cpp -P -traditional-cpp -undef -nostdinc '" +
                                     out.state.DisassembledFile + "' 2>/dev/null | sed -E -f '" + sed +
                                     "' > prog.asm && z80asm -i prog.asm -o prog.bin 2> asm.err";
         ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("asm.err");
         EXPECT_TRUE(dir.read("prog.bin") == decodedBody(content, name)) << "bytes differ";
+        if (sysCalls && out.state.CalcSig == "8p") {
+            const auto lines = outputLines(out.src);
+            for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+                if (lines[i].rfind("     rst  28h", 0) == 0 && i + 1 < lines.size() - 12)
+                    EXPECT_EQ(lines[i + 1].substr(0, 10), "     .dw  ") << "line " << i + 2;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Named" : "Plain"; });

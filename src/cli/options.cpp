@@ -16,6 +16,8 @@ const char* const kUsage =
     "  --no-find-strings      write data bytes as numbers only\n"
     "  --data hex|dec|bin     how data bytes are written (default hex)\n"
     "  --no-labels            keep addresses as numbers\n"
+    "  --syscalls             TI-83 Plus: write the word after rst 28h as a\n"
+    "                         named system call (.dw _ClrLCDFull)\n"
     "  --equates83 tiasm|squish|none\n"
     "                         include file for TI-83 programs (default tiasm)\n"
     "  --no-equates82         no equates for TI-82 programs\n"
@@ -67,6 +69,7 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         else if (arg == "--no-find-data") d.FindDb = kOff;
         else if (arg == "--no-find-strings") d.FindStrings = kOff;
         else if (arg == "--no-labels") d.Labels = kOff;
+        else if (arg == "--syscalls") d.SysCalls = kOn;
         else if (arg == "--no-equates82") d.Equates82 = kOff;
         else if (arg == "--no-equates83p") d.Equates83p = kOff;
         else if (arg == "--data") {

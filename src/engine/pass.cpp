@@ -84,6 +84,25 @@ void absoluteRelativeForm(State& s, std::string& lineText, int offset) {
     lineText = lineText.substr(0, p) + "0" + s.LoText + "h    ;" + std::to_string(offset);
 }
 
+// A TI-83 Plus program calls the system with rst 28h followed by the
+// call's address: that word is written as one ".dw" line, named from the
+// include file where it can be.
+void systemCall(PassContext& c) {
+    State& s = c.s;
+    if (s.SysCalls != kOn || s.CalcSig != "8p") return;
+    const std::size_t tail = (c.atEnd() && s.Squished == kOn && s.PlusHeader == 1) ? 2 : 0;
+    if (c.Window.size() < 4 + tail) return;
+    const std::string word = c.Window.substr(0, 4);
+    const std::string address = word.substr(2, 2) + word.substr(0, 2);
+    const auto name = equateName(c, address + "h");
+    const std::string operand = name ? *name : "0" + address + "h";
+    dodapc(s);
+    c.lst += " " + s.PcText + "   " + word + "      .dw  " + operand + kCRLF;
+    c.src += "     .dw  " + operand + kCRLF;
+    c.Window.erase(0, 4);
+    s.PC += 2;
+}
+
 void renderAndPrint(PassContext& c, const OpcodeRow& row) {
     State& s = c.s;
     const int N = row.length;
@@ -192,6 +211,7 @@ void renderAndPrint(PassContext& c, const OpcodeRow& row) {
     printInstruction(c);
 
     c.Window.erase(0, c.Consumed);
+    if (c.ByteField == "EF") systemCall(c);
 }
 
 // Returns false when a stop request ended the pass.

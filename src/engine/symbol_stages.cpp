@@ -1,5 +1,7 @@
 #include "engine/symbol_stages.h"
 
+#include <optional>
+
 #include "engine/fields.h"
 #include "engine/number_text.h"
 #include "engine/opcode_table.h"
@@ -25,31 +27,29 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
+std::optional<std::string> equateName(PassContext& c, const std::string& key) {
+    if (EquateSource::fileFor(c.s).empty()) return std::nullopt;
+    if (c.EquatesSeen.find(key) == std::string::npos) {
+        const std::string* line = c.equates.find(c.s, c.host, key);
+        if (!line) return std::nullopt;
+        c.equateLines.push_back(*line);
+        c.EquatesSeen += " " + key;
+        return nameOf(*line);
+    }
+    // Recorded earlier in this pass: the name comes back from equates.dat.
+    for (const std::string& line : c.equateLines)
+        for (const std::string& field : fieldsOf(line))
+            if (field.size() >= 5 && endsWith(field, key)) return nameOf(field);
+    return std::nullopt;
+}
+
 void equateStage(PassContext& c, bool relative) {
     State& s = c.s;
     c.EquateFound = false;
-    const std::string key = s.HiText + s.LoText + "h";
-    if (EquateSource::fileFor(s).empty()) return;
     if (!relative && s.HiText.empty()) return;
-
-    if (c.EquatesSeen.find(key) == std::string::npos) {
-        const std::string* line = c.equates.find(s, c.host, key);
-        if (!line) return;
-        replaceOperand(c.LineText, nameOf(*line), 6);
+    if (const auto name = equateName(c, s.HiText + s.LoText + "h")) {
+        replaceOperand(c.LineText, *name, 6);
         c.EquateFound = true;
-        c.equateLines.push_back(*line);
-        c.EquatesSeen += " " + key;
-        return;
-    }
-    // Recorded earlier in this pass: the name comes back from equates.dat.
-    for (const std::string& line : c.equateLines) {
-        for (const std::string& field : fieldsOf(line)) {
-            if (endsWith(field, key) && field.size() >= 5) {
-                replaceOperand(c.LineText, nameOf(field), 6);
-                c.EquateFound = true;
-                return;
-            }
-        }
     }
 }
 

@@ -2,6 +2,9 @@
 // an instruction refers to.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "engine/pass_context.h"
 
 namespace kestrel {
@@ -10,6 +13,10 @@ namespace kestrel {
 // keeping at most ten characters after a number of numberLength characters.
 // False when the text holds no "0".
 bool replaceOperand(std::string& lineText, const std::string& name, std::size_t numberLength);
+
+// The include file's name for an address key ("4540h"), recording the
+// include line in equates.dat the first time the pass uses it.
+std::optional<std::string> equateName(PassContext& c, const std::string& key);
 
 // Names a system address from the calculator's include file. Sets
 // PassContext::EquateFound. relative: the instruction is a relative jump.

@@ -37,6 +37,7 @@ struct State {
     Flag Equates82 = 0;
     Flag Equates83p = 0;
     bool Save = false;
+    Flag SysCalls = 0;  // TI-83 Plus: the word after rst 28h is a system call
 
     // Inputs of a run, held by the window's controls (or the command line).
     std::string InputDir;  // ends in the path separator
