@@ -33,6 +33,18 @@ void dataRecord(PassContext& c, const std::string& address, const std::string& n
     c.s.LabelList.append(address);
 }
 
+// Names the code after a header Label1: pass 1's first code target.
+void codeRecord(PassContext& c, const std::string& address) {
+    State& s = c.s;
+    c.addRecord(address, "Label1");
+    if (s.Pass == 1) {
+        s.CodeTargets.clear();
+        s.CodeTargets.append(address);
+    }
+    s.LabelList.append(address);
+    s.LabelCount = 1;
+}
+
 // The jr over a header; with labels its target is Label1.
 void headerJump(PassContext& c, const std::string& bytes, std::string text) {
     State& s = c.s;
@@ -41,13 +53,7 @@ void headerJump(PassContext& c, const std::string& bytes, std::string text) {
     const std::string target = hex4(s.PC + 2 + signedOffset);
     if (s.Labels == kOn) {
         text += "Label1";
-        c.addRecord(target, "Label1");
-        if (s.Pass == 1) {
-            s.CodeTargets.clear();
-            s.CodeTargets.append(target);
-        }
-        s.LabelList.append(target);
-        s.LabelCount = 1;
+        codeRecord(c, target);
     } else {
         text += "0" + target + "h";
     }
@@ -182,16 +188,7 @@ void ti82Program(PassContext& c) {
         }
     }
     // Without a zero byte there is no code after the description to name.
-    if (s.Labels == kOn && zeroFound) {
-        const std::string address = hex4(s.PC + static_cast<std::int64_t>(count));
-        c.addRecord(address, "Label1");
-        if (s.Pass == 1) {
-            s.CodeTargets.clear();
-            s.CodeTargets.append(address);
-        }
-        s.LabelList.append(address);
-        s.LabelCount = 1;
-    }
+    if (s.Labels == kOn && zeroFound) codeRecord(c, hex4(s.PC + static_cast<std::int64_t>(count)));
     c.readPos = 0;
 }
 
