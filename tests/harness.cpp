@@ -111,4 +111,12 @@ std::string crlf(const std::vector<std::string>& lines) {
     return out;
 }
 
+std::string trailer(long long opcodes, long long data) {
+    return crlf({"", "", " ; Disassembled by Kestrel - kestrel@example.org", " ; @ 1970-01-01T00:00:00Z",
+                 " ; Kestrel v1.6", " ; Total Opcodes: " + std::to_string(opcodes),
+                 " ; Total Data: " + std::to_string(data),
+                 " ; The Kestrel Project   -  https://kestrel.example.org",
+                 " ; Personal -  https://example.org/kestrel", "", ".end", "end"});
+}
+
 }  // namespace kestrel::test

@@ -2,6 +2,9 @@
 // pipeline or of the passes alone in a temporary folder.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,5 +75,15 @@ PassOutput runPasses(const std::string& hexProgram, const std::function<void(Sta
 
 // Lines of a text made of CR LF lines, for readable expectations.
 std::string crlf(const std::vector<std::string>& lines);
+
+// Tests that compare whole outputs: the trailer's time is then the instant 0.
+class FixedTrailerTime : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("SOURCE_DATE_EPOCH", "0", 1); }
+};
+
+// What a pass writes after the listing's end-address text and after the
+// source's last line, with the trailer time of FixedTrailerTime.
+std::string trailer(long long opcodes, long long data);
 
 }  // namespace kestrel::test
