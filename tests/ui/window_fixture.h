@@ -1,0 +1,45 @@
+// A main window built on a folder of its own, with helpers to reach its
+// controls by name and to answer the message boxes it opens.
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "harness.h"
+#include "main_window.h"
+
+namespace kestrel::ui::test {
+
+struct WindowFixture {
+    kestrel::test::TempDir dir;   // the programs, and the browser's start folder
+    kestrel::test::TempDir home;  // the settings file and the work folder
+    std::string settingsFile = home.path + "kestrel.ini";
+    int ends = 0;                 // how often the program was ended
+    std::unique_ptr<MainWindow> window;
+
+    // Builds the window; write programs and settings before this.
+    MainWindow& open();
+
+    template <typename T>
+    T* child(const char* name) const {
+        return window->findChild<T*>(name);
+    }
+    QAction* action(const char* name) const { return child<QAction>(name); }
+    QMenu* menu(const char* name) const { return child<QMenu>(name); }
+    QString status() const { return child<QLabel>("Label5")->text(); }
+
+    // Selects an entry of the file list as a click does.
+    void select(const QString& name) const;
+};
+
+// Runs answer on the next modal window that opens, from inside its loop.
+void onNextModal(std::function<void(QWidget*)> answer);
+
+// A TI-83 program stored as hexadecimal text, in a link file.
+std::string hexProgram(const std::string& hexDigits);
+
+}  // namespace kestrel::ui::test
