@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "engine/files.h"
+#include "engine/opcode_table.h"
+#include "engine/pass.h"
 #include "input/kind.h"
 #include "input/names.h"
+#include "input/origin.h"
 #include "input/squish.h"
 #include "run/data_dir.h"
 
@@ -65,8 +68,7 @@ State exampleOptions() {
 
 std::string dataDir() { return std::string(KESTREL_DATA_DIR) + "/"; }
 
-RunOutput runFile(const TempDir& dir, const std::string& name, const std::string& content,
-                  const std::function<void(State&)>& adjust) {
+State selectFile(const TempDir& dir, const std::string& name, const std::string& content) {
     dir.write(name, content);
     State s = exampleOptions();
     s.InputDir = dir.path;
@@ -77,6 +79,12 @@ RunOutput runFile(const TempDir& dir, const std::string& name, const std::string
     proposeNames(s);
     checkcalc(s, silent);
     checksquish(s);
+    return s;
+}
+
+RunOutput runFile(const TempDir& dir, const std::string& name, const std::string& content,
+                  const std::function<void(State&)>& adjust) {
+    State s = selectFile(dir, name, content);
     if (adjust) adjust(s);
     RecordingHost host;
     RunOutput out;
@@ -88,7 +96,12 @@ RunOutput runFile(const TempDir& dir, const std::string& name, const std::string
     return out;
 }
 
-PassOutput runPasses(const std::string& hexProgram, const std::function<void(State&)>& adjust) {
+namespace {
+
+// Runs passes on the program in a folder of its own, with the example
+// options of a TI-83 program, and collects the pass files.
+PassOutput passesOn(const std::string& hexProgram, const std::function<void(State&)>& adjust,
+                    const std::function<void(State&, Host&)>& passes) {
     TempDir dir;
     dir.write("temp.dat", hexProgram);
     State s = exampleOptions();
@@ -99,10 +112,29 @@ PassOutput runPasses(const std::string& hexProgram, const std::function<void(Sta
     s.Paths = RunPaths{dataDir(), dir.path, dir.path, ""};
     if (adjust) adjust(s);
     Host host;
-    doit(s, host);
+    passes(s, host);
     PassOutput out{dir.read("prog.lst"), dir.read("prog.z80"), dir.read("labels.dat"),
                    dir.read("equates.dat"), s};
     return out;
+}
+
+}  // namespace
+
+PassOutput runPasses(const std::string& hexProgram, const std::function<void(State&)>& adjust) {
+    return passesOn(hexProgram, adjust, doit);
+}
+
+PassOutput runFirstPass(const std::string& hexProgram, const std::function<void(State&)>& adjust) {
+    return passesOn(hexProgram, adjust, [](State& s, Host& host) {
+        loadOpcodeTable(s);
+        const OpcodeIndex table = indexOpcodeTable(s.OpcodeTable);
+        EquateSource equates;
+        getpc(s);
+        s.DataTargets.clear();
+        s.CodeTargets.clear();
+        s.Pass = 1;
+        dis(s, host, table, equates);
+    });
 }
 
 std::string crlf(const std::vector<std::string>& lines) {

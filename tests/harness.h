@@ -59,6 +59,10 @@ struct RunOutput {
     State state;
 };
 
+// Writes the file into the folder and returns the state after selecting it
+// in the window: the example options, names proposed, kind and squish known.
+State selectFile(const TempDir& dir, const std::string& name, const std::string& content);
+
 // Writes the file into the folder and runs the Start command on it as the
 // window would after selecting it. adjust may change options before Start.
 RunOutput runFile(const TempDir& dir, const std::string& name, const std::string& content,
@@ -72,6 +76,9 @@ struct PassOutput {
 // Runs the disassembly passes alone on a program given as hexadecimal text
 // (what temp.dat holds), as doit does, and returns the pass files.
 PassOutput runPasses(const std::string& hexProgram, const std::function<void(State&)>& adjust = {});
+
+// The same with pass 1 alone, as doit starts it, whatever pass 2 would do.
+PassOutput runFirstPass(const std::string& hexProgram, const std::function<void(State&)>& adjust = {});
 
 // Lines of a text made of CR LF lines, for readable expectations.
 std::string crlf(const std::vector<std::string>& lines);
