@@ -45,6 +45,8 @@ private slots:
     void busyStateLeavesOnlyStopAndHighSpeed();
     void progressLinesAppearDuringTheRun();
     void stopEndsCanceledWithoutAViewer();
+    void exitWhileStoppingWritesSettingsAndEnds();
+    void doubleClickOnAFileStartsTheRun();
     void closeDuringARunIsRefused();
     void failingStageReturnsToIdle();
 };
@@ -89,6 +91,19 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
     viewer.findChild<QAction*>("loadlst")->trigger();
     QVERIFY(viewer.findChild<QAction*>("loadlst")->isChecked());
     QVERIFY(!viewer.findChild<QAction*>("loadz80")->isChecked());
+    QCOMPARE(view->toPlainText(), asViewed(f.dir.read("game.lst")));
+
+    // About hides both windows and brings both back.
+    f.action("about")->trigger();
+    QVERIFY(!viewer.isVisible());
+    QVERIFY(!f.window->isVisible());
+    QWidget* about = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "About" && w->isVisible()) about = w;
+    QVERIFY(about);
+    QTest::mouseClick(about, Qt::LeftButton);
+    QVERIFY(viewer.isVisible());
+    QVERIFY(f.window->isVisible());
     QCOMPARE(view->toPlainText(), asViewed(f.dir.read("game.lst")));
 
     viewer.findChild<QAction*>("exittext")->trigger();
@@ -175,6 +190,39 @@ void RunTest::stopEndsCanceledWithoutAViewer() {
     QCOMPARE(f.window->state().ViewerOpen, kOn);
     QCOMPARE(f.ends, 0);
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
+}
+
+void RunTest::exitWhileStoppingWritesSettingsAndEnds() {
+    WindowFixture f;
+    f.dir.write("game.83p", longProgram());
+    f.open();
+    f.select("game.83p");
+    auto* button = f.child<QPushButton>("Command2");
+    QTimer::singleShot(0, [&] {
+        button->click();  // Stop
+        QCOMPARE(button->text(), QString("Exit"));
+        button->click();  // Exit, while the run winds down
+    });
+    f.child<QPushButton>("Command1")->click();
+    QCOMPARE(f.ends, 1);
+    QFile ini(QString::fromStdString(f.settingsFile));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("DataType= 1"));
+}
+
+void RunTest::doubleClickOnAFileStartsTheRun() {
+    WindowFixture f;
+    f.dir.write("game.83p", hexProgram("3E05C9"));
+    f.open();
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    auto* list = f.child<QListWidget>("File1");
+    const QRect entry = list->visualItemRect(list->item(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    QCOMPARE(f.status(), QString("TI-83 Program"));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    QTRY_COMPARE(f.status(), QString("  Done Disassembling"));
+    QVERIFY(f.dir.exists("game.z80"));
 }
 
 void RunTest::closeDuringARunIsRefused() {
