@@ -1,5 +1,6 @@
 #include "drive_list.h"
 
+#include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 
@@ -8,7 +9,7 @@ namespace kestrel::ui {
 DriveList::DriveList(QWidget* parent) : QComboBox(parent) {
     QStringList roots;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid()) roots << volume.rootPath();
+        if (volume.isValid() && QFileInfo(volume.rootPath()).isDir()) roots << volume.rootPath();
     roots.removeDuplicates();
     roots.sort();
     addItems(roots);

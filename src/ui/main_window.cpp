@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
+#include <iterator>
 
 #include "about_window.h"
 #include "drive_list.h"
