@@ -239,9 +239,9 @@ bool mainLoop(PassContext& c) {
     return true;
 }
 
-std::int32_t halfRoundedToEven(std::size_t length) {
+std::int64_t halfRoundedToEven(std::size_t length) {
     const auto half = static_cast<std::int64_t>(length / 2);
-    return static_cast<std::int32_t>((length % 2 == 1 && half % 2 == 1) ? half + 1 : half);
+    return (length % 2 == 1 && half % 2 == 1) ? half + 1 : half;
 }
 
 }  // namespace
@@ -281,7 +281,10 @@ void dis(State& s, Host& host, const OpcodeIndex& table, EquateSource& equates) 
     writeFile(folder + s.ListFile, c.lst);
     writeFile(folder + s.DisassembledFile, c.src);
     std::string labels;
-    for (const auto& [address, name] : c.labelRecords) labels += address + name + kCRLF;
+    // An address past FFFF has more than four digits; a blank then tells
+    // where its name begins.
+    for (const auto& [address, name] : c.labelRecords)
+        labels += address + (address.size() > 4 ? " " : "") + name + kCRLF;
     writeFile(labelsPath, labels);
     std::string used;
     for (const std::string& line : c.equateLines) used += line + kCRLF;

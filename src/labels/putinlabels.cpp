@@ -28,19 +28,26 @@ struct LabelRecord {
     std::string name;
 };
 
+// Four address characters and the name; a longer address (past FFFF) ends
+// at a blank.
 std::vector<LabelRecord> readLabels(const std::string& path) {
     std::vector<LabelRecord> records;
     for (const std::string& line : outputLines(readFile(path))) {
-        const std::string rest = line.size() > 4 ? line.substr(4) : std::string();
+        const auto blank = line.find(' ');
+        const std::size_t width = blank != std::string::npos && blank > 4 ? blank : 4;
+        const std::string rest = line.size() > width ? line.substr(width) : std::string();
         const auto fields = fieldsOf(rest);
-        records.push_back({line.substr(0, 4), fields.empty() ? std::string() : fields.front()});
+        records.push_back({line.substr(0, width), fields.empty() ? std::string() : fields.front()});
     }
     return records;
 }
 
-// The address field of a listing line: its characters 2 to 5.
+// The address field of a listing line: its characters 2 to 5, or up to the
+// blank after an address past FFFF.
 std::string addressField(const std::string& line) {
-    return line.size() < 2 ? std::string() : line.substr(1, 4);
+    if (line.size() < 2) return {};
+    const auto blank = line.find(' ', 1);
+    return line.substr(1, blank != std::string::npos && blank > 5 ? blank - 1 : 4);
 }
 
 // Moves the finished file onto the first version's name; a failure leaves

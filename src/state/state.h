@@ -54,9 +54,11 @@ struct State {
     Flag StopRequested = 0;
     std::int32_t YieldCount = 0;
     std::int16_t Pass = 0;
-    std::int32_t PC = 0;
-    std::int32_t Origin = 0;
-    std::int32_t EndAddress = 0;
+    // Addresses are wider than the 32 bits an origin text can give, so a
+    // program loaded near 7FFFFFFFh counts on past it instead of wrapping.
+    std::int64_t PC = 0;
+    std::int64_t Origin = 0;
+    std::int64_t EndAddress = 0;
     std::int16_t ElapsedMinutes = 0;
     std::int16_t ElapsedSeconds = 0;
     std::string FileError;
