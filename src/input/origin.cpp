@@ -13,14 +13,14 @@ void getpc(State& s) {
     s.Origin = s.DecValue;
 }
 
-bool originTextUsable(const std::string& text) {
+std::string originProblem(const std::string& text) {
     int digits = 0;
     for (char c : text) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
-        if (!std::isxdigit(static_cast<unsigned char>(c))) break;
+        if (!std::isxdigit(static_cast<unsigned char>(c))) return "Origin is not a hexadecimal number: " + text;
         ++digits;
     }
-    return digits <= 8;
+    return digits <= 8 ? std::string() : "Origin too long: at most 8 hexadecimal digits";
 }
 
 }  // namespace kestrel

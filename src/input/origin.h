@@ -1,6 +1,8 @@
 // The load origin: the origin box's hexadecimal text as an address.
 #pragma once
 
+#include <string>
+
 #include "state/state.h"
 
 namespace kestrel {
@@ -8,8 +10,9 @@ namespace kestrel {
 // Sets Origin and PC from OrgText.
 void getpc(State& state);
 
-// True when OrgText can be taken as an origin: at most eight hexadecimal
-// digits once blanks are ignored.
-bool originTextUsable(const std::string& text);
+// Why OrgText cannot be taken as an origin, or the empty text when it can:
+// it must be at most eight hexadecimal digits once blanks are ignored.
+// Every other character is refused rather than read as the end of the number.
+std::string originProblem(const std::string& text);
 
 }  // namespace kestrel

@@ -1,8 +1,12 @@
 #include "run/start.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/equate_source.h"
 #include "engine/opcode_table.h"
 #include "engine/pass.h"
+#include "input/hex_text.h"
 #include "input/kind.h"
 #include "input/names.h"
 #include "input/origin.h"
@@ -12,6 +16,12 @@
 #include "state/run_error.h"
 
 namespace kestrel {
+
+namespace {
+// A link file's length fields are 16-bit, so no program file is larger
+// than its headers, 64 KiB of program and the checksum.
+constexpr std::uintmax_t kLargestLinkFile = 74 + 2 + 0xFFFF + 2;
+}  // namespace
 
 void doit(State& s, Host& host) {
     loadOpcodeTable(s);
@@ -37,11 +47,18 @@ RunResult startCommand(State& s, Host& host) {
     s.StopRequested = 0;
     checkfiles(s, host, s.InputDir);
     if (!s.FileError.empty()) return RunResult{RunEnd::InvalidNames, s.FileError};
+    // A file that went away since it was selected is named, not called invalid.
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(s.InputDir + s.InputName, ec);
+    if (ec) return refuse(RunEnd::InvalidFile, "Cannot read " + s.InputName + ": " + ec.message());
     checkcalc(s, host);
     if (s.CalcSig != "83" && s.CalcSig != "82" && s.CalcSig != "8p")
         return refuse(RunEnd::InvalidFile, "Not a valid file!");
-    if (!originTextUsable(s.OrgText))
-        return refuse(RunEnd::BadOrigin, "Origin too long: at most 8 hexadecimal digits");
+    if (size > kLargestLinkFile)
+        return refuse(RunEnd::InvalidFile, "Too large for a calculator program: " + s.InputName + " holds " +
+                                               std::to_string(size) + " bytes");
+    if (const std::string problem = originProblem(s.OrgText); !problem.empty())
+        return refuse(RunEnd::BadOrigin, problem);
 
     s.ElapsedMinutes = 0;
     s.ElapsedSeconds = 0;
@@ -56,6 +73,7 @@ RunResult startCommand(State& s, Host& host) {
     try {
         stripheader(s, host);
         checksquish(s);
+        if (s.Squished == kOff && s.StopRequested != kOn) checkhextext(s);
         unsquish(s, host);
         host.startProgress();
         progressRunning = true;
@@ -65,8 +83,9 @@ RunResult startCommand(State& s, Host& host) {
         host.setStatus("Creating Labels...");
         putinlabels(s, host);
     } catch (const std::exception& e) {
-        // A file that cannot be opened, read or written ends the run: say
-        // which and why, remove the work files, give the window back.
+        // A file that cannot be opened, read or written, or an input that is
+        // no program, ends the run: say which and why, remove the work
+        // files, give the window back.
         if (progressRunning) host.stopProgress();
         removeWorkFiles(s);
         host.setCaption("Kestrel");
@@ -74,7 +93,7 @@ RunResult startCommand(State& s, Host& host) {
         const std::string text = std::string("  ") + e.what();
         host.setStatus(text);
         host.enterIdle();
-        return RunResult{RunEnd::Failed, text};
+        return RunResult{dynamic_cast<const InputRefused*>(&e) ? RunEnd::InvalidFile : RunEnd::Failed, text};
     }
     s.ViewerOpen = kOn;
     const bool canceled = s.StopRequested == kOn;

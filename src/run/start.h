@@ -13,7 +13,7 @@ namespace kestrel {
 enum class RunEnd {
     NoSelection,   // "Please select a file!"
     InvalidNames,  // FileError: " Invalid File Name"
-    InvalidFile,   // "Not a valid file!"
+    InvalidFile,   // "Not a valid file!", or missing, too large, not hex text
     BadOrigin,     // the origin text is not a usable address
     Failed,        // a file could not be opened, read or written
     Done,          // "  Done Disassembling"

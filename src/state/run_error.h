@@ -10,4 +10,9 @@ struct RunError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The input is no program Kestrel can disassemble; the text says why.
+struct InputRefused : RunError {
+    using RunError::RunError;
+};
+
 }  // namespace kestrel
