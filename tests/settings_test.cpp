@@ -114,14 +114,15 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     loadSettings(file_, state, menu);
     for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
                           MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
-                          MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb})
+                          MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
+                          MenuCommand::syscalls})
         runMenuCommand(c, state, menu);
     saveSettings(file_, state, menu, "/", "/home/user/progs");
 
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\n");
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls=-1\n");
 
     State again;
     OptionMenu menuAgain;
@@ -144,6 +145,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(again.Labels, state.Labels);
     EXPECT_EQ(again.FindStrings, state.FindStrings);
     EXPECT_EQ(again.DataType, state.DataType);
+    EXPECT_EQ(again.SysCalls, kOn);
 }
 
 // One stored key and what the start makes of it.

@@ -35,6 +35,7 @@ std::string_view menuCommandName(MenuCommand command) {
         case MenuCommand::dataasd: return "dataasd";
         case MenuCommand::dataasb: return "dataasb";
         case MenuCommand::labs: return "labs";
+        case MenuCommand::syscalls: return "syscalls";
         case MenuCommand::noequates82: return "noequates82";
         case MenuCommand::useti82: return "useti82";
         case MenuCommand::noequates: return "noequates";
@@ -57,6 +58,7 @@ bool menuTick(const OptionMenu& menu, MenuCommand command) {
         case MenuCommand::dataasd: return menu.dataasd;
         case MenuCommand::dataasb: return menu.dataasb;
         case MenuCommand::labs: return menu.labs;
+        case MenuCommand::syscalls: return menu.syscalls;
         case MenuCommand::noequates82: return menu.noequates82;
         case MenuCommand::useti82: return menu.useti82;
         case MenuCommand::noequates: return menu.noequates;
@@ -99,6 +101,10 @@ void runMenuCommand(MenuCommand command, State& state, OptionMenu& menu) {
         case MenuCommand::labs:
             menu.labs = !menu.labs;
             state.Labels = fromTick(menu.labs);
+            break;
+        case MenuCommand::syscalls:
+            menu.syscalls = !menu.syscalls;
+            state.SysCalls = fromTick(menu.syscalls);
             break;
         case MenuCommand::noequates82:
             choose(menu.noequates82, menu.useti82, state.Equates82, kOff);

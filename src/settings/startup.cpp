@@ -102,6 +102,9 @@ BrowserPosition loadSettings(const std::string& file, State& state, OptionMenu& 
     menu.labs = numberOr(file, "Labels", 1) != 0;
     state.Labels = fromTick(menu.labs);
 
+    menu.syscalls = numberOr(file, "SysCalls", 0) != 0;
+    state.SysCalls = fromTick(menu.syscalls);
+
     BrowserPosition position;
     position.drive = present(ReadSetting(file, kIniSection, "Drive"));
     position.path = present(ReadSetting(file, kIniSection, "Path"));
@@ -126,6 +129,7 @@ void saveSettings(const std::string& file, const State& state, const OptionMenu&
     put("Drive", drive);
     put("Path", path);
     put("DataType", numberText(state.DataType));
+    put("SysCalls", numberText(state.SysCalls));
 }
 
 void storeBrowserPosition(const std::string& file, const std::string& drive,

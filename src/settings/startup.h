@@ -25,7 +25,8 @@ std::optional<std::int16_t> settingNumber(const std::string& value);
 // browser position for the window to restore.
 BrowserPosition loadSettings(const std::string& file, State& state, OptionMenu& menu);
 
-// The Exit button's write: all thirteen keys in their fixed order.
+// The Exit button's write: the thirteen keys in their fixed order, then
+// "SysCalls".
 void saveSettings(const std::string& file, const State& state, const OptionMenu& menu,
                   const std::string& drive, const std::string& path);
 

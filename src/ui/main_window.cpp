@@ -335,7 +335,7 @@ void MainWindow::enterBusy() {
         w->setEnabled(false);
     menu_.text4Enabled = false;
     text4_->setEnabled(false);
-    for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::view})
+    for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::view})
         menus_.items.at(c)->setEnabled(false);
     for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.file})
         m->menuAction()->setEnabled(false);
@@ -350,6 +350,7 @@ void MainWindow::enterIdle() {
     command1_->setEnabled(true);
     command2_->setEnabled(false);
     menus_.items.at(MenuCommand::labs)->setEnabled(true);
+    menus_.items.at(MenuCommand::syscalls)->setEnabled(true);
     for (QWidget* w : std::initializer_list<QWidget*>{drive1_, dir1_, file1_, text1_, text2_, text3_})
         w->setEnabled(true);
     if (menu_.save && state_.Squished != 0) {

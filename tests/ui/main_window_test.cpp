@@ -24,7 +24,7 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"noequates82", false},  {"useti82", true},  {"noequates", false},
+    {"labs", true},        {"syscalls", false},     {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},
 };
@@ -87,7 +87,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
         {"refreshit", "&Refresh List"}, {"about", "&About"}, {"exit", "&Exit"},
         {"high", "&High Speed"}, {"save", "&Save Unsquished File"}, {"view", "&View in Viewer"},
         {"finddb", "Find &Data"}, {"findstrings", "Find &Strings"}, {"dataash", "&Hex"},
-        {"dataasd", "&Decimal"}, {"dataasb", "&Binary"}, {"labs", "Use &Labels"},
+        {"dataasd", "&Decimal"}, {"dataasb", "&Binary"}, {"labs", "Use &Labels"}, {"syscalls", "Name &System Calls"},
         {"noequates82", "&None"}, {"useti82", "Use &Equates"}, {"noequates", "&None"},
         {"useti", "Use \"&TI83asm.tab\""}, {"usesquish", "Use \"&Squish.tab\""},
         {"noequates83p", "&None"}, {"useti83p", "Use &Equates"},
@@ -171,6 +171,8 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     QCOMPARE(s.View, 0);
     f.action("labs")->trigger();
     QCOMPARE(s.Labels, 0);
+    f.action("syscalls")->trigger();
+    QCOMPARE(s.SysCalls, -1);
     f.action("save")->trigger();
     QVERIFY(f.action("save")->isChecked());
     QVERIFY(s.Save);
@@ -189,7 +191,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\n");
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls= 0\n");
 
     WindowFixture again;
     QFile::copy(QString::fromStdString(f.settingsFile), QString::fromStdString(again.settingsFile));

@@ -122,7 +122,7 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         checked = true;
         for (const char* name : kBusyDisabled)
             QVERIFY2(!f.child<QWidget>(name)->isEnabled(), name);
-        for (const char* name : {"save", "view", "labs"}) QVERIFY2(!f.action(name)->isEnabled(), name);
+        for (const char* name : {"save", "view", "labs", "syscalls"}) QVERIFY2(!f.action(name)->isEnabled(), name);
         for (const char* name : {"file", "datamenu", "daequates"})
             QVERIFY2(!f.menu(name)->menuAction()->isEnabled(), name);
         QVERIFY(f.action("high")->isEnabled());
@@ -142,7 +142,7 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
     QVERIFY(!f.child<QWidget>("Text4")->isEnabled());  // Save is off
     for (const char* name : {"file", "datamenu", "daequates"})
         QVERIFY(f.menu(name)->menuAction()->isEnabled());
-    for (const char* name : {"save", "view", "labs"}) QVERIFY(f.action(name)->isEnabled());
+    for (const char* name : {"save", "view", "labs", "syscalls"}) QVERIFY(f.action(name)->isEnabled());
 }
 
 void RunTest::progressLinesAppearDuringTheRun() {
