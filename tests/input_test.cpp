@@ -441,6 +441,18 @@ TEST(OriginTest, OriginBoxTextIsReadAsHexadecimal) {
     }
 }
 
+TEST(OriginTest, OnlyHexadecimalOriginsOfUpToEightDigitsAreTaken) {
+    struct Case {
+        const char* text;
+        bool usable;
+    };
+    for (const Case& c : {Case{"9D95", true}, Case{"9D95h", true}, Case{" 9327 ", true}, Case{"", true},
+                          Case{"FFFFFFFF", true}, Case{"123456789", false}, Case{"zz", false},
+                          Case{"0x9D95", false}, Case{"9D95hh", false}, Case{"h", false}}) {
+        EXPECT_EQ(originProblem(c.text).empty(), c.usable) << '"' << c.text << '"';
+    }
+}
+
 TEST(OriginTest, TypedOriginHoldsOnlyWhereKindDetectionProposesNone) {
     setenv("SOURCE_DATE_EPOCH", "0", 1);
     struct Case {

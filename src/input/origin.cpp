@@ -15,8 +15,12 @@ void getpc(State& s) {
 
 std::string originProblem(const std::string& text) {
     int digits = 0;
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == ' ' || c == '\t' || c == '\n') continue;
+        // The assembler's own suffix ends the number, as in "9D95h".
+        if ((c == 'h' || c == 'H') && digits > 0 && text.find_first_not_of(" \t\n", i + 1) == std::string::npos)
+            break;
         if (!std::isxdigit(static_cast<unsigned char>(c))) return "Origin is not a hexadecimal number: " + text;
         ++digits;
     }

@@ -11,7 +11,8 @@ namespace kestrel {
 void getpc(State& state);
 
 // Why OrgText cannot be taken as an origin, or the empty text when it can:
-// it must be at most eight hexadecimal digits once blanks are ignored.
+// it must be at most eight hexadecimal digits once blanks are ignored, with
+// TASM's "h" allowed after them.
 // Every other character is refused rather than read as the end of the number.
 std::string originProblem(const std::string& text);
 
