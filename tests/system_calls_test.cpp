@@ -18,6 +18,8 @@ struct Case {
     std::vector<std::string> sourceBody;  // source lines after the origin block
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 // Finished source lines after ".org" and its empty line, up to the trailer.
 std::vector<std::string> body(const std::string& source) {
     const auto lines = outputLines(source);
