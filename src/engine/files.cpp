@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "state/run_error.h"
 
@@ -22,7 +21,11 @@ bool tryReadFile(const std::string& path, std::string& content) {
     if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In blocks: a byte at a time through a stream iterator is slow.
+    content.clear();
+    if (const auto size = std::filesystem::file_size(path, ec); !ec) content.reserve(size);
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) content.append(block, static_cast<std::size_t>(in.gcount()));
     return !in.bad();
 }
 
@@ -38,14 +41,20 @@ std::string readFile(const std::string& path) {
     return content;
 }
 
-void writeFile(const std::string& path, const std::string& content) {
+namespace {
+void putFile(const std::string& path, std::string_view content, const char* mode) {
     errno = 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::FILE* f = std::fopen(path.c_str(), mode);
     if (!f) failOnFile("write", path);
     const bool ok = std::fwrite(content.data(), 1, content.size(), f) == content.size();
     const bool closed = std::fclose(f) == 0;
     if (!ok || !closed) failOnFile("write", path);
 }
+}  // namespace
+
+void writeFile(const std::string& path, std::string_view content) { putFile(path, content, "wb"); }
+
+void appendFile(const std::string& path, std::string_view content) { putFile(path, content, "ab"); }
 
 bool fileExists(const std::string& path) {
     std::error_code ec;
@@ -57,20 +66,24 @@ void removeQuietly(const std::string& path) {
     if (!std::filesystem::is_directory(path, ec)) std::filesystem::remove(path, ec);
 }
 
+bool nextOutputLine(std::string_view text, std::size_t& pos, std::string_view& line) {
+    if (pos >= text.size()) return false;
+    const auto cr = text.find('\r', pos);
+    if (cr == std::string_view::npos) {
+        line = text.substr(pos);
+        pos = text.size();
+        return true;
+    }
+    line = text.substr(pos, cr - pos);
+    pos = cr + 1;
+    if (pos < text.size() && text[pos] == '\n') ++pos;
+    return true;
+}
+
 std::vector<std::string> outputLines(const std::string& text) {
     std::vector<std::string> lines;
-    std::string line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            lines.push_back(line);
-            line.clear();
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
+    std::size_t pos = 0;
+    for (std::string_view line; nextOutputLine(text, pos, line);) lines.emplace_back(line);
     return lines;
 }
 

@@ -22,23 +22,28 @@ std::int32_t hexValue(const std::string& text) {
     return static_cast<std::int32_t>(value);
 }
 
-std::string hexText(std::int64_t value) {
+namespace {
+// Upper-case hexadecimal digits, at least minDigits of them, written from
+// the right into a buffer: this runs for every line of a pass.
+std::string hexDigits(std::int64_t value, int minDigits) {
     static const char digits[] = "0123456789ABCDEF";
     auto v = static_cast<std::uint64_t>(value);
     if (value < 0) v &= 0xFFFFFFFFu;
-    std::string out;
+    char buf[16];
+    char* end = buf + sizeof buf;
+    char* p = end;
     do {
-        out.insert(out.begin(), digits[v & 15]);
+        *--p = digits[v & 15];
         v >>= 4;
     } while (v != 0);
-    return out;
+    while (end - p < minDigits) *--p = '0';
+    return std::string(p, end);
 }
+}  // namespace
 
-std::string hex4(std::int64_t value) {
-    std::string t = hexText(value);
-    if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
-    return t;
-}
+std::string hexText(std::int64_t value) { return hexDigits(value, 1); }
+
+std::string hex4(std::int64_t value) { return hexDigits(value, 4); }
 
 void hextodec(State& s) { s.DecValue = hexValue(s.HexText); }
 

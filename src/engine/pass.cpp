@@ -214,6 +214,18 @@ void renderAndPrint(PassContext& c, const OpcodeRow& row) {
     if (c.ByteField == "EF") systemCall(c);
 }
 
+// The listing and the source go to their files in pieces of about this
+// size, so that the texts of a large program are never held whole.
+constexpr std::size_t kOutputPiece = 1 << 18;
+
+void writeOutputs(PassContext& c) {
+    const std::string folder = outputFolder(c.s);
+    appendFile(folder + c.s.ListFile, c.lst);
+    appendFile(folder + c.s.DisassembledFile, c.src);
+    c.lst.clear();
+    c.src.clear();
+}
+
 // Returns false when a stop request ended the pass.
 bool mainLoop(PassContext& c) {
     State& s = c.s;
@@ -235,6 +247,7 @@ bool mainLoop(PassContext& c) {
             else
                 dataStep(c);
         } while (c.atEnd() && c.Window.size() > tail);
+        if (c.lst.size() > kOutputPiece) writeOutputs(c);
     }
     return true;
 }
@@ -271,15 +284,18 @@ void dis(State& s, Host& host, const OpcodeIndex& table, EquateSource& equates) 
     host.setCaption("Kestrel ...Working");
 
     c.program = readFile(s.Paths.tempDir + "temp.dat");
+    const std::string folder = outputFolder(s);
+    writeFile(folder + s.ListFile, "");
+    writeFile(folder + s.DisassembledFile, "");
+    c.lst.reserve(kOutputPiece + kOutputPiece / 4);
+    c.src.reserve(kOutputPiece + kOutputPiece / 4);
     s.EndAddress = s.Origin + halfRoundedToEven(c.program.size());
     c.headerComment = "       ;";
 
     shellHeader(c);
     if (mainLoop(c)) endOfPass(c);
 
-    const std::string folder = outputFolder(s);
-    writeFile(folder + s.ListFile, c.lst);
-    writeFile(folder + s.DisassembledFile, c.src);
+    writeOutputs(c);
     std::string labels;
     // An address past FFFF has more than four digits; a blank then tells
     // where its name begins.

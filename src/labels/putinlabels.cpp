@@ -1,6 +1,7 @@
 #include "labels/putinlabels.h"
 
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,10 +45,10 @@ std::vector<LabelRecord> readLabels(const std::string& path) {
 
 // The address field of a listing line: its characters 2 to 5, or up to the
 // blank after an address past FFFF.
-std::string addressField(const std::string& line) {
+std::string addressField(std::string_view line) {
     if (line.size() < 2) return {};
     const auto blank = line.find(' ', 1);
-    return line.substr(1, blank != std::string::npos && blank > 5 ? blank - 1 : 4);
+    return std::string(line.substr(1, blank != std::string_view::npos && blank > 5 ? blank - 1 : 4));
 }
 
 // Moves the finished file onto the first version's name; a failure leaves
@@ -77,23 +78,47 @@ void putinlabels(State& s, Host& host) {
     const std::string sourcePath = folder + s.DisassembledFile;
     const std::string temp1 = s.Paths.tempDir + "temp1.dat";
     const std::string temp2 = s.Paths.tempDir + "temp2.dat";
-    const std::vector<std::string> listing = outputLines(readFile(listPath));
-    const std::vector<std::string> source = outputLines(readFile(sourcePath));
+    const std::string listingText = readFile(listPath);
+    const std::string sourceText = readFile(sourcePath);
+    // Listing line and source line side by side, as views into the texts
+    // (a large program has many thousands); the merge ends with the shorter.
+    struct LinePairs {
+        std::string_view listing, source;
+        std::size_t listingPos = 0, sourcePos = 0;
+        bool next(std::string_view& l, std::string_view& s) {
+            return nextOutputLine(listing, listingPos, l) && nextOutputLine(source, sourcePos, s);
+        }
+    };
     const std::vector<LabelRecord> labels = readLabels(s.Paths.workDir + "labels.dat");
     const std::string equates = readFile(s.Paths.workDir + "equates.dat");
 
+    // The finished texts go to temp1.dat and temp2.dat in pieces.
+    constexpr std::size_t kPiece = 1 << 18;
+    writeFile(temp1, "");
+    writeFile(temp2, "");
     std::string L, S;
-    auto both = [&](const std::string& line) {
-        L += line + "\r\n";
-        S += line + "\r\n";
+    L.reserve(kPiece + kPiece / 4);
+    S.reserve(kPiece + kPiece / 4);
+    auto writePieces = [&] {
+        appendFile(temp1, L);
+        appendFile(temp2, S);
+        L.clear();
+        S.clear();
     };
-    for (const char* line : kHeader) L += std::string(line) + "\r\n";
-    for (const char* line : kHeader) S += std::string(line) + "\r\n";
+    auto line = [](std::string& out, std::string_view text) {
+        out += text;
+        out += "\r\n";
+    };
+    auto both = [&](std::string_view text) {
+        line(L, text);
+        line(S, text);
+    };
+    for (const char* text : kHeader) line(L, text);
+    for (const char* text : kHeader) line(S, text);
     S += "\r\n";
     for (const std::string& line : outputLines(equates))
         for (const std::string& field : fieldsOf(line)) both(field);
 
-    const std::size_t lines = std::min(listing.size(), source.size());
     std::unordered_map<std::string, std::vector<const LabelRecord*>> byAddress;
     for (const LabelRecord& r : labels) byAddress[r.address].push_back(&r);
 
@@ -101,8 +126,9 @@ void putinlabels(State& s, Host& host) {
     // program) gets a definition, so that the source still assembles.
     if (s.StopRequested != kOn) {
         std::unordered_set<std::string> placed;
-        for (std::size_t i = 0; i < lines; ++i) {
-            const std::string a = addressField(listing[i]);
+        LinePairs pairs{listingText, sourceText};
+        for (std::string_view l, src; pairs.next(l, src);) {
+            const std::string a = addressField(l);
             if (!s.LabelList.contains(a)) continue;
             if (const auto it = byAddress.find(a); it != byAddress.end())
                 for (const LabelRecord* r : it->second) placed.insert(r->name);
@@ -122,9 +148,10 @@ void putinlabels(State& s, Host& host) {
     // The records are indexed once, so the window gets its turn once per
     // labelled line rather than once per record read.
     s.YieldCount = 0;
-    for (std::size_t i = 0; i < lines; ++i) {
+    LinePairs pairs{listingText, sourceText};
+    for (std::string_view l, src; pairs.next(l, src);) {
         if (s.StopRequested == kOn) continue;
-        const std::string a = addressField(listing[i]);
+        const std::string a = addressField(l);
         if (s.LabelList.contains(a)) {
             yieldStep(s, host);
             if (const auto it = byAddress.find(a); it != byAddress.end())
@@ -133,12 +160,12 @@ void putinlabels(State& s, Host& host) {
                     both(r->name + ":");
                 }
         }
-        L += listing[i] + "\r\n";
-        S += source[i] + "\r\n";
+        line(L, l);
+        line(S, src);
+        if (L.size() > kPiece) writePieces();
     }
 
-    writeFile(temp1, L);
-    writeFile(temp2, S);
+    writePieces();
     replaceQuietly(temp1, listPath);
     replaceQuietly(temp2, sourcePath);
     removeWorkFiles(s);

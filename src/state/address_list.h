@@ -3,6 +3,7 @@
 // pieces makes the common tests fast on long lists.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <unordered_set>
 
@@ -19,8 +20,15 @@ public:
     const std::string& text() const { return text_; }
 
 private:
+    // Pieces of one to four upper-case hexadecimal digits, the usual ones,
+    // as bits: a few kilobytes that stay in the cache, where a hash set of
+    // texts would be looked up at random in memory for every instruction.
+    static constexpr std::size_t kHexPieces = 16 + 256 + 4096 + 65536;
+    static int hexPieceIndex(const std::string& text, std::size_t from, std::size_t length);
+
     std::string text_;
-    std::unordered_set<std::string> pieces_;  // every substring of every entry
+    std::bitset<kHexPieces> hexPieces_;
+    std::unordered_set<std::string> pieces_;  // every other piece of every entry
     bool indexed_ = true;  // every entry is short and without blanks
 };
 
