@@ -2,7 +2,7 @@
 # Installs what Kestrel needs to build, run and test on Debian.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-          qt6-base-dev z80asm cpp sed)
+          qt6-base-dev z80asm cpp sed clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
