@@ -1,8 +1,10 @@
 #include "engine/opcode_table.h"
 
 #include <cctype>
+#include <utility>
 
 #include "engine/files.h"
+#include "engine/number_text.h"
 #include "state/run_error.h"
 
 namespace kestrel {
@@ -15,6 +17,16 @@ const char* const kLoadList =
 int positionIn(const std::string& text, const std::string& needle) {
     const auto at = text.find(needle);
     return at == std::string::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+OpcodeList::OpcodeList(std::string text) : text_(std::move(text)) {
+    for (int b = 0; b < 256; ++b) byByte_[static_cast<std::size_t>(b)] = positionIn(text_, hex4(b).substr(2));
+}
+
+int OpcodeList::position(const std::string& firstByte) const {
+    if (firstByte.size() == 2 && firstByte.find_first_not_of("0123456789ABCDEF") == std::string::npos)
+        return byByte_[static_cast<std::size_t>(hexValue(firstByte))];
+    return positionIn(text_, firstByte);
 }
 
 void loadOpcodeTable(State& s) {

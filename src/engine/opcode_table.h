@@ -3,6 +3,7 @@
 // relative jumps and loads of addresses.
 #pragma once
 
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -44,5 +45,20 @@ OpcodeIndex indexOpcodeTable(const std::vector<std::string>& table);
 
 // Position (from 1) of needle in text, 0 when absent: the list tests.
 int positionIn(const std::string& text, const std::string& needle);
+
+// An opcode list with the position in it of every byte's two upper-case
+// digits worked out beforehand: a pass tests the lists for every
+// instruction.
+class OpcodeList {
+public:
+    OpcodeList() : OpcodeList(std::string()) {}
+    explicit OpcodeList(std::string text);
+    // positionIn(text, firstByte)
+    int position(const std::string& firstByte) const;
+
+private:
+    std::string text_;
+    std::array<int, 256> byByte_{};
+};
 
 }  // namespace kestrel

@@ -192,7 +192,7 @@ void renderAndPrint(PassContext& c, const OpcodeRow& row) {
     }
 
     if (row.indexPos == 0) {
-        const bool relative = positionIn(c.relativeList, w.substr(0, 2)) > 0;
+        const bool relative = c.relativeList.position(w.substr(0, 2)) > 0;
         int offset = 0;
         if (relative) {
             offset = hexValue(s.LoText);
@@ -216,7 +216,7 @@ void renderAndPrint(PassContext& c, const OpcodeRow& row) {
 
 // The listing and the source go to their files in pieces of about this
 // size, so that the texts of a large program are never held whole.
-constexpr std::size_t kOutputPiece = 1 << 18;
+constexpr std::size_t kOutputPiece = 1 << 16;
 
 void writeOutputs(PassContext& c) {
     const std::string folder = outputFolder(c.s);
@@ -266,12 +266,12 @@ void dis(State& s, Host& host, const OpcodeIndex& table, EquateSource& equates) 
     s.LabelList.clear();
     s.IsData = 0;
     s.InString = 0;
-    c.callJumpList = kCallJumpList;
-    c.relativeList = kRelativeList;
-    c.loadList = kLoadList;
+    c.callJumpList = OpcodeList(kCallJumpList);
+    c.relativeList = OpcodeList(kRelativeList);
+    c.loadList = OpcodeList(kLoadList);
     if (s.FindDb == 0) {  // loads of addresses then get Label names like jumps
-        c.callJumpList += std::string(" ") + kLoadList;
-        c.loadList.clear();
+        c.callJumpList = OpcodeList(std::string(kCallJumpList) + " " + kLoadList);
+        c.loadList = OpcodeList();
     }
 
     const std::string labelsPath = s.Paths.workDir + "labels.dat";

@@ -40,13 +40,14 @@ struct PassContext {
     std::string headerComment;
 
     // The opcode lists as set up for this pass.
-    std::string callJumpList;
-    std::string relativeList;
-    std::string loadList;
+    OpcodeList callJumpList;
+    OpcodeList relativeList;
+    OpcodeList loadList;
 
     // Equates of this pass: the keys recorded and the include lines used.
     std::string EquatesSeen;
     std::vector<std::string> equateLines;
+    std::unordered_map<std::string, std::string> recordedNames;  // by key
     bool EquateFound = false;
 
     // Label records of this pass: address (4 characters) and name.

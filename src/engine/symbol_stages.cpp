@@ -36,10 +36,12 @@ std::optional<std::string> equateName(PassContext& c, const std::string& key) {
         c.EquatesSeen += " " + key;
         return nameOf(*line);
     }
-    // Recorded earlier in this pass: the name comes back from equates.dat.
+    // Recorded earlier in this pass: the name comes back from equates.dat,
+    // found there once per key (later lines cannot come before it).
+    if (const auto it = c.recordedNames.find(key); it != c.recordedNames.end()) return it->second;
     for (const std::string& line : c.equateLines)
         for (const std::string& field : fieldsOf(line))
-            if (field.size() >= 5 && endsWith(field, key)) return nameOf(field);
+            if (field.size() >= 5 && endsWith(field, key)) return c.recordedNames[key] = nameOf(field);
     return std::nullopt;
 }
 
@@ -57,8 +59,8 @@ bool labelStage(PassContext& c, bool relative) {
     State& s = c.s;
     const std::string first = c.Window.substr(0, 2);
     int R = relative ? 1 : 0;
-    int C = positionIn(c.callJumpList, first);
-    int L = positionIn(c.loadList, first);
+    int C = c.callJumpList.position(first);
+    int L = c.loadList.position(first);
     const std::string A = s.HiText + s.LoText;
     std::string A4 = A;
     if (A4.size() < 4) A4.insert(0, 4 - A4.size(), '0');

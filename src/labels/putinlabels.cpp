@@ -93,7 +93,7 @@ void putinlabels(State& s, Host& host) {
     const std::string equates = readFile(s.Paths.workDir + "equates.dat");
 
     // The finished texts go to temp1.dat and temp2.dat in pieces.
-    constexpr std::size_t kPiece = 1 << 18;
+    constexpr std::size_t kPiece = 1 << 16;
     writeFile(temp1, "");
     writeFile(temp2, "");
     std::string L, S;
