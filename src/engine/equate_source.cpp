@@ -1,8 +1,14 @@
 #include "engine/equate_source.h"
 
 #include "engine/files.h"
+#include "engine/number_text.h"
 
 namespace kestrel {
+
+int addressKeyValue(const std::string& key) {
+    if (key.size() != 5 || key[4] != 'h' || key.find_first_not_of("0123456789ABCDEF") != 4) return -1;
+    return hexValue(key.substr(0, 4));
+}
 
 std::string EquateSource::fileFor(const State& s) {
     if (s.CalcSig == "83" && s.Equates == kOn)
@@ -27,9 +33,13 @@ const std::string* EquateSource::find(const State& s, Host& host, const std::str
             if (line.size() < 5 || line.find(';') != std::string::npos ||
                 line.find(' ') == std::string::npos)
                 continue;
-            byKey_.emplace(line.substr(line.size() - 5), line);
+            const std::string lineKey = line.substr(line.size() - 5);
+            byKey_.emplace(lineKey, line);
+            if (const int value = addressKeyValue(lineKey); value >= 0) addressKeys_.set(static_cast<std::size_t>(value));
         }
     }
+    if (const int value = addressKeyValue(key); value >= 0 && !addressKeys_.test(static_cast<std::size_t>(value)))
+        return nullptr;
     const auto it = byKey_.find(key);
     return it == byKey_.end() ? nullptr : &it->second;
 }

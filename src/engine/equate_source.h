@@ -1,6 +1,7 @@
 // The include file that names calculator addresses for this run.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <unordered_map>
 
@@ -23,6 +24,13 @@ public:
 private:
     bool loaded_ = false;
     std::unordered_map<std::string, std::string> byKey_;
+    // The usual keys, four digits and h, as bits: most addresses a program
+    // uses are its own and have no line, and this says so without a lookup.
+    std::bitset<0x10000> addressKeys_;
 };
+
+// The value of a key made of four upper-case hexadecimal digits and "h"
+// ("4755h" gives 4755h), or -1 for any other text.
+int addressKeyValue(const std::string& key);
 
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 // the program text, the open data line, the outputs and the work records.
 #pragma once
 
+#include <bitset>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -46,6 +47,7 @@ struct PassContext {
 
     // Equates of this pass: the keys recorded and the include lines used.
     std::string EquatesSeen;
+    std::bitset<0x10000> seenKeys;  // the keys of EquatesSeen of four digits and h
     std::vector<std::string> equateLines;
     std::unordered_map<std::string, std::string> recordedNames;  // by key
     bool EquateFound = false;

@@ -29,11 +29,17 @@ bool endsWith(const std::string& text, const std::string& tail) {
 
 std::optional<std::string> equateName(PassContext& c, const std::string& key) {
     if (EquateSource::fileFor(c.s).empty()) return std::nullopt;
-    if (c.EquatesSeen.find(key) == std::string::npos) {
+    // A key of four digits and h is in EquatesSeen exactly when its bit is
+    // set: every entry there is a five-character key.
+    const int value = addressKeyValue(key);
+    const bool seen = value >= 0 ? c.seenKeys.test(static_cast<std::size_t>(value))
+                                 : c.EquatesSeen.find(key) != std::string::npos;
+    if (!seen) {
         const std::string* line = c.equates.find(c.s, c.host, key);
         if (!line) return std::nullopt;
         c.equateLines.push_back(*line);
         c.EquatesSeen += " " + key;
+        if (value >= 0) c.seenKeys.set(static_cast<std::size_t>(value));
         return nameOf(*line);
     }
     // Recorded earlier in this pass: the name comes back from equates.dat,
