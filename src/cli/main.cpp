@@ -31,14 +31,16 @@ private:
     bool quiet_;
 };
 
-// Copies a finished file from the work folder to its place beside the input.
+// Moves a finished file from the work folder to its place beside the input;
+// copies it when the two folders are on different file systems.
 bool deliver(const std::string& from, const std::string& to, std::string& error) {
     std::error_code ec;
     if (fs::is_directory(to, ec)) {
         error = "cannot write " + to + ": it is a folder";
         return false;
     }
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    fs::rename(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
     if (ec) {
         error = "cannot write " + to + ": " + ec.message();
         return false;
