@@ -6,8 +6,14 @@
 namespace kestrel {
 
 int addressKeyValue(const std::string& key) {
-    if (key.size() != 5 || key[4] != 'h' || key.find_first_not_of("0123456789ABCDEF") != 4) return -1;
-    return hexValue(key.substr(0, 4));
+    if (key.size() != 5 || key[4] != 'h') return -1;
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int digit = upperHexDigit(key[static_cast<std::size_t>(i)]);
+        if (digit < 0) return -1;
+        value = value * 16 + digit;
+    }
+    return value;
 }
 
 std::string EquateSource::fileFor(const State& s) {

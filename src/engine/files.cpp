@@ -21,9 +21,14 @@ bool tryReadFile(const std::string& path, std::string& content) {
     if (std::filesystem::is_directory(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    // In blocks: a byte at a time through a stream iterator is slow.
+    // Straight into the text as far as the size is known, then in blocks
+    // (a file that grew, or one whose size the system does not tell).
     content.clear();
-    if (const auto size = std::filesystem::file_size(path, ec); !ec) content.reserve(size);
+    if (const auto size = std::filesystem::file_size(path, ec); !ec && size > 0) {
+        content.resize(size);
+        in.read(content.data(), static_cast<std::streamsize>(size));
+        content.resize(static_cast<std::size_t>(in.gcount()));
+    }
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0) content.append(block, static_cast<std::size_t>(in.gcount()));
     return !in.bad();

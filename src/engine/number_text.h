@@ -28,6 +28,11 @@ void whattype(State& s);
 // The same as hextodec, as a plain function of the text.
 std::int32_t hexValue(const std::string& text);
 
+// The value of one upper-case hexadecimal digit, or -1.
+constexpr int upperHexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
 // Upper-case hexadecimal without leading zeros; negative values as their
 // 32-bit two's complement.
 std::string hexText(std::int64_t value);

@@ -24,8 +24,10 @@ OpcodeList::OpcodeList(std::string text) : text_(std::move(text)) {
 }
 
 int OpcodeList::position(const std::string& firstByte) const {
-    if (firstByte.size() == 2 && firstByte.find_first_not_of("0123456789ABCDEF") == std::string::npos)
-        return byByte_[static_cast<std::size_t>(hexValue(firstByte))];
+    if (firstByte.size() == 2) {
+        const int high = upperHexDigit(firstByte[0]), low = upperHexDigit(firstByte[1]);
+        if (high >= 0 && low >= 0) return byByte_[static_cast<std::size_t>(high * 16 + low)];
+    }
     return positionIn(text_, firstByte);
 }
 
