@@ -11,8 +11,8 @@
 # .bin; all start at origin 4000h, so that 48 KiB end at FFFFh. Kestrel runs
 # with its defaults (two passes when data is found, labels, strings,
 # equates), z80dasm with labels, addresses and bytes (-l -g ORG -a -t), dz80
-# with code tracing and addresses and bytes (-t -d -xORG). The table shows
-# the median wall time of each, the ratios kestrel/z80dasm and kestrel/dz80,
+# with code tracing and addresses and bytes (-t -d -xORG); the three take
+# turns in every round. The table shows the median wall time of each, the ratios kestrel/z80dasm and kestrel/dz80,
 # the growth time(48 KiB)/time(6 KiB), and the peak memory of kestrel-cli on
 # 48 KiB (/usr/bin/time -v).
 set -euo pipefail
@@ -91,13 +91,16 @@ for name, program in programs:
     assert program[:1] not in b"0123456789ABCDEF", name
 
 
-def median_ms(command, cwd):
-    times = []
+def medians_ms(commands):
+    """Median wall time of each (command, folder); the commands take turns
+    in every round, so that a slow moment of the machine hits all alike."""
+    times = [[] for _ in commands]
     for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        times.append((time.perf_counter() - start) * 1000)
-    return statistics.median(times)
+        for (command, cwd), spent in zip(commands, times):
+            start = time.perf_counter()
+            subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            spent.append((time.perf_counter() - start) * 1000)
+    return [statistics.median(spent) for spent in times]
 
 
 results = []
@@ -107,9 +110,11 @@ for i, (name, program) in enumerate(programs):
     os.makedirs(peers)
     open(os.path.join(mine, "prog.83p"), "wb").write(link_file(program))
     open(os.path.join(peers, "prog.bin"), "wb").write(program)
-    k = median_ms([cli, "--quiet", "--org", f"{ORIGIN:X}", "prog.83p"], mine)
-    z = median_ms(["z80dasm", "-l", "-g", str(ORIGIN), "-a", "-t", "-o", "z80dasm.asm", "prog.bin"], peers)
-    d = median_ms(["dz80", "-t", "-d", f"-x{ORIGIN:X}", "prog.bin"], peers)
+    k, z, d = medians_ms([
+        ([cli, "--quiet", "--org", f"{ORIGIN:X}", "prog.83p"], mine),
+        (["z80dasm", "-l", "-g", str(ORIGIN), "-a", "-t", "-o", "z80dasm.asm", "prog.bin"], peers),
+        (["dz80", "-t", "-d", f"-x{ORIGIN:X}", "prog.bin"], peers),
+    ])
     results.append((name, len(program), k, z, d))
 
 peak_kib = None
@@ -132,8 +137,8 @@ growth = [code48[j] / code6[j] for j in (2, 3, 4)]
 print(f"growth time(48 KiB)/time(6 KiB): kestrel {growth[0]:.2f}, z80dasm {growth[1]:.2f}, dz80 {growth[2]:.2f}")
 print(f"peak memory of kestrel-cli at 48 KiB: {peak_kib / 1024:.1f} MiB")
 print()
-ok_ratio = code48[2] <= code48[3] and code48[2] <= code48[4]
-checks = [("both ratios <= 1.0 at 48 KiB", ok_ratio), ("growth <= 10", growth[0] <= 10),
+ok_ratio = all(k <= z and k <= d for _, _, k, z, d in results[3:])
+checks = [("both ratios <= 1.0 at 48 KiB (code and data)", ok_ratio), ("growth <= 10", growth[0] <= 10),
           ("peak memory < 32 MiB", peak_kib < 32 * 1024)]
 print("targets: " + ", ".join(f"{what}: {'met' if ok else 'MISSED'}" for what, ok in checks))
 EOF
