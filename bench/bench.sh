@@ -3,18 +3,28 @@
 # the same program bodies at the same origin.
 #
 #   bench/bench.sh [RUNS]        (RUNS per tool and program, default 7)
+#   KESTREL_CLI=PATH bench/bench.sh   (another kestrel-cli than build/kestrel-cli)
 #
-# Programs of 6, 12, 24 and 48 KiB are concatenations of the bodies of the
-# shared corpus's assembly programs; a fifth one of 48 KiB is made of the
+# Programs of 1, 6, 12, 24 and 48 KiB are concatenations of the bodies of the
+# shared corpus's assembly programs; a sixth one of 48 KiB is made of the
 # corpus's data files (level data, tables). Kestrel reads each as a squished
 # TI-83 program (a link file around the body), the peers read the body as a
 # .bin; all start at origin 4000h, so that 48 KiB end at FFFFh. Kestrel runs
 # with its defaults (two passes when data is found, labels, strings,
 # equates), z80dasm with labels, addresses and bytes (-l -g ORG -a -t), dz80
 # with code tracing and addresses and bytes (-t -d -xORG); the three take
-# turns in every round. The table shows the median wall time of each, the ratios kestrel/z80dasm and kestrel/dz80,
-# the growth time(48 KiB)/time(6 KiB), and the peak memory of kestrel-cli on
-# 48 KiB (/usr/bin/time -v).
+# turns in every round. The tables show the median wall time of each and the
+# ratios kestrel/z80dasm and kestrel/dz80, the median CPU time (user + sys,
+# from wait4) of kestrel and dz80 and their ratio, the growth from 6 to 48
+# KiB, and the peak memory of kestrel-cli (/usr/bin/time -v, largest of all
+# programs).
+#
+# Targets, at every size: wall time at most 1.0x dz80, CPU time at most 0.5x
+# dz80; growth at most linear; peak memory under 16 MiB. Growth is the
+# wall time of the code programs, t(48 KiB)/t(6 KiB), at most 8 = 48/6: work
+# linear in the size gives 8, and the fixed startup (process start,
+# instruction table, include file) only lowers the ratio, so 8 already holds
+# the startup's slack. The CPU time's growth is shown beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
@@ -85,25 +95,46 @@ def link_file(program):
     return head + (len(program) & 0xFFFF).to_bytes(2, "little") + program + b"\0\0"
 
 
-programs = [(f"code {k} KiB", fill(code, k * 1024)) for k in (6, 12, 24, 48)]
+programs = [(f"code {k} KiB", fill(code, k * 1024)) for k in (1, 6, 12, 24, 48)]
 programs.append(("data 48 KiB", fill(data, 48 * 1024)))
 for name, program in programs:
     assert program[:1] not in b"0123456789ABCDEF", name
 
 
+def timed(command, cwd):
+    """Wall time and CPU time (user + sys) of one run, in ms."""
+    start = time.perf_counter()
+    child = subprocess.Popen(command, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = (time.perf_counter() - start) * 1000
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        raise subprocess.CalledProcessError(child.returncode, command)
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000
+
+
 def medians_ms(commands):
-    """Median wall time of each (command, folder); the commands take turns
-    in every round, so that a slow moment of the machine hits all alike."""
+    """Median wall and CPU time of each (command, folder); the commands take
+    turns in every round, so that a slow moment of the machine hits all
+    alike."""
     times = [[] for _ in commands]
     for _ in range(runs):
         for (command, cwd), spent in zip(commands, times):
-            start = time.perf_counter()
-            subprocess.run(command, cwd=cwd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            spent.append((time.perf_counter() - start) * 1000)
-    return [statistics.median(spent) for spent in times]
+            spent.append(timed(command, cwd))
+    return [(statistics.median(w for w, _ in spent), statistics.median(c for _, c in spent)) for spent in times]
 
 
-results = []
+def peak_kib(folder):
+    """Peak resident memory of one kestrel-cli run, in KiB."""
+    report = subprocess.run(["/usr/bin/time", "-v", cli, "--quiet", "--org", f"{ORIGIN:X}", "prog.83p"], cwd=folder,
+                            check=True, capture_output=True, text=True).stderr
+    for line in report.splitlines():
+        if "Maximum resident set size" in line:
+            return int(line.split(":")[1])
+    raise RuntimeError("no peak memory in /usr/bin/time -v output")
+
+
+results, peaks = [], []
 for i, (name, program) in enumerate(programs):
     mine, peers = os.path.join(work, str(i), "kestrel"), os.path.join(work, str(i), "peers")
     os.makedirs(mine)
@@ -116,29 +147,34 @@ for i, (name, program) in enumerate(programs):
         (["dz80", "-t", "-d", f"-x{ORIGIN:X}", "prog.bin"], peers),
     ])
     results.append((name, len(program), k, z, d))
+    peaks.append((peak_kib(mine), name))
 
-peak_kib = None
-folder = os.path.join(work, "3", "kestrel")  # code 48 KiB
-report = subprocess.run(["/usr/bin/time", "-v", cli, "--quiet", "--org", f"{ORIGIN:X}", "prog.83p"], cwd=folder,
-                        check=True, capture_output=True, text=True).stderr
-for line in report.splitlines():
-    if "Maximum resident set size" in line:
-        peak_kib = int(line.split(":")[1])
-
-print(f"Kestrel benchmark: median of {runs} runs, wall time in ms, origin {ORIGIN:04X}h")
+print(f"Kestrel benchmark: median of {runs} runs, origin {ORIGIN:04X}h, times in ms")
 print()
-print(f"| {'program':<12} | {'bytes':>6} | {'kestrel':>8} | {'z80dasm':>8} | {'dz80':>8} | {'k/z80dasm':>9} | {'k/dz80':>7} |")
-print(f"|{'-' * 14}|{'-' * 7}:|{'-' * 9}:|{'-' * 9}:|{'-' * 9}:|{'-' * 10}:|{'-' * 8}:|")
+print(f"| {'program':<12} | {'bytes':>6} | {'kestrel':>8} | {'z80dasm':>8} | {'dz80':>8} | {'k/z80dasm':>9} "
+      f"| {'k/dz80':>7} | {'k cpu':>6} | {'dz80 cpu':>8} | {'k/dz80 cpu':>10} |")
+print(f"|{'-' * 14}|{'-' * 7}:|{'-' * 9}:|{'-' * 9}:|{'-' * 9}:|{'-' * 10}:|{'-' * 8}:|{'-' * 7}:|{'-' * 9}:|{'-' * 11}:|")
 for name, size, k, z, d in results:
-    print(f"| {name:<12} | {size:>6} | {k:>8.1f} | {z:>8.1f} | {d:>8.1f} | {k / z:>9.2f} | {k / d:>7.2f} |")
+    print(f"| {name:<12} | {size:>6} | {k[0]:>8.1f} | {z[0]:>8.1f} | {d[0]:>8.1f} | {k[0] / z[0]:>9.2f} "
+          f"| {k[0] / d[0]:>7.2f} | {k[1]:>6.1f} | {d[1]:>8.1f} | {k[1] / max(d[1], 0.001):>10.2f} |")
 print()
-code6, code48 = results[0], results[3]
-growth = [code48[j] / code6[j] for j in (2, 3, 4)]
-print(f"growth time(48 KiB)/time(6 KiB): kestrel {growth[0]:.2f}, z80dasm {growth[1]:.2f}, dz80 {growth[2]:.2f}")
-print(f"peak memory of kestrel-cli at 48 KiB: {peak_kib / 1024:.1f} MiB")
+code6, code48 = results[1], results[4]
+growth = [code48[j][0] / code6[j][0] for j in (2, 3, 4)]
+cpu_growth = [code48[j][1] / code6[j][1] for j in (2, 4)]
+print(f"growth t(48 KiB)/t(6 KiB), wall: kestrel {growth[0]:.2f}, z80dasm {growth[1]:.2f}, dz80 {growth[2]:.2f}; "
+      f"CPU: kestrel {cpu_growth[0]:.2f}, dz80 {cpu_growth[1]:.2f}")
+peak, peak_name = max(peaks)
+print(f"peak memory of kestrel-cli: {peak / 1024:.1f} MiB ({peak_name})")
 print()
-ok_ratio = all(k <= z and k <= d for _, _, k, z, d in results[3:])
-checks = [("both ratios <= 1.0 at 48 KiB (code and data)", ok_ratio), ("growth <= 10", growth[0] <= 10),
-          ("peak memory < 32 MiB", peak_kib < 32 * 1024)]
+checks = [
+    ("wall <= 1.0x dz80 at every size", all(k[0] <= d[0] for _, _, k, _, d in results)),
+    ("CPU <= 0.5x dz80 at every size", all(k[1] <= 0.5 * d[1] for _, _, k, _, d in results)),
+    ("growth <= 8", growth[0] <= 8),
+    ("peak memory < 16 MiB", peak < 16 * 1024),
+]
 print("targets: " + ", ".join(f"{what}: {'met' if ok else 'MISSED'}" for what, ok in checks))
+for name, _, k, _, d in results:
+    misses = [what for what, bad in (("wall", k[0] > d[0]), ("CPU", k[1] > 0.5 * d[1])) if bad]
+    if misses:
+        print(f"  {name}: {' and '.join(misses)} over target")
 EOF

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the fuzzer's seed corpus: small link files of each calculator and
 shell kind, squished and as hex text, each behind two option bytes (see
-run_fuzzer.cpp). Run from anywhere; writes into fuzz/corpus/."""
+whole_run.h). Run from anywhere; writes into fuzz/corpus/."""
 import pathlib
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -57,12 +57,26 @@ SEEDS = {
 }
 
 
+# Byte 1, bits 3 to 5: origin choice; bits 6 and 7: Stop at the 1st, 3rd or
+# 50th yield. Seeds of the stopped and the refused runs, on the plain TI-83
+# program four times over (more than 50 lines).
+RUN_ENDS = {
+    "83-stop-at-1st-yield": 0x40,
+    "83-stop-at-3rd-yield": 0x80,
+    "83-stop-at-50th-yield": 0xC0,
+    "83-origin-ffff": 2 << 3,
+    "83-origin-not-hex": 5 << 3,
+}
+
+
 def main() -> None:
     out = HERE / "corpus"
     out.mkdir(exist_ok=True)
     for i, (name, (model, body, ext, plus)) in enumerate(sorted(SEEDS.items())):
         options = bytes([ALL_ON if i % 2 == 0 else ALL_ON | 0x80 | 0x10, EXT[ext] | (0x04 if i % 3 else 0)])
         (out / name).write_bytes(options + link_file(model, body, plus))
+    for name, choice in RUN_ENDS.items():
+        (out / name).write_bytes(bytes([ALL_ON & ~0x01, EXT["83p"] | 0x04 | choice]) + link_file("83", CODE * 4))
 
 
 if __name__ == "__main__":

@@ -1,37 +1,47 @@
 #include "whole_run.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
-#include "engine/files.h"
-#include "input/kind.h"
-#include "input/names.h"
-#include "input/squish.h"
-#include "run/data_dir.h"
-#include "run/start.h"
+#include "base/files.h"
+#include "base/lines.h"
+#include "run/start_command.h"
 
 using namespace kestrel;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A private folder, removed with the object.
-struct Folder {
-    std::string path = makePrivateFolder();
-    ~Folder() { removeFolder(path); }
+// A fresh folder of its own under the system's temporary folder, removed
+// with the object. Its path ends in "/".
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "kestrel-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path = pattern + "/";
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 };
 
-// A host whose Stop button is pressed at the given yield (0: never).
-class StoppingHost : public Host {
+// An observer whose Stop button is pressed at the given yield (0: never)
+// and stays pressed.
+class StoppingObserver : public RunObserver {
 public:
-    StoppingHost(State& s, int stopAt) : s_(s), stopAt_(stopAt) {}
-    void yield() override {
-        if (stopAt_ > 0 && ++yields_ == stopAt_) s_.StopRequested = kOn;
-    }
+    explicit StoppingObserver(int stopAt) : stopAt_(stopAt) {}
+    void yield(const RunProgress&) override { ++yields_; }
+    bool stopRequested() override { return pressed(); }
+    bool pressed() const { return stopAt_ > 0 && yields_ >= stopAt_; }
 
 private:
-    State& s_;
     int stopAt_;
     int yields_ = 0;
 };
@@ -40,31 +50,51 @@ const char* const kExtensions[] = {".83p", ".82p", ".8xp", ".8XP"};
 // "" keeps the proposed origin; the others are typed into the origin box.
 const char* const kOrigins[] = {"", "0", "FFFF", "FFFFFFF0", "7FFFFFF0", "zz", "123456789", " 9d 95"};
 const int kStopAt[] = {0, 1, 3, 50};
+const DataFormat kFormats[] = {DataFormat::Hex, DataFormat::Decimal, DataFormat::Binary, DataFormat::Hex};
 
 struct Choice {
+    RunOptions options;
     std::string name, origin;
     int stopAt = 0;
 };
 
 // The options of whole_run.h from the first two bytes.
-Choice optionsFrom(std::uint8_t a, std::uint8_t b, State& s) {
-    auto flag = [](int bit) { return bit ? kOn : kOff; };
-    s.HighSpeed = flag(a & 1);
-    s.FindDb = flag(a & 2);
-    s.FindStrings = flag(a & 4);
-    s.Labels = flag(a & 8);
-    s.DataType = static_cast<std::int16_t>(1 + ((a >> 4) & 3) % 3);
-    s.SysCalls = flag(((a >> 4) & 3) == 3);
-    s.Equates = s.Equates82 = s.Equates83p = flag(a & 64);
-    s.Save = (a & 128) != 0;
-    s.UseTIASM = (b & 4) ? 1 : 0;
-    return Choice{std::string("prog") + kExtensions[b & 3], kOrigins[(b >> 3) & 7], kStopAt[b >> 6]};
+Choice choiceFrom(std::uint8_t a, std::uint8_t b) {
+    Choice c;
+    RunOptions& o = c.options;
+    o.highSpeed = a & 1;
+    o.disassembly.findData = a & 2;
+    o.disassembly.findStrings = a & 4;
+    o.disassembly.labels = a & 8;
+    o.disassembly.dataFormat = kFormats[(a >> 4) & 3];
+    o.disassembly.systemCalls = ((a >> 4) & 3) == 3;
+    const bool equates = a & 64;
+    o.ti83Equates = !equates ? Ti83Equates::None : (b & 4) ? Ti83Equates::TiAsm : Ti83Equates::Squish;
+    o.ti82Equates = o.ti83PlusEquates = equates;
+    o.saveUnsquished = a & 128;
+    o.showViewer = false;
+    c.name = std::string("prog") + kExtensions[b & 3];
+    c.origin = kOrigins[(b >> 3) & 7];
+    c.stopAt = kStopAt[b >> 6];
+    return c;
+}
+
+void writeInput(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) std::abort();
 }
 
 std::set<std::string> namesIn(const std::string& folder) {
     std::set<std::string> out;
     for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
     return out;
+}
+
+std::string listed(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return "{" + text + "}";
 }
 
 bool isGeneratedName(const std::string& word) {
@@ -83,7 +113,7 @@ bool isGeneratedName(const std::string& word) {
 // defines; the empty text when nothing is.
 std::string nameProblem(const std::string& source) {
     std::set<std::string> defined, used;
-    for (const std::string& line : outputLines(source)) {
+    for (const std::string& line : splitLines(source)) {
         if (line.empty() || line[0] == '#') continue;
         if (line.back() == ':') {
             const std::string name = line.substr(0, line.size() - 1);
@@ -119,46 +149,40 @@ namespace kestrel::fuzz {
 std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return {};
     const std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const Folder root;
-    const std::string in = root.path + "in/", work = root.path + "work/";
-    fs::create_directory(in);
-    fs::create_directory(work);
-
-    State s;
-    const Choice choice = optionsFrom(data[0], data[1], s);
-    s.InputDir = in;
-    s.InputName = choice.name;
-    s.HasInput = true;
-    writeFile(in + s.InputName, file);
+    const TempFolder folder;
+    const Choice choice = choiceFrom(data[0], data[1]);
+    writeInput(folder.path + choice.name, file);
 
     // Selecting the file, as the window and the command line do.
-    Host silent;
-    proposeNames(s);
-    checkcalc(s, silent);
-    checksquish(s);
-    if (!choice.origin.empty()) s.OrgText = choice.origin;
-    s.Paths = RunPaths{KESTREL_DATA_DIR "/", work, work, work};
+    RunRequest request;
+    request.folder = folder.path;
+    request.inputName = choice.name;
+    request.outputs = proposeOutputNames(choice.name);
+    const SelectedFile selected = selectFile(folder.path + choice.name, choice.name);
+    if (selected.kind) request.originText = originFor(*selected.kind, request.originText);
+    if (!choice.origin.empty()) request.originText = choice.origin;
+    request.dataDir = KESTREL_DATA_DIR "/";
+    request.options = choice.options;
 
-    StoppingHost host(s, choice.stopAt);
-    const RunResult result = startCommand(s, host);
+    StoppingObserver observer(choice.stopAt);
+    const RunResult result = startCommand(request, observer);
 
-    if (readFile(in + s.InputName) != file) return "the input file changed";
-    if (namesIn(in) != std::set<std::string>{s.InputName}) return "a file appeared beside the input";
-    // A finished run leaves its outputs; a failed one may leave them
-    // half-written. Neither leaves a work file.
-    const bool finished = result.end == RunEnd::Done || result.end == RunEnd::Canceled;
-    std::set<std::string> outputs = {s.ListFile, s.DisassembledFile};
-    if (s.Save && s.Squished == kOn) outputs.insert(s.UnsquishedFile);
-    const std::set<std::string> left = namesIn(work);
-    for (const std::string& name : left)
-        if (!outputs.count(name) || (!finished && result.end != RunEnd::Failed))
-            return "work folder keeps " + name;
-    if (finished)
-        for (const std::string& name : outputs)
-            if (!left.count(name)) return "finished file missing: " + name;
+    if (readWholeFile(folder.path + choice.name) != file) return "the input file changed";
+    if (result.end == RunEnd::Canceled && !observer.pressed()) return "a run ended canceled without Stop";
+    // Only a finished run writes, and then all of its outputs at once.
+    std::set<std::string> expected = {choice.name};
+    if (result.end == RunEnd::Done) {
+        expected.insert(request.outputs.listing);
+        expected.insert(request.outputs.source);
+        if (selected.kind && selected.kind->squished && choice.options.saveUnsquished)
+            expected.insert(request.outputs.unsquished);
+    }
+    if (const std::set<std::string> left = namesIn(folder.path); left != expected)
+        return "the folder holds " + listed(left) + ", not " + listed(expected) + " (" + result.message + ")";
     // A finished source has its own names right.
     if (result.end == RunEnd::Done)
-        if (std::string problem = nameProblem(readFile(work + s.DisassembledFile)); !problem.empty())
+        if (std::string problem = nameProblem(readWholeFile(folder.path + request.outputs.source).value_or(""));
+            !problem.empty())
             return problem;
     return {};
 }

@@ -1,19 +1,19 @@
 // Bad inputs, each through the command line and through the Start command:
 // every case ends with its status text or an error naming the file, the
-// window back to idle, no work file left behind (beside the input, in the
-// working folder, or in the command line's private folder under TMPDIR),
-// and the input byte for byte as it was.
+// window back to idle, no file beside the input but the intended outputs
+// (nothing in TMPDIR either), and the input byte for byte as it was.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <sys/wait.h>
 
-#include "engine/files.h"
+#include "base/files.h"
 #include "harness.h"
 
 namespace fs = std::filesystem;
@@ -23,7 +23,7 @@ using namespace kestrel::test;
 namespace {
 
 // A host that knows whether the window is busy, as the buttons would show.
-struct WindowHost : RecordingHost {
+struct WindowObserver : RecordingObserver {
     bool busy = false;
     void enterBusy() override { busy = true; }
     void enterIdle() override { busy = false; }
@@ -40,7 +40,7 @@ struct CliResult {
     std::string output;  // stdout and stderr
 };
 
-// Runs kestrel-cli with its private work folders under tmp.
+// Runs kestrel-cli with TMPDIR set to tmp, which must stay empty.
 CliResult runCli(const std::vector<std::string>& args, const std::string& tmp) {
     std::string command = "TMPDIR=" + quoted(tmp) + " " + quoted(KESTREL_CLI);
     for (const std::string& a : args) command += " " + quoted(a);
@@ -59,7 +59,7 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& tmp) {
 // The last line the command line printed about a file.
 std::string lastLineAbout(const std::string& output, const std::string& path) {
     std::string last;
-    for (const std::string& line : editedLines(output))
+    for (const std::string& line : linesOf(output))
         if (line.rfind(path + ": ", 0) == 0) last = line.substr(path.size() + 2);
     return last;
 }
@@ -75,7 +75,7 @@ std::vector<std::string> sortedNames(const std::string& folder) {
 // listing and the source: no work file, nothing else.
 void expectOnlyInputAndOutputs(const std::string& folder, const std::string& name, const std::string& content,
                                bool outputs, std::vector<std::string> others = {}) {
-    EXPECT_TRUE(readFile(folder + name) == content) << "the input file changed";
+    EXPECT_TRUE(readWholeFile(folder + name) == content) << "the input file changed";
     others.push_back(name);
     if (outputs) {
         const std::string base = name.substr(0, name.find('.'));
@@ -174,9 +174,9 @@ TEST(BadInput, StartCommandAnswersEachCase) {
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        State s = selectFile(dir, c.name, c.content);
-        if (!c.org.empty()) s.OrgText = c.org;
-        WindowHost host;
+        RunRequest s = selectedRequest(dir, c.name, c.content);
+        if (!c.org.empty()) s.originText = c.org;
+        WindowObserver host;
         const RunResult r = startCommand(s, host);
         EXPECT_EQ(r.end, c.end) << r.message;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
@@ -184,7 +184,7 @@ TEST(BadInput, StartCommandAnswersEachCase) {
         EXPECT_FALSE(host.busy);
         expectOnlyInputAndOutputs(dir.path, c.name, c.content, c.end == RunEnd::Done);
         if (!c.inListing.empty()) {
-            EXPECT_NE(dir.read(s.ListFile).find(c.inListing), std::string::npos);
+            EXPECT_NE(dir.read(s.outputs.listing).find(c.inListing), std::string::npos);
         }
     }
 }
@@ -198,7 +198,7 @@ TEST(BadInput, CommandLineAnswersEachCase) {
     for (std::size_t i = 0; i < all.size(); ++i) {
         folders.push_back(dir.path + "case " + std::to_string(i) + " \xC3\xBC\xE2\x82\xAC/");
         fs::create_directory(folders.back());
-        writeFile(folders.back() + all[i].name, all[i].content);
+        std::ofstream(folders.back() + all[i].name, std::ios::binary) << all[i].content;
     }
     // One command per origin, with all its files, as a user would give them.
     std::map<std::string, std::vector<std::size_t>> byOrigin;
@@ -221,18 +221,18 @@ TEST(BadInput, CommandLineAnswersEachCase) {
             expectOnlyInputAndOutputs(folder, c.name, c.content, c.end == RunEnd::Done);
             if (!c.inListing.empty()) {
                 const std::string base = c.name.substr(0, c.name.find('.'));
-                EXPECT_NE(readFile(folder + base + ".lst").find(c.inListing), std::string::npos);
+                EXPECT_NE(readWholeFile(folder + base + ".lst").value_or("").find(c.inListing), std::string::npos);
             }
         }
     }
-    EXPECT_TRUE(sortedNames(tmp.path).empty()) << "the private work folder was left behind";
+    EXPECT_TRUE(sortedNames(tmp.path).empty()) << "a file was left in TMPDIR";
 }
 
 TEST(BadInput, InputDeletedBetweenSelectionAndStart) {
     TempDir dir, tmp;
-    State s = selectFile(dir, "gone.83p", kIon83);
+    RunRequest s = selectedRequest(dir, "gone.83p", kIon83);
     fs::remove(dir.path + "gone.83p");
-    WindowHost host;
+    WindowObserver host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::InvalidFile);
     EXPECT_EQ(r.message, "Cannot read gone.83p: No such file or directory");
@@ -250,10 +250,10 @@ TEST(BadInput, InputDeletedBetweenSelectionAndStart) {
 // through a plain file, which refuses everyone.
 TEST(BadInput, UnwritableOutputFolder) {
     TempDir dir;
-    State s = selectFile(dir, "prog.83p", kIon83);
+    RunRequest s = selectedRequest(dir, "prog.83p", kIon83);
     dir.write("plain", "");
-    s.Paths.outputDir = dir.path + "plain/";
-    WindowHost host;
+    s.outputDir = dir.path + "plain/";
+    WindowObserver host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Failed);
     EXPECT_EQ(r.message, "  cannot write " + dir.path + "plain/prog.lst: Not a directory");
@@ -264,14 +264,14 @@ TEST(BadInput, UnwritableOutputFolder) {
 TEST(BadInput, ReadOnlyInputFolder) {
     if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir, tmp;
-    State s = selectFile(dir, "prog.83p", kIon83);
+    RunRequest s = selectedRequest(dir, "prog.83p", kIon83);
     fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);
-    WindowHost host;
+    WindowObserver host;
     const RunResult r = startCommand(s, host);
     const CliResult cli = runCli({dir.path + "prog.83p"}, tmp.path);
     fs::permissions(dir.path, fs::perms::owner_all);
     EXPECT_EQ(r.end, RunEnd::Failed);
-    EXPECT_EQ(r.message, "  cannot write " + dir.path + "temp.dat: Permission denied");
+    EXPECT_EQ(r.message, "  cannot write " + dir.path + "prog.lst: Permission denied");
     EXPECT_FALSE(host.busy);
     EXPECT_EQ(cli.status, 1);
     EXPECT_EQ(lastLineAbout(cli.output, dir.path + "prog.83p"),
@@ -282,12 +282,12 @@ TEST(BadInput, ReadOnlyInputFolder) {
 
 TEST(BadInput, OutputNameIsAnExistingFolder) {
     TempDir dir, tmp;
-    State s = selectFile(dir, "prog.83p", kIon83);
+    RunRequest s = selectedRequest(dir, "prog.83p", kIon83);
     fs::create_directory(dir.path + "prog.lst");
-    WindowHost host;
+    WindowObserver host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Failed);
-    EXPECT_EQ(r.message, "  cannot write " + dir.path + "prog.lst: Is a directory");
+    EXPECT_EQ(r.message, "  cannot write " + dir.path + "prog.lst: it is a folder");
     EXPECT_FALSE(host.busy);
     EXPECT_TRUE(fs::is_directory(dir.path + "prog.lst"));
     expectOnlyInputAndOutputs(dir.path, "prog.83p", kIon83, false, {"prog.lst"});
@@ -303,9 +303,9 @@ TEST(BadInput, OutputNameIsAnExistingFolder) {
 
 TEST(BadInput, InstructionTableMissing) {
     TempDir dir, tmp, data;
-    State s = selectFile(dir, "prog.83p", kIon83);
-    s.Paths.tableDir = data.path;
-    WindowHost host;
+    RunRequest s = selectedRequest(dir, "prog.83p", kIon83);
+    s.dataDir = data.path;
+    WindowObserver host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Failed);
     EXPECT_EQ(r.message, "  cannot read the instruction table " + data.path + "tasm80.tab");
@@ -324,11 +324,11 @@ TEST(BadInput, InstructionTableMissing) {
 // system addresses, and says which file it missed.
 TEST(BadInput, IncludeFileMissing) {
     TempDir dir, tmp, data;
-    data.write("tasm80.tab", readFile(dataDir() + "tasm80.tab"));
-    State s = selectFile(dir, "prog.83p", kIon83);
-    s.Equates = kOn;
-    s.Paths.tableDir = data.path;
-    WindowHost host;
+    data.write("tasm80.tab", dataFile("tasm80.tab"));
+    RunRequest s = selectedRequest(dir, "prog.83p", kIon83);
+    s.options.ti83Equates = Ti83Equates::TiAsm;
+    s.dataDir = data.path;
+    WindowObserver host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Done);
     EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),

@@ -4,7 +4,9 @@
 // very bytes it came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +14,9 @@
 #include <set>
 #include <sstream>
 
-#include "engine/files.h"
+#include "base/files.h"
+#include "link/link_file.h"
+#include "run/selection.h"
 #include "harness.h"
 
 namespace fs = std::filesystem;
@@ -22,15 +26,19 @@ using namespace kestrel::test;
 namespace {
 
 struct CorpusFile {
-    std::string path;  // relative to the shared folder
+    std::string path;  // relative to the corpus folder
     bool assembly;     // an assembly program, not BASIC or data
 };
 
-const std::string kShared = KESTREL_SHARED_DIR;
+// The corpus folder (CMake's KESTREL_CORPUS_DIR); the rewrite for z80asm
+// lies in the tools folder beside it.
+const std::string kCorpus = KESTREL_CORPUS_DIR;
+
+std::string readAll(const std::string& path) { return readWholeFile(path).value_or(""); }
 
 std::vector<CorpusFile> corpusFiles() {
     std::vector<CorpusFile> files;
-    std::ifstream manifest(kShared + "/corpus/MANIFEST.tsv");
+    std::ifstream manifest(kCorpus + "/MANIFEST.tsv");
     std::string line;
     std::getline(manifest, line);  // the column names
     while (std::getline(manifest, line)) {
@@ -40,7 +48,9 @@ std::vector<CorpusFile> corpusFiles() {
         while (std::getline(ss, col, '\t')) cols.push_back(col);
         if (cols.size() < 13) continue;
         const bool assembly = cols[11].rfind("asm-", 0) == 0 && cols[12].find("NOT code") == std::string::npos;
-        files.push_back({cols[0], assembly});
+        // The manifest's paths start at the folder above the corpus.
+        const std::string path = cols[0].rfind("corpus/", 0) == 0 ? cols[0].substr(7) : cols[0];
+        files.push_back({path, assembly});
     }
     return files;
 }
@@ -71,6 +81,11 @@ std::string decodedBody(const std::string& file, const std::string& name) {
     return body;
 }
 
+void allEquates(RunOptions& o) {
+    o.ti83Equates = Ti83Equates::TiAsm;
+    o.ti82Equates = o.ti83PlusEquates = true;
+}
+
 bool haveTool(const char* tool) {
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -78,9 +93,20 @@ bool haveTool(const char* tool) {
 class Corpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fs::exists(kShared + "/corpus/MANIFEST.tsv")) GTEST_SKIP() << "no shared corpus here";
+        if (kCorpus.empty()) GTEST_SKIP() << "KESTREL_CORPUS_DIR is empty";
+        ASSERT_TRUE(fs::exists(kCorpus + "/MANIFEST.tsv")) << "KESTREL_CORPUS_DIR " << kCorpus << " has no corpus";
+        if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved_ = old;
         setenv("SOURCE_DATE_EPOCH", "0", 1);
     }
+    void TearDown() override {
+        if (saved_)
+            setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1);
+        else
+            unsetenv("SOURCE_DATE_EPOCH");
+    }
+
+private:
+    std::optional<std::string> saved_;
 };
 
 const std::set<std::string> kOperandWords = {
@@ -91,7 +117,7 @@ const std::set<std::string> kOperandWords = {
 // comments, that the source does not define.
 std::vector<std::string> undefinedNames(const std::string& source) {
     std::set<std::string> defined;
-    std::vector<std::string> lines = outputLines(source);
+    std::vector<std::string> lines = linesOf(source);
     const std::regex labelLine(R"(^([A-Za-z_][A-Za-z0-9_]*):$)");
     const std::regex equLine(R"(^([A-Za-z_][A-Za-z0-9_]*) equ )");
     std::smatch m;
@@ -126,9 +152,9 @@ TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
     for (const CorpusFile& f : corpusFiles()) {
         SCOPED_TRACE(f.path);
         TempDir dir;
-        const std::string content = readFile(kShared + "/" + f.path);
+        const std::string content = readAll(kCorpus + "/" + f.path);
         const std::string name = fs::path(f.path).filename().string();
-        const RunOutput out = runFile(dir, name, content, [](State& s) { s.Equates = s.Equates82 = s.Equates83p = kOn; });
+        const RunOutput out = runFile(dir, name, content, [](RunRequest& r) { allEquates(r.options); });
         if (f.assembly) {
             EXPECT_EQ(out.result.end, RunEnd::Done);
             EXPECT_FALSE(out.src.empty());
@@ -137,9 +163,12 @@ TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
         } else {
             EXPECT_TRUE(out.result.end == RunEnd::Done || out.result.end == RunEnd::InvalidFile) << out.result.message;
         }
-        EXPECT_EQ(readFile(dir.path + name), content) << "the input file changed";
-        for (const char* work : {"temp.dat", "temp1.dat", "temp2.dat", "labels.dat", "equates.dat"})
-            EXPECT_FALSE(dir.exists(work)) << work;
+        EXPECT_EQ(readAll(dir.path + name), content) << "the input file changed";
+        const OutputNames names = proposeOutputNames(name);
+        std::vector<std::string> left = {name};
+        if (out.result.end == RunEnd::Done) left = {name, names.listing, names.source};
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(dir.names(), left);
     }
 }
 
@@ -150,28 +179,31 @@ class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool
 TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
     const bool sysCalls = GetParam();
-    const std::string sed = kShared + "/tools/tasm2z80asm.sed";
+    const std::string sed = kCorpus + "/../tools/tasm2z80asm.sed";
+    ASSERT_TRUE(fs::exists(sed)) << sed;
     for (const CorpusFile& f : corpusFiles()) {
         if (!f.assembly) continue;
         SCOPED_TRACE(f.path);
         TempDir dir;
-        const std::string content = readFile(kShared + "/" + f.path);
+        const std::string content = readAll(kCorpus + "/" + f.path);
         const std::string name = fs::path(f.path).filename().string();
-        const RunOutput out = runFile(dir, name, content, [&](State& s) {
-            s.Equates = s.Equates82 = s.Equates83p = kOn;
-            s.SysCalls = sysCalls ? kOn : kOff;
+        const RunOutput out = runFile(dir, name, content, [&](RunRequest& r) {
+            allEquates(r.options);
+            r.options.disassembly.systemCalls = sysCalls;
         });
         ASSERT_EQ(out.result.end, RunEnd::Done);
         const std::string command = "cd '" + dir.path + "' && cpp -P -traditional-cpp -undef -nostdinc '" +
-                                    out.state.DisassembledFile + "' 2>/dev/null | sed -E -f '" + sed +
+                                    proposeOutputNames(name).source + "' 2>/dev/null | sed -E -f '" + sed +
                                     "' > prog.asm && z80asm -i prog.asm -o prog.bin 2> asm.err";
         ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("asm.err");
         EXPECT_TRUE(dir.read("prog.bin") == decodedBody(content, name)) << "bytes differ";
-        if (sysCalls && out.state.CalcSig == "8p") {
-            const auto lines = outputLines(out.src);
+        const auto kind = detectProgramKind(content, name);
+        if (sysCalls && kind && kind->calculator == Calculator::TI83Plus) {
+            const auto lines = linesOf(out.src);
             for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-                if (lines[i].rfind("     rst  28h", 0) == 0 && i + 1 < lines.size() - 12)
+                if (lines[i].rfind("     rst  28h", 0) == 0 && i + 1 < lines.size() - 12) {
                     EXPECT_EQ(lines[i + 1].substr(0, 10), "     .dw  ") << "line " << i + 2;
+                }
         }
     }
 }

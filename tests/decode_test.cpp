@@ -1,6 +1,6 @@
 // Decoding instructions and rendering their operands: the texts of the
 // listing line for each operand form, relative jumps, index displacements,
-// and what pass 2 turns into data.
+// and what the second pass turns into data.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -10,28 +10,21 @@ using namespace kestrel::test;
 
 namespace {
 
-class Decode : public FixedTrailerTime {};
-
-// A text's first line with its line end.
-std::string lineOne(const std::string& text) { return text.substr(0, text.find("\r\n") + 2); }
-
-// The listing's first line of a program with labels off.
-std::string firstLine(const std::string& program, const std::function<void(State&)>& adjust = {}) {
-    return lineOne(runPasses(program, [&](State& s) {
-                       s.Labels = kOff;
-                       if (adjust) adjust(s);
-                   }).lst);
+// The first listing line after the origin block, with its line end.
+std::string firstLine(const std::string& program, const std::function<void(BytesRun&)>& adjust = {}) {
+    const std::string body = afterOrigin(disassembleBytes(bytes(program), [&](BytesRun& r) {
+                                             r.options.labels = false;
+                                             if (adjust) adjust(r);
+                                         }).listing);
+    return body.substr(0, body.find("\r\n") + 2);
 }
 
-std::function<void(State&)> origin(const std::string& text) {
-    return [text](State& s) { s.OrgText = text; };
+std::function<void(BytesRun&)> origin(Address at) {
+    return [at](BytesRun& r) { r.origin = at; };
 }
 
-TEST_F(Decode, RendersEachOperandForm) {
-    struct Case {
-        std::string program, line;
-    };
-    const Case cases[] = {
+TEST(Decode, RendersEachOperandForm) {
+    const std::pair<std::string, std::string> cases[] = {
         {"3E41", " 9327   3E41      ld   a, 41h\r\n"},
         {"210093", " 9327   210093    ld   hl, 09300h\r\n"},
         {"212700", " 9327   212700    ld   hl, 27h\r\n"},  // an immediate below 256 reads like a byte
@@ -46,10 +39,10 @@ TEST_F(Decode, RendersEachOperandForm) {
         {"D612", " 9327   D612      sub  12h\r\n"},
         {"C9", " 9327   C9        ret          \r\n"},
     };
-    for (const auto& c : cases) EXPECT_EQ(firstLine(c.program), c.line) << c.program;
+    for (const auto& [program, line] : cases) EXPECT_EQ(firstLine(program), line) << program;
 }
 
-TEST_F(Decode, SignedDisplacementsPrintTheirMagnitude) {
+TEST(Decode, SignedDisplacementsPrintTheirMagnitude) {
     const std::pair<std::string, std::string> cases[] = {
         {"FB", "ix-5h"},  {"F0", "ix-10h"}, {"80", "ix-80h"}, {"FF", "ix-1h"},
         {"F6", "ix-0Ah"}, {"05", "ix+05h"}, {"7F", "ix+7Fh"}, {"0A", "ix+0Ah"},
@@ -58,98 +51,81 @@ TEST_F(Decode, SignedDisplacementsPrintTheirMagnitude) {
         EXPECT_EQ(firstLine("DD7E" + d), " 9327   DD7E" + d + "    ld   a,(" + text + ") \r\n") << d;
 }
 
-TEST_F(Decode, SixteenBitImmediateBelow256FollowsTheDataType) {
-    const auto dataType = [](std::int16_t t) { return [t](State& s) { s.DataType = t; }; };
-    EXPECT_EQ(firstLine("212700", dataType(2)), " 9327   212700    ld   hl, 39\r\n");
-    EXPECT_EQ(firstLine("3EFF", dataType(3)), " 9327   3EFF      ld   a, 11111111b\r\n");
-    EXPECT_EQ(firstLine("210093", dataType(2)), " 9327   210093    ld   hl, 09300h\r\n");
+TEST(Decode, SixteenBitImmediateBelow256FollowsTheDataFormat) {
+    const auto format = [](DataFormat f) { return [f](BytesRun& r) { r.options.dataFormat = f; }; };
+    EXPECT_EQ(firstLine("212700", format(DataFormat::Decimal)), " 9327   212700    ld   hl, 39\r\n");
+    EXPECT_EQ(firstLine("3EFF", format(DataFormat::Binary)), " 9327   3EFF      ld   a, 11111111b\r\n");
+    EXPECT_EQ(firstLine("210093", format(DataFormat::Decimal)), " 9327   210093    ld   hl, 09300h\r\n");
 }
 
-TEST_F(Decode, RelativeJumpsWithoutLabelsShowTheTargetAndTheOffset) {
-    EXPECT_EQ(firstLine("18FE", origin("9D95")), " 9D95   18FE      jr   09D95h    ;254\r\n");
-    EXPECT_EQ(firstLine("20FE", origin("9D95")), " 9D95   20FE      jr   nz, 09D95h    ;254\r\n");
+TEST(Decode, RelativeJumpsWithoutLabelsShowTheTargetAndTheOffset) {
+    EXPECT_EQ(firstLine("18FE", origin(0x9D95)), " 9D95   18FE      jr   09D95h    ;254\r\n");
+    EXPECT_EQ(firstLine("20FE", origin(0x9D95)), " 9D95   20FE      jr   nz, 09D95h    ;254\r\n");
     // 80 jumps back 128 bytes from the next instruction, 7F forward 127.
     EXPECT_EQ(firstLine("1880"), " 9327   1880      jr   092A9h    ;128\r\n");
     EXPECT_EQ(firstLine("387F"), " 9327   387F      jr   c, 093A8h    ;127\r\n");
     EXPECT_EQ(firstLine("1000"), " 9327   1000      djnz 09329h    ;0\r\n");
 }
 
-TEST_F(Decode, RelativeJumpWithLabelsGetsALabelOrElseTheTargetForm) {
-    const PassOutput inside = runPasses("20FE", origin("9D95"));
-    EXPECT_EQ(lineOne(inside.lst), " 9D95   20FE      jr   nz, Label1\r\n");
-    EXPECT_EQ(inside.labels, "9D95Label1\r\n");
+TEST(Decode, RelativeJumpWithLabelsGetsALabelOrElseTheTargetForm) {
+    const Document inside = disassembleBytes(bytes("20FE"), origin(0x9D95));
+    EXPECT_EQ(afterOrigin(inside.listing), "\r\nLabel1:\r\n 9D95   20FE      jr   nz, Label1\r\n 9D97   " +
+                                               trailer(1, 0));
     // 9D17 lies before the program, so no label names it.
-    const PassOutput outside = runPasses("2080", origin("9D95"));
-    EXPECT_EQ(lineOne(outside.lst), " 9D95   2080      jr   nz, 09D17h    ;128\r\n");
-    EXPECT_EQ(outside.labels, "");
+    const Document outside = disassembleBytes(bytes("2080"), origin(0x9D95));
+    EXPECT_EQ(afterOrigin(outside.listing), " 9D95   2080      jr   nz, 09D17h    ;128\r\n 9D97   " + trailer(1, 0));
+    EXPECT_EQ(outside.source.find("Label"), std::string::npos);
 }
 
-TEST_F(Decode, InstructionCutOffByTheEndIsData) {
+TEST(Decode, InstructionCutOffByTheEndIsData) {
     // ld hl needs three bytes and call two more; ld a,(bc) fits.
-    const PassOutput out = runPasses("21CB", [](State& s) { s.FindStrings = kOff; });
-    EXPECT_EQ(out.lst, " 9327             .db  21h, 0CBh\r\r\n 9329   " + trailer(0, 2));
-    EXPECT_EQ(out.src, "     .db  21h, 0CBh\r\r\n" + trailer(0, 2));
-    const PassOutput rest = runPasses("CD0A");
-    EXPECT_EQ(rest.lst,
+    const Document cut = disassembleBytes(bytes("21CB"), [](BytesRun& r) { r.options.findStrings = false; });
+    EXPECT_EQ(afterOrigin(cut.listing), " 9327             .db  21h, 0CBh\r\n\r\n 9329   " + trailer(0, 2));
+    EXPECT_EQ(afterOrigin(cut.source), "     .db  21h, 0CBh\r\n\r\n" + trailer(0, 2));
+    const Document rest = disassembleBytes(bytes("CD0A"));
+    EXPECT_EQ(afterOrigin(rest.listing),
               " 9327             .db  0CDh\r\n"
               " 9328   0A        ld   a,(bc)  \r\n"
               " 9329   " +
                   trailer(1, 1));
 }
 
-TEST_F(Decode, PassTwoTurnsDataStartsAndTheirRunsIntoData) {
+TEST(Decode, PassTwoTurnsDataStartsAndTheirRunsIntoData) {
     // ld hl,932B gives 932B to pass 2 as data: ld a,41h and ret there are
     // then the string ">A" and a number on the same line.
-    const PassOutput out = runPasses("212B93C93E41C9");
-    EXPECT_EQ(out.lst,
+    const Document doc = disassembleBytes(bytes("212B93C93E41C9"));
+    EXPECT_EQ(afterOrigin(doc.listing),
               " 9327   212B93    ld   hl, Str1\r\n"
               " 932A   C9        ret          \r\n"
-              " 932B             .db  \">A\", 0C9h\r\r\n"
+              "\r\nStr1:\r\n"
+              " 932B             .db  \">A\", 0C9h\r\n\r\n"
               " 932E   " +
                   trailer(2, 3));
-    EXPECT_EQ(out.src,
+    EXPECT_EQ(afterOrigin(doc.source),
               "     ld   hl, Str1\r\n"
               "     ret          \r\n"
-              "     .db  \">A\", 0C9h\r\r\n" +
+              "\r\nStr1:\r\n"
+              "     .db  \">A\", 0C9h\r\n\r\n" +
                   trailer(2, 3));
-    EXPECT_EQ(out.labels, "932BStr1\r\n");
 }
 
-TEST_F(Decode, SquishedPlusProgramNeverDecodesItsLastByte) {
-    const PassOutput out = runPasses("C9C9AB", [](State& s) {
-        s.CalcSig = "8p";
-        s.Squished = kOn;
-        s.PlusHeader = 1;
+TEST(Decode, SquishedPlusProgramNeverDecodesItsLastByte) {
+    const Document doc = disassembleBytes(bytes("C9C9AB"), [](BytesRun& r) {
+        r.kind.calculator = Calculator::TI83Plus;
+        r.kind.plusHeader = true;
+        r.undecodedTail = 1;
     });
-    EXPECT_EQ(out.lst,
+    EXPECT_EQ(afterOrigin(doc.listing),
               " 9327   C9        ret          \r\n"
               " 9328   C9        ret          \r\n"
               " 9329   " +
                   trailer(2, 0));
 }
 
-TEST_F(Decode, EndAddressIsHalfTheProgramTextWithTiesRoundedToEven) {
-    const std::pair<std::string, std::int32_t> cases[] = {
-        {"", 0}, {"C9", 1}, {"C9C9C", 2}, {"C9C9C9C", 4}, {"C9C9C9", 3},
-    };
-    for (const auto& [program, bytes] : cases)
-        EXPECT_EQ(runPasses(program).state.EndAddress, 0x9327 + bytes) << program;
-}
-
-TEST_F(Decode, EmptyProgramWritesOnlyTheEndAddressLineAndTheTrailer) {
-    const PassOutput out = runPasses("");
-    EXPECT_EQ(out.lst, " 9327   " + trailer(0, 0));
-    EXPECT_EQ(out.src, trailer(0, 0));
-    EXPECT_EQ(out.labels, "");
-    EXPECT_EQ(out.equates, "");
-}
-
-TEST_F(Decode, PassStartedAfterAStopWritesNoLinesAndNoTrailer) {
-    const PassOutput out = runPasses("212E93C9", [](State& s) { s.StopRequested = kOn; });
-    EXPECT_EQ(out.lst, "");
-    EXPECT_EQ(out.src, "");
-    EXPECT_EQ(out.labels, "");
-    EXPECT_EQ(out.equates, "");
+TEST(Decode, EmptyProgramWritesOnlyTheEndAddressLineAndTheTrailer) {
+    const Document doc = disassembleBytes("");
+    EXPECT_EQ(afterOrigin(doc.listing), " 9327   " + trailer(0, 0));
+    EXPECT_EQ(afterOrigin(doc.source), trailer(0, 0));
 }
 
 }  // namespace

@@ -1,27 +1,15 @@
 // Equates: operands that an include file names get that name, and the
-// include lines used are collected for the head of the source.
+// include lines used head the finished files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "engine/equate_source.h"
-#include "engine/files.h"
 #include "harness.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
-
-// A table folder holding the project's instruction table and one include
-// file of the test's own.
-struct IncludeDir {
-    TempDir dir;
-    IncludeDir(const std::string& name, const std::string& content) {
-        dir.write("tasm80.tab", readFile(dataDir() + "tasm80.tab"));
-        dir.write(name, content);
-    }
-};
 
 const std::string kInclude =
     "_lower equ 47abh\r\n"
@@ -41,7 +29,7 @@ const std::string kInclude =
 const std::string kProgram =
     "CD5547"  // 9327 call 04755h
     "325547"  // 932A ld (04755h),a
-    "CD5547"  // 932D call 04755h, named again from equates.dat
+    "CD5547"  // 932D call 04755h, named again
     "212700"  // 9330 ld hl, 27h
     "21A000"  // 9333 ld hl, 0A0h
     "CDAB47"  // 9336 call 047ABh
@@ -55,127 +43,116 @@ const std::string kProgram =
     "C9";     // 934B
 
 std::vector<std::string> trimmed(const std::string& text) {
-    std::vector<std::string> lines = outputLines(text);
+    std::vector<std::string> lines = linesOf(text);
     for (std::string& line : lines) line.erase(line.find_last_not_of(' ') + 1);
     return lines;
 }
 
+
 }  // namespace
 
 TEST(EquatesTest, OperandsTakeTheNamesOfUsableIncludeLines) {
-    IncludeDir inc("ti83asm.inc", kInclude);
-    const PassOutput out = runPasses(kProgram, [&](State& s) {
-        s.Equates = kOn;
-        s.UseTIASM = 1;
-        s.Paths.tableDir = inc.dir.path;
-    });
-    const std::vector<std::string> src = trimmed(out.src);
-    ASSERT_GE(src.size(), 14u);
-    EXPECT_EQ(std::vector<std::string>(src.begin(), src.begin() + 12), (std::vector<std::string>{
-                                                                          "     call _N",
-                                                                          "     ld   (_N),a",
-                                                                          "     call _N",
-                                                                          "     ld   hl, 27h",
-                                                                          "     ld   hl, _A",
-                                                                          "     call 047ABh",
-                                                                          "     call 04756h",
-                                                                          "     call 04757h",
-                                                                          "     call 04758h",
-                                                                          "     call _withblank",
-                                                                          "     call _inside",
-                                                                          "     jr   _inside",
-                                                                      }));
-    // The first use of each address in the pass, lines exactly as read.
-    EXPECT_EQ(out.equates,
-              crlf({"_N equ 4755h", "_Z equ 0027h", "_A equ 00A0h", "_withblank equ 4760h", "_inside equ 934Bh"}));
-    // An address an equate names gets no label record.
-    EXPECT_EQ(out.labels, "");
+    const Document doc = disassembleBytes(bytes(kProgram), [](BytesRun& r) { r.equates = kInclude; });
+    // The first use of each address, lines exactly as read, head the files;
+    // an address an equate names gets no label.
+    const std::vector<std::string> equates = {"_N equ 4755h", "_Z equ 0027h", "_A equ 00A0h",
+                                              "_withblank equ 4760h", "_inside equ 934Bh"};
+    const std::vector<std::string> body = {
+        "     call _N",         "     ld   (_N),a",       "     call _N",      "     ld   hl, 27h",
+        "     ld   hl, _A",     "     call 047ABh",       "     call 04756h",  "     call 04757h",
+        "     call 04758h",     "     call _withblank",   "     call _inside", "     jr   _inside",
+        "     ret",             "     ret",
+    };
+    const std::vector<std::string> src = trimmed(doc.source);
+    const std::vector<std::string> expected = kOutputHead + std::vector<std::string>{""} + equates +
+                                              std::vector<std::string>{"", ".org        9327h", ""} + body;
+    ASSERT_GE(src.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(src.begin(), src.begin() + expected.size()), expected);
+    EXPECT_EQ(doc.source.find("Label"), std::string::npos);
+    const std::vector<std::string> lst = trimmed(doc.listing);
+    EXPECT_EQ(std::vector<std::string>(lst.begin(), lst.begin() + 5 + equates.size()), kOutputHead + equates);
 }
 
 TEST(EquatesTest, TheTenCharacterRuleKeepsTheRestOfTheOperand) {
-    IncludeDir inc("ti83asm.inc", "_N equ 4755h\r\n");
-    const PassOutput out = runPasses("325547", [&](State& s) {
-        s.Equates = kOn;
-        s.UseTIASM = 1;
-        s.Paths.tableDir = inc.dir.path;
-    });
-    const std::string line = outputLines(out.src)[0];
+    const Document doc = disassembleBytes(bytes("325547"), [](BytesRun& r) { r.equates = "_N equ 4755h\r\n"; });
+    const std::string line = linesOf(afterOrigin(doc.source))[0];
     EXPECT_EQ(line.substr(0, 16), "     ld   (_N),a");
     EXPECT_LE(line.size(), 16u + 7u);  // at most 7 of the template's blanks
     EXPECT_EQ(line.find_first_not_of(' ', 16), std::string::npos);
 }
 
-TEST(EquatesTest, OptionOffMeansNoEquates) {
-    IncludeDir inc("ti83asm.inc", kInclude);
-    const PassOutput out = runPasses("CD5547", [&](State& s) {
-        s.Equates = 5;  // ticked, but not exactly on
-        s.Paths.tableDir = inc.dir.path;
-    });
-    EXPECT_EQ(trimmed(out.src)[0], "     call 04755h");
-    EXPECT_EQ(out.equates, "");
-}
-
+// Which include file a run reads: a data folder without include files
+// makes the run name the one it missed.
 TEST(EquatesTest, IncludeFileFollowsCalculatorShellAndOptions) {
     struct Case {
-        const char* sig;
-        int shellKind;
-        std::int16_t useTiAsm;
-        Flag e83, e82, e83p;
-        const char* file;
+        const char* what;
+        std::string name, file;
+        std::function<void(RunOptions&)> options;
+        std::string include;  // empty: no equates wanted
     };
+    const auto all = [](Ti83Equates ti83) {
+        return [ti83](RunOptions& o) {
+            o.ti83Equates = ti83;
+            o.ti82Equates = o.ti83PlusEquates = true;
+        };
+    };
+    const std::string program = bytes("CD 55 47 C9");
     const Case cases[] = {
-        {"83", 0, 1, kOn, kOff, kOff, "ti83asm.inc"},
-        {"83", 4, 2, kOn, kOff, kOff, "squish.inc"},
-        {"83", 0, 1, kOff, kOn, kOn, ""},
-        {"82", 0, 1, kOff, kOn, kOff, "82.inc"},
-        {"82", 2, 1, kOff, kOn, kOff, "82.inc"},
-        {"82", 3, 1, kOff, kOn, kOff, "oshell.inc"},
-        {"82", 1, 1, kOn, 5, kOn, ""},
-        {"8p", 1, 1, kOff, kOff, kOn, "ti83plus.inc"},
-        {"8p", 0, 1, kOn, kOn, kOff, ""},
-        {"85", 0, 1, kOn, kOn, kOn, ""},
+        {"TI-83, TI-ASM", "p.83p", linkFile("83", program), all(Ti83Equates::TiAsm), "ti83asm.inc"},
+        {"TI-83 ION, squish", "p.83p", linkFile("83", bytes("C9 30 02 00 00") + program), all(Ti83Equates::Squish),
+         "squish.inc"},
+        {"TI-83, none", "p.83p", linkFile("83", program), all(Ti83Equates::None), ""},
+        {"TI-82", "p.82p", linkFile("82", bytes("00 00 00") + program), all(Ti83Equates::None), "82.inc"},
+        {"TI-82 CrASH", "p.82p", linkFile("82", bytes("D5 00 11") + program), all(Ti83Equates::None), "82.inc"},
+        {"TI-82 OShell", "p.82p", linkFile("82", bytes("FE 82 0F") + program), all(Ti83Equates::None),
+         "oshell.inc"},
+        {"TI-82, off", "p.82p", linkFile("82", bytes("00 00 00") + program),
+         [](RunOptions& o) { o.ti83Equates = Ti83Equates::TiAsm, o.ti83PlusEquates = true; }, ""},
+        {"TI-83 Plus", "p.8xp", linkFile("83", plusBody(program), true), all(Ti83Equates::None), "ti83plus.inc"},
+        {"TI-83 Plus, off", "p.8xp", linkFile("83", plusBody(program), true),
+         [](RunOptions& o) { o.ti83Equates = Ti83Equates::TiAsm, o.ti82Equates = true; }, ""},
     };
     for (const Case& c : cases) {
-        State s;
-        s.CalcSig = c.sig;
-        s.ShellKind = static_cast<std::int16_t>(c.shellKind);
-        s.UseTIASM = c.useTiAsm;
-        s.Equates = c.e83;
-        s.Equates82 = c.e82;
-        s.Equates83p = c.e83p;
-        EXPECT_EQ(EquateSource::fileFor(s), c.file) << c.sig << " " << c.shellKind;
+        SCOPED_TRACE(c.what);
+        TempDir dir, data;
+        data.write("tasm80.tab", dataFile("tasm80.tab"));
+        const RunOutput out = runFile(dir, c.name, c.file, [&](RunRequest& r) {
+            r.dataDir = data.path;
+            c.options(r.options);
+        });
+        EXPECT_EQ(out.result.end, RunEnd::Done);
+        std::vector<std::string> missing;
+        for (const std::string& status : out.statuses)
+            if (status.find("Include file") != std::string::npos) missing.push_back(status);
+        EXPECT_EQ(missing, c.include.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{"  Include file " + c.include +
+                                                                        " not found: no equates"});
     }
 }
 
-TEST(EquatesTest, EquatesHeadTheFinishedFiles) {
-    setenv("SOURCE_DATE_EPOCH", "0", 1);
-    IncludeDir inc("ti83asm.inc", kInclude);
-    TempDir dir;
-    const RunOutput out = runFile(dir, "p.83p", linkFile("83", bytes("CD 55 47 CD 60 47 C9")), [&](State& s) {
-        s.Equates = kOn;
-        s.UseTIASM = 1;
-        s.Paths.tableDir = inc.dir.path;
+TEST(EquatesTest, IncludeLinesAreWrittenOneFieldALine) {
+    // An include line with commas gives one line per field, without quotes
+    // and leading blanks.
+    const Document doc = disassembleBytes(bytes("CD0040C9"), [](BytesRun& r) {
+        r.equates = "_X equ \"4000h\" , second,  4000h\r\n";
     });
-    ASSERT_EQ(out.result.end, RunEnd::Done);
-    const std::string head = crlf({".NOLIST", "#define     equ             .equ", "#define     EQU             .equ",
-                                   "#define     END             .end", ".LIST"});
-    const std::string equates = crlf({"_N equ 4755h", "_withblank equ 4760h", "", ".org        9327h", ""});
-    EXPECT_EQ(out.lst.substr(0, head.size() + equates.size()), head + equates);
-    EXPECT_EQ(out.src.substr(0, head.size() + 2 + equates.size()), head + "\r\n" + equates);
+    const std::vector<std::string> lines = linesOf(doc.listing);
+    ASSERT_GT(lines.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.begin() + 8),
+              (std::vector<std::string>{"_X equ \"4000h\" ", "second", "4000h"}));
 }
 
-TEST(EquatesTest, MissingIncludeFileIsReportedAndTheRunGoesOn) {
-    setenv("SOURCE_DATE_EPOCH", "0", 1);
-    IncludeDir inc("other.inc", kInclude);  // no ti83asm.inc
-    TempDir dir;
-    const RunOutput out = runFile(dir, "p.83p", linkFile("83", bytes("CD 55 47 C9")), [&](State& s) {
-        s.Equates = kOn;
-        s.UseTIASM = 1;
-        s.Paths.tableDir = inc.dir.path;
+class EquatesRun : public FixedTrailerTime {};
+
+TEST_F(EquatesRun, MissingIncludeFileIsReportedAndTheRunGoesOn) {
+    TempDir dir, data;
+    data.write("tasm80.tab", dataFile("tasm80.tab"));
+    const RunOutput out = runFile(dir, "p.83p", linkFile("83", bytes("CD 55 47 C9")), [&](RunRequest& r) {
+        r.options.ti83Equates = Ti83Equates::TiAsm;
+        r.dataDir = data.path;
     });
     EXPECT_EQ(out.result.end, RunEnd::Done);
-    EXPECT_TRUE(std::any_of(out.statuses.begin(), out.statuses.end(), [](const std::string& t) {
-        return t.find("ti83asm.inc") != std::string::npos;
-    }));
+    EXPECT_NE(std::find(out.statuses.begin(), out.statuses.end(), "  Include file ti83asm.inc not found: no equates"),
+              out.statuses.end());
     EXPECT_NE(out.src.find("     call 04755h"), std::string::npos);
 }

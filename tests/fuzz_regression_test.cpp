@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "engine/files.h"
+#include "base/files.h"
 #include "whole_run.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +25,7 @@ void expectEachRunsClean(const std::string& folder) {
     const std::vector<fs::path> files = filesIn(folder);
     ASSERT_FALSE(files.empty()) << folder;
     for (const fs::path& file : files) {
-        const std::string bytes = kestrel::readFile(file.string());
+        const std::string bytes = kestrel::readWholeFile(file.string()).value();
         EXPECT_EQ(kestrel::fuzz::checkWholeRun(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
             << file.filename();
     }

@@ -1,16 +1,18 @@
 #include "harness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
-#include "engine/files.h"
-#include "engine/opcode_table.h"
-#include "engine/pass.h"
-#include "input/kind.h"
-#include "input/names.h"
-#include "input/origin.h"
-#include "input/squish.h"
-#include "run/data_dir.h"
+#include "base/files.h"
+#include "base/lines.h"
+#include "disasm/disassembler.h"
+#include "disasm/equate_table.h"
+#include "isa/instruction_table.h"
+#include "link/program_image.h"
+#include "run/selection.h"
 
 namespace fs = std::filesystem;
 
@@ -42,105 +44,123 @@ std::string plusBody(const std::string& code, bool squished) {
     return std::string("\xBB") + (squished ? "\x6D" : "\x6C") + code;
 }
 
-TempDir::TempDir() : path(makePrivateFolder()) {}
-TempDir::~TempDir() { removeFolder(path); }
-void TempDir::write(const std::string& name, const std::string& content) const { writeFile(path + name, content); }
-std::string TempDir::read(const std::string& name) const { return readFile(path + name); }
-bool TempDir::exists(const std::string& name) const { return fileExists(path + name); }
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kestrel-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
+    path = pattern + "/";
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+    std::ofstream(path + name, std::ios::binary) << content;
+}
+
+std::string TempDir::read(const std::string& name) const { return readWholeFile(path + name).value_or(""); }
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(fs::symlink_status(path + name)); }
+
 std::vector<std::string> TempDir::names() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(path)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
     return out;
 }
 
-State exampleOptions() {
-    State s;
-    s.FindDb = kOn;
-    s.FindStrings = kOn;
-    s.Labels = kOn;
-    s.DataType = 1;
-    s.UseTIASM = 1;
-    s.Equates = kOff;
-    s.Equates82 = kOff;
-    s.Equates83p = kOff;
-    return s;
+RunOptions exampleOptions() {
+    RunOptions o;
+    o.disassembly = DisassemblyOptions{};  // data, strings and labels on, hexadecimal data
+    o.ti83Equates = Ti83Equates::None;
+    o.ti82Equates = false;
+    o.ti83PlusEquates = false;
+    return o;
 }
 
 std::string dataDir() { return std::string(KESTREL_DATA_DIR) + "/"; }
 
-State selectFile(const TempDir& dir, const std::string& name, const std::string& content) {
+std::string dataFile(const std::string& name) { return readWholeFile(dataDir() + name).value_or(""); }
+
+RunRequest selectedRequest(const TempDir& dir, const std::string& name, const std::string& content) {
     dir.write(name, content);
-    State s = exampleOptions();
-    s.InputDir = dir.path;
-    s.InputName = name;
-    s.HasInput = true;
-    s.Paths = RunPaths{dataDir(), dir.path, dir.path, ""};
-    Host silent;
-    proposeNames(s);
-    checkcalc(s, silent);
-    checksquish(s);
-    return s;
+    RunRequest r;
+    r.folder = dir.path;
+    r.inputName = name;
+    r.outputs = proposeOutputNames(name);
+    if (const SelectedFile selected = selectFile(dir.path + name, name); selected.kind)
+        r.originText = originFor(*selected.kind, r.originText);
+    r.dataDir = dataDir();
+    r.options = exampleOptions();
+    return r;
 }
 
 RunOutput runFile(const TempDir& dir, const std::string& name, const std::string& content,
-                  const std::function<void(State&)>& adjust) {
-    State s = selectFile(dir, name, content);
-    if (adjust) adjust(s);
-    RecordingHost host;
+                  const std::function<void(RunRequest&)>& adjust) {
+    RunRequest r = selectedRequest(dir, name, content);
+    if (adjust) adjust(r);
+    RecordingObserver observer;
     RunOutput out;
-    out.result = startCommand(s, host);
-    out.statuses = host.statuses;
-    if (fileExists(dir.path + s.ListFile)) out.lst = dir.read(s.ListFile);
-    if (fileExists(dir.path + s.DisassembledFile)) out.src = dir.read(s.DisassembledFile);
-    out.state = s;
+    out.result = startCommand(r, observer);
+    out.statuses = observer.statuses;
+    const std::string folder = r.outputDir.empty() ? r.folder : r.outputDir;
+    out.lst = readWholeFile(folder + r.outputs.listing).value_or("");
+    out.src = readWholeFile(folder + r.outputs.source).value_or("");
     return out;
 }
 
-namespace {
-
-// Runs passes on the program in a folder of its own, with the example
-// options of a TI-83 program, and collects the pass files.
-PassOutput passesOn(const std::string& hexProgram, const std::function<void(State&)>& adjust,
-                    const std::function<void(State&, Host&)>& passes) {
-    TempDir dir;
-    dir.write("temp.dat", hexProgram);
-    State s = exampleOptions();
-    s.CalcSig = "83";
-    s.InputDir = dir.path;
-    s.ListFile = "prog.lst";
-    s.DisassembledFile = "prog.z80";
-    s.Paths = RunPaths{dataDir(), dir.path, dir.path, ""};
-    if (adjust) adjust(s);
-    Host host;
-    passes(s, host);
-    PassOutput out{dir.read("prog.lst"), dir.read("prog.z80"), dir.read("labels.dat"),
-                   dir.read("equates.dat"), s};
-    return out;
+Document disassembleBytes(const std::string& program, const std::function<void(BytesRun&)>& adjust) {
+    BytesRun run;
+    if (adjust) adjust(run);
+    const InstructionTable table =
+        run.table ? InstructionTable::parse(*run.table) : InstructionTable::load(dataDir() + "tasm80.tab");
+    const std::optional<EquateTable> equates =
+        run.equates ? std::optional(EquateTable::parse(*run.equates)) : std::nullopt;
+    const ProgramImage image{run.kind, std::vector<std::uint8_t>(program.begin(), program.end()),
+                             run.undecodedTail};
+    PassObserver silent;
+    const auto listing =
+        disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);
+    if (!listing) return {};
+    return renderDocument(*listing, run.options.dataFormat, Timestamp{0, true});
 }
 
-}  // namespace
-
-PassOutput runPasses(const std::string& hexProgram, const std::function<void(State&)>& adjust) {
-    return passesOn(hexProgram, adjust, doit);
+std::string afterOrigin(const std::string& text) {
+    const auto org = text.find("\r\n.org ");
+    if (org == std::string::npos) return text;
+    const auto lineEnd = text.find("\r\n", org + 2);
+    return text.substr(std::min(text.size(), lineEnd + 4));  // the origin line and the empty line after it
 }
 
-PassOutput runFirstPass(const std::string& hexProgram, const std::function<void(State&)>& adjust) {
-    return passesOn(hexProgram, adjust, [](State& s, Host& host) {
-        loadOpcodeTable(s);
-        const OpcodeIndex table = indexOpcodeTable(s.OpcodeTable);
-        EquateSource equates;
-        getpc(s);
-        s.DataTargets.clear();
-        s.CodeTargets.clear();
-        s.Pass = 1;
-        dis(s, host, table, equates);
-    });
+std::vector<std::string> linesOf(const std::string& text) { return splitLines(text); }
+
+const std::vector<std::string> kOutputHead = {".NOLIST", "#define     equ             .equ",
+                                              "#define     EQU             .equ",
+                                              "#define     END             .end", ".LIST"};
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 std::string crlf(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& line : lines) out += line + "\r\n";
     return out;
+}
+
+void FixedTrailerTime::SetUp() {
+    if (const char* old = std::getenv("SOURCE_DATE_EPOCH")) saved_ = old;
+    setenv("SOURCE_DATE_EPOCH", "0", 1);
+}
+
+void FixedTrailerTime::TearDown() {
+    if (saved_)
+        setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1);
+    else
+        unsetenv("SOURCE_DATE_EPOCH");
 }
 
 std::string trailer(long long opcodes, long long data) {

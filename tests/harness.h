@@ -1,17 +1,21 @@
-// Test fixtures: tiny link files built in the test, and runs of the whole
-// pipeline or of the passes alone in a temporary folder.
+// Test fixtures: tiny link files built in the test, runs of the Start
+// command on a file in a temporary folder, and disassemblies of a few
+// bytes in memory.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "run/host.h"
-#include "run/start.h"
-#include "state/state.h"
+#include "disasm/options.h"
+#include "link/link_file.h"
+#include "render/document.h"
+#include "run/observer.h"
+#include "run/options.h"
+#include "run/start_command.h"
 
 namespace kestrel::test {
 
@@ -27,8 +31,8 @@ std::string linkFile(const std::string& model, const std::string& body, bool plu
 // hex-text (BB 6C) program.
 std::string plusBody(const std::string& code, bool squished = true);
 
-// A host that records every status text.
-struct RecordingHost : Host {
+// An observer that records every status text.
+struct RecordingObserver : RunObserver {
     std::vector<std::string> statuses;
     void setStatus(const std::string& text) override { statuses.push_back(text); }
 };
@@ -43,54 +47,77 @@ struct TempDir {
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const;
-    std::vector<std::string> names() const;  // file names in the folder
+    std::vector<std::string> names() const;  // file names in the folder, sorted
 };
 
 // The options of a first start, with equates off, as most examples use.
-State exampleOptions();
+RunOptions exampleOptions();
 
 // The instruction table and include files of the project.
 std::string dataDir();
 
+// Writes the file into the folder and returns the request a front end
+// makes after selecting it: names proposed, the kind's origin, the example
+// options.
+RunRequest selectedRequest(const TempDir& dir, const std::string& name, const std::string& content);
+
 struct RunOutput {
     RunResult result;
-    std::string lst, src;  // the finished files
+    std::string lst, src;  // the finished files, empty when not written
     std::vector<std::string> statuses;
-    State state;
 };
 
-// Writes the file into the folder and returns the state after selecting it
-// in the window: the example options, names proposed, kind and squish known.
-State selectFile(const TempDir& dir, const std::string& name, const std::string& content);
-
-// Writes the file into the folder and runs the Start command on it as the
-// window would after selecting it. adjust may change options before Start.
+// Writes the file into the folder and runs the Start command on it as a
+// front end would after selecting it. adjust may change the request first.
 RunOutput runFile(const TempDir& dir, const std::string& name, const std::string& content,
-                  const std::function<void(State&)>& adjust = {});
+                  const std::function<void(RunRequest&)>& adjust = {});
 
-struct PassOutput {
-    std::string lst, src, labels, equates;
-    State state;
+// What a disassembly in memory works on: a TI-83 program at 9327 with the
+// example options, the project's table and no equates unless set.
+struct BytesRun {
+    ProgramKind kind;
+    Address origin = 0x9327;
+    DisassemblyOptions options = exampleOptions().disassembly;
+    std::optional<std::string> equates;  // an include file's text
+    std::optional<std::string> table;    // an instruction table's text
+    std::size_t undecodedTail = 0;
 };
 
-// Runs the disassembly passes alone on a program given as hexadecimal text
-// (what temp.dat holds), as doit does, and returns the pass files.
-PassOutput runPasses(const std::string& hexProgram, const std::function<void(State&)>& adjust = {});
+// Disassembles and renders the program bytes in memory; the trailer's time
+// is the instant 0.
+Document disassembleBytes(const std::string& program, const std::function<void(BytesRun&)>& adjust = {});
 
-// The same with pass 1 alone, as doit starts it, whatever pass 2 would do.
-PassOutput runFirstPass(const std::string& hexProgram, const std::function<void(State&)>& adjust = {});
+// The text of one of the project's data files.
+std::string dataFile(const std::string& name);
+
+// What follows the origin block of a finished file: the lines and the trailer.
+std::string afterOrigin(const std::string& text);
+
+// The lines of a text, without their ends (CR LF, CR or LF).
+std::vector<std::string> linesOf(const std::string& text);
+
+// The lines every finished listing and source begin with.
+extern const std::vector<std::string> kOutputHead;
+
+// Lines followed by more lines, for expectations built from pieces.
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b);
 
 // Lines of a text made of CR LF lines, for readable expectations.
 std::string crlf(const std::vector<std::string>& lines);
 
-// Tests that compare whole outputs: the trailer's time is then the instant 0.
+// Tests that compare whole outputs of runs: the trailer's time is then the
+// instant 0.
 class FixedTrailerTime : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SOURCE_DATE_EPOCH", "0", 1); }
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    std::optional<std::string> saved_;
 };
 
-// What a pass writes after the listing's end-address text and after the
-// source's last line, with the trailer time of FixedTrailerTime.
+// What follows the listing's end-address text and the source's last line,
+// with the trailer time of FixedTrailerTime.
 std::string trailer(long long opcodes, long long data);
 
 }  // namespace kestrel::test

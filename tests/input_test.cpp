@@ -1,38 +1,27 @@
-// Input preparation: kind detection, header stripping, squished programs,
-// output names and the load origin.
+// Input preparation: kind detection, header stripping, squished programs
+// and their hex text, output names and the load origin.
 #include <gtest/gtest.h>
 
-#include "engine/number_text.h"
+#include "base/run_error.h"
 #include "harness.h"
-#include "input/kind.h"
-#include "input/names.h"
-#include "input/origin.h"
-#include "input/squish.h"
-#include "input/strip_header.h"
+#include "link/program_image.h"
+#include "run/selection.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
 
-// The state after choosing name in dir, before kind detection.
-State chosen(const TempDir& dir, const std::string& name) {
-    State s;
-    s.InputDir = dir.path;
-    s.InputName = name;
-    s.Paths = RunPaths{dataDir(), dir.path, dir.path, ""};
-    return s;
+// What selecting the file in a folder says: its kind and status text.
+SelectedFile selected(const std::string& name, const std::string& content) {
+    TempDir dir;
+    dir.write(name, content);
+    return selectFile(dir.path + name, name);
 }
 
-// A host that counts its turns and may press Stop at one of them.
-struct StoppingHost : RecordingHost {
-    State* state = nullptr;
-    int yields = 0;
-    int stopAtYield = 0;  // 0: never
-    void yield() override {
-        if (++yields == stopAtYield) state->StopRequested = kOn;
-    }
-};
+const char* calculatorName(Calculator c) {
+    return c == Calculator::TI82 ? "82" : c == Calculator::TI83 ? "83" : "8p";
+}
 
 }  // namespace
 
@@ -44,222 +33,145 @@ TEST(KindTest, RecognisesCalculatorShellAndOrigin) {
         const char* what;
         std::string name;
         std::string file;
-        const char* calcSig;
-        int plusHeader;
-        int shellKind;
+        Calculator calc;
+        bool plusHeader;
+        ShellKind shell;
         const char* status;
-        const char* origin;  // the origin box afterwards; it held "1234" before
+        const char* origin;  // the origin afterwards; it was "1234" before
     };
     const Case cases[] = {
-        {"TI-83 Plus ION file", "game.8xp", linkFile("83", plusBody(bytes("C9 30 00 00")), true), "8p", 1, 1,
-         "TI-83+ Program      ION File", "9D95"},
+        {"TI-83 Plus ION file", "game.8xp", linkFile("83", plusBody(bytes("C9 30 00 00")), true), Calculator::TI83Plus,
+         true, ShellKind::IonFile, "TI-83+ Program      ION File", "9D95"},
         {"TI-83 Plus, extension in mixed case", "Game.8Xp", linkFile("83", plusBody(bytes("AF 30 00")), true),
-         "8p", 1, 1, "TI-83+ Program      ION File", "9D95"},
-        {"TI-83 Plus ION module", "mod.8XP", linkFile("83", plusBody(bytes("C9 02 00")), true), "8p", 1, 2,
-         "TI-83+ Program      ION Module", "9872"},
+         Calculator::TI83Plus, true, ShellKind::IonFile, "TI-83+ Program      ION File", "9D95"},
+        {"TI-83 Plus ION module", "mod.8XP", linkFile("83", plusBody(bytes("C9 02 00")), true), Calculator::TI83Plus,
+         true, ShellKind::IonModule, "TI-83+ Program      ION Module", "9872"},
         {"TI-83 Plus program without shell", "plain.8xp", linkFile("83", plusBody(bytes("21 00 00 C9")), true),
-         "8p", 1, 0, "TI-83+ Program", "9D95"},
+         Calculator::TI83Plus, true, ShellKind::None, "TI-83+ Program", "9D95"},
         // "**" at offset 6: the shell bytes are the third and fourth body bytes.
-        {"TI-83 layout named 8xp", "old.8xp", linkFile("83", plusBody(bytes("C9 01 00"))), "8p", 0, 2,
-         "TI-83+ Program      ION Module", "9872"},
+        {"TI-83 layout named 8xp", "old.8xp", linkFile("83", plusBody(bytes("C9 01 00"))), Calculator::TI83Plus, false,
+         ShellKind::IonModule, "TI-83+ Program      ION Module", "9872"},
         // The TI-83 tests then read the stored length (04 00), not the body.
-        {"TI-83 Plus header named 83p", "plus.83p", linkFile("83", bytes("C9 30 00 00"), true), "83", 1, 0,
-         "TI-83 Program", "1234"},
-        {"TI-82 without shell", "a.82p", linkFile("82", bytes("41 00 C9")), "82", 0, 0, "TI-82 Program", "9104"},
-        {"TI-82 Ash", "a.82p", linkFile("82", bytes("D9 00 30 41 00")), "82", 0, 1,
+        {"TI-83 Plus header named 83p", "plus.83p", linkFile("83", bytes("C9 30 00 00"), true), Calculator::TI83,
+         true, ShellKind::None, "TI-83 Program", "1234"},
+        {"TI-82 without shell", "a.82p", linkFile("82", bytes("41 00 C9")), Calculator::TI82, false, ShellKind::None,
+         "TI-82 Program", "9104"},
+        {"TI-82 Ash", "a.82p", linkFile("82", bytes("D9 00 30 41 00")), Calculator::TI82, false, ShellKind::Ash,
          "TI-82 Program      Ash Program", "9104"},
-        {"TI-82 Crash", "a.82p", linkFile("82", bytes("D5 00 11 41 00")), "82", 0, 2,
+        {"TI-82 Crash", "a.82p", linkFile("82", bytes("D5 00 11 41 00")), Calculator::TI82, false, ShellKind::Crash,
          "TI-82 Program      Crash Program", "9104"},
-        {"TI-82 OShell", "a.82p", linkFile("82", bytes("FE 82 0F 41 00")), "82", 0, 3,
+        {"TI-82 OShell", "a.82p", linkFile("82", bytes("FE 82 0F 41 00")), Calculator::TI82, false, ShellKind::OShell,
          "TI-82 Program      OShell Program", "0"},
-        {"TI-83 SOS module", "a.83p", linkFile("83", bytes("00 01 00 00")), "83", 0, 1,
-         "TI-83 Program      SOS Module", "1234"},
-        {"TI-83 AShell, not SOS", "a.83p", linkFile("83", bytes("00 18 08 01")), "83", 0, 2,
-         "TI-83 Program      AShell File", "1234"},
-        {"TI-83 SOS file after ccf", "a.83p", linkFile("83", bytes("3F 18 05 00")), "83", 0, 3,
-         "TI-83 Program      SOS File", "1234"},
-        {"TI-83 SOS file with jr z", "a.83p", linkFile("83", bytes("AF 28 05 00")), "83", 0, 3,
-         "TI-83 Program      SOS File", "1234"},
-        {"TI-83 ION file (xor a)", "a.83p", linkFile("83", bytes("AF 30 05 00")), "83", 0, 4,
-         "TI-83 Program      ION File", "1234"},
-        {"TI-83 ION file (ret)", "a.83p", linkFile("83", bytes("C9 30 05 00")), "83", 0, 4,
-         "TI-83 Program      ION File", "1234"},
-        {"TI-83 ION module 01", "a.83p", linkFile("83", bytes("C9 01 00")), "83", 0, 5,
-         "TI-83 Program      ION Module", "8265"},
-        {"TI-83 ION module 02", "a.83p", linkFile("83", bytes("C9 02 00")), "83", 0, 5,
-         "TI-83 Program      ION Module", "8265"},
+        {"TI-83 SOS module", "a.83p", linkFile("83", bytes("00 01 00 00")), Calculator::TI83, false,
+         ShellKind::SosModule, "TI-83 Program      SOS Module", "1234"},
+        {"TI-83 AShell, not SOS", "a.83p", linkFile("83", bytes("00 18 08 01")), Calculator::TI83, false,
+         ShellKind::AShellFile, "TI-83 Program      AShell File", "1234"},
+        {"TI-83 SOS file after ccf", "a.83p", linkFile("83", bytes("3F 18 05 00")), Calculator::TI83, false,
+         ShellKind::SosFile, "TI-83 Program      SOS File", "1234"},
+        {"TI-83 SOS file with jr z", "a.83p", linkFile("83", bytes("AF 28 05 00")), Calculator::TI83, false,
+         ShellKind::SosFile, "TI-83 Program      SOS File", "1234"},
+        {"TI-83 ION file (xor a)", "a.83p", linkFile("83", bytes("AF 30 05 00")), Calculator::TI83, false,
+         ShellKind::IonFile, "TI-83 Program      ION File", "1234"},
+        {"TI-83 ION file (ret)", "a.83p", linkFile("83", bytes("C9 30 05 00")), Calculator::TI83, false,
+         ShellKind::IonFile, "TI-83 Program      ION File", "1234"},
+        {"TI-83 ION module 01", "a.83p", linkFile("83", bytes("C9 01 00")), Calculator::TI83, false,
+         ShellKind::IonModule, "TI-83 Program      ION Module", "8265"},
+        {"TI-83 ION module 02", "a.83p", linkFile("83", bytes("C9 02 00")), Calculator::TI83, false,
+         ShellKind::IonModule, "TI-83 Program      ION Module", "8265"},
         // Bytes past the end of a short file match no signature.
-        {"TI-83 file shorter than its header", "short.83p", "**TI83**\x1a\x0a", "83", 0, 0, "TI-83 Program",
-         "1234"},
+        {"TI-83 file shorter than its header", "short.83p", "**TI83**\x1a\x0a", Calculator::TI83, false,
+         ShellKind::None, "TI-83 Program", "1234"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        dir.write(c.name, c.file);
-        State s = chosen(dir, c.name);
-        s.OrgText = "1234";
-        s.ShellKind = 4;  // left from the file examined before
-        RecordingHost host;
-        checkcalc(s, host);
-        EXPECT_EQ(s.CalcSig, c.calcSig);
-        EXPECT_EQ(s.PlusHeader, c.plusHeader);
-        EXPECT_EQ(s.ShellKind, c.shellKind);
-        EXPECT_EQ(host.statuses, std::vector<std::string>{c.status});
-        EXPECT_EQ(s.OrgText, c.origin);
+        const SelectedFile s = selected(c.name, c.file);
+        ASSERT_TRUE(s.kind);
+        EXPECT_EQ(calculatorName(s.kind->calculator), std::string(calculatorName(c.calc)));
+        EXPECT_EQ(s.kind->plusHeader, c.plusHeader);
+        EXPECT_EQ(s.kind->shell, c.shell);
+        EXPECT_EQ(s.status, c.status);
+        EXPECT_EQ(originFor(*s.kind, "1234"), c.origin);
     }
 }
 
-TEST(KindTest, TiEightyThreePlusNamesItselfWithAPlus) {
-    TempDir dir;
-    dir.write("p.8xp", linkFile("83", plusBody(bytes("C9 30")), true));
-    State s = chosen(dir, "p.8xp");
-    RecordingHost host;
-    checkcalc(s, host);
-    EXPECT_EQ(s.CalcName, "83+");
-    EXPECT_EQ(s.SigTail, "F*");
-}
-
-TEST(KindTest, EmptyOrMissingFileLeavesTwoBlanksAndTouchesNothingElse) {
+TEST(KindTest, NoCalculatorProgramSaysNothing) {
     TempDir dir;
     dir.write("empty.83p", "");
-    for (const char* name : {"empty.83p", "missing.83p"}) {
+    dir.write("x.85p", "**TI85F*" + std::string(80, '\0'));
+    for (const char* name : {"empty.83p", "missing.83p", "x.85p"}) {
         SCOPED_TRACE(name);
-        State s = chosen(dir, name);
-        s.CalcSig = "83";
-        s.ShellKind = 4;
-        s.OrgText = "1234";
-        RecordingHost host;
-        checkcalc(s, host);
-        EXPECT_EQ(s.CalcSig, "  ");
-        EXPECT_EQ(s.ShellKind, 4);
-        EXPECT_EQ(s.OrgText, "1234");
-        EXPECT_TRUE(host.statuses.empty());
+        const SelectedFile s = selectFile(dir.path + name, name);
+        EXPECT_FALSE(s.kind);
+        EXPECT_EQ(s.status, "");
     }
     EXPECT_FALSE(dir.exists("missing.83p"));
 }
 
-TEST(KindTest, UnknownModelKeepsItsCharactersAndLeavesStatusAndOrigin) {
-    TempDir dir;
-    dir.write("x.85p", "**TI85F*" + std::string(80, '\0'));
-    State s = chosen(dir, "x.85p");
-    s.ShellKind = 2;
-    s.OrgText = "1234";
-    RecordingHost host;
-    checkcalc(s, host);
-    EXPECT_EQ(s.CalcSig, "85");
-    EXPECT_EQ(s.PlusHeader, 1);
-    EXPECT_EQ(s.ShellKind, 0);  // reset before the tests, as for every non-empty file
-    EXPECT_EQ(s.OrgText, "1234");
-    EXPECT_TRUE(host.statuses.empty());
+TEST(KindTest, ModelEightPIsATiEightyThreePlusProgramOfUnknownKind) {
+    const SelectedFile s = selected("p.83p", "**TI8p**\x1a\x0a" + std::string(80, '\0'));
+    ASSERT_TRUE(s.kind);
+    EXPECT_EQ(s.kind->calculator, Calculator::TI83Plus);
+    EXPECT_FALSE(s.kind->detected);
+    EXPECT_EQ(s.status, "");
+    EXPECT_EQ(originFor(*s.kind, "1234"), "1234");
 }
 
 // ---------------------------------------------------------------------------
-// Header stripping
+// Header stripping and squished programs
 
-TEST(StripHeaderTest, KeepsTheBodyLessHeaderAndTail) {
+TEST(ProgramImageTest, KeepsTheBodyLessHeaderAndTail) {
     // The link file's checksum is "\x12\x34" (harness).
     struct Case {
         const char* what;
         std::string name;
         std::string file;
-        std::string temp;
+        std::string body;
+        bool squished;
     };
     const std::string code = bytes("21 2E 93 CD 0A 47 C9");
-    // A hex-text program: line breaks (3F) dropped, then the last 8 kept
-    // bytes (End, 0000, End and the checksum) withheld.
+    // A hex-text program: line breaks (3F) dropped, then the End, 0000, End
+    // lines and the checksum withheld.
     const std::string text = "212E93" "\x3F" "C9" "\x3F" "\xD4" "\x3F" "0000" "\x3F" "\xD4";
-    const std::string plusText = "\xBB\x6C" "C9" "\x3F" "\xD4" "\x3F" "0000" "\x3F" "\xD4";
     const Case cases[] = {
-        {"squished TI-83: offsets 72 to L-3", "p.83p", linkFile("83", code), code},
-        {"squished TI-83 Plus: offsets 76 to L-2", "p.8xp", linkFile("83", plusBody(code), true), code + "\x12"},
-        {"hex-text TI-83", "p.83p", linkFile("83", text), "212E93C9"},
-        {"hex-text TI-83 Plus: 7 bytes withheld", "p.8xp", linkFile("83", plusText, true), "C9\xD4"},
-        {"TI-82: the three signature bytes never copied", "p.82p", linkFile("82", bytes("D9 00 30") + code), code},
+        {"squished TI-83: offsets 72 to L-3", "p.83p", linkFile("83", code), code, true},
+        {"squished TI-83 Plus: offsets 76 to L-2", "p.8xp", linkFile("83", plusBody(code), true), code + "\x12", true},
+        {"hex-text TI-83", "p.83p", linkFile("83", text), bytes("212E93C9"), false},
+        {"TI-82: the three signature bytes never copied", "p.82p", linkFile("82", bytes("D9 00 30") + code), code,
+         true},
         {"TI-82 OShell: one byte more withheld", "p.82p", linkFile("82", bytes("FE 82 0F") + code),
-         code.substr(0, code.size() - 1)},
-        {"input ending before the body", "p.83p", "**TI83**\x1a\x0a", ""},
-        {"no more kept bytes than the tail", "p.83p", linkFile("83", "0000\x3F\xD4"), ""},
+         code.substr(0, code.size() - 1), true},
+        {"input ending before the body", "p.83p", "**TI83**\x1a\x0a", "", true},
+        {"no more kept bytes than the tail", "p.83p", linkFile("83", "0000\x3F\xD4"), "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir;
-        dir.write(c.name, c.file);
-        State s = chosen(dir, c.name);
-        Host silent;
-        checkcalc(s, silent);
-        checksquish(s);
-        RecordingHost host;
-        stripheader(s, host);
-        EXPECT_EQ(dir.read("temp.dat"), c.temp);
-        EXPECT_EQ(host.statuses, (std::vector<std::string>{"  Stripping Headers...", ""}));
+        const auto kind = detectProgramKind(c.file, c.name);
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(kind->squished, c.squished);
+        const ProgramImage image = readProgramImage(c.file, *kind, c.name);
+        EXPECT_EQ(std::string(image.body.begin(), image.body.end()), c.body);
     }
 }
 
-TEST(StripHeaderTest, StopKeepsWhatWasGatheredWithNothingWithheld) {
-    TempDir dir;
-    dir.write("p.83p", linkFile("83", bytes("01 02 03 04 05 06")));
-    State s = chosen(dir, "p.83p");
-    Host silent;
-    checkcalc(s, silent);
-    checksquish(s);
-    StoppingHost host;
-    host.state = &s;
-    host.stopAtYield = 3;  // the third byte is still read
-    stripheader(s, host);
-    EXPECT_EQ(dir.read("temp.dat"), bytes("01 02 03"));
+TEST(ProgramImageTest, SquishedPlusProgramKeepsOneUndecodedChecksumByte) {
+    const std::string file = linkFile("83", plusBody(bytes("C9 C9")), true);
+    const ProgramImage image = readProgramImage(file, *detectProgramKind(file, "p.8xp"), "p.8xp");
+    EXPECT_EQ(image.body.size(), 3u);
+    EXPECT_EQ(image.undecodedTail, 1u);
 }
-
-TEST(StripHeaderTest, HighSpeedYieldsOncePerHundredBytes) {
-    TempDir dir;
-    dir.write("p.83p", linkFile("83", std::string(250, '\xC9')));
-    State s = chosen(dir, "p.83p");
-    Host silent;
-    checkcalc(s, silent);
-    checksquish(s);
-    s.HighSpeed = kOn;
-    StoppingHost host;
-    stripheader(s, host);
-    EXPECT_EQ(host.yields, 2);  // 252 bytes from offset 72
-    s.HighSpeed = kOff;
-    host.yields = 0;
-    stripheader(s, host);
-    EXPECT_EQ(host.yields, 252);
-}
-
-// ---------------------------------------------------------------------------
-// Squished programs
 
 TEST(SquishTest, FirstProgramByteDecides) {
-    struct Case {
-        std::string file;
-        Flag squished;
+    const std::pair<std::string, bool> cases[] = {
+        {"0", false}, {"9C", false}, {"A9", false}, {"F0", false},
+        {"a9", true},  // only upper-case letters are digits here
+        {"f0", true},  {bytes("C9"), true}, {bytes("3F"), true},
     };
-    const Case cases[] = {
-        {linkFile("83", "0"), kOff},
-        {linkFile("83", "9C"), kOff},
-        {linkFile("83", "A9"), kOff},
-        {linkFile("83", "F0"), kOff},
-        {linkFile("83", "a9"), kOn},  // only upper-case letters are digits here
-        {linkFile("83", "f0"), kOn},
-        {linkFile("83", bytes("C9")), kOn},
-        {linkFile("83", bytes("3F")), kOn},
-        {"", kOff},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.size() > 72 ? c.file.substr(72, 2) : "empty");
-        TempDir dir;
-        dir.write("p.83p", c.file);
-        State s = chosen(dir, "p.83p");
-        s.Squished = c.squished == kOn ? kOff : kOn;  // from the previous file
-        checksquish(s);
-        EXPECT_EQ(s.Squished, c.squished);
+    for (const auto& [body, squished] : cases) {
+        SCOPED_TRACE(body);
+        const auto kind = detectProgramKind(linkFile("83", body), "p.83p");
+        ASSERT_TRUE(kind);
+        EXPECT_EQ(kind->squished, squished);
     }
-    TempDir dir;
-    State s = chosen(dir, "missing.83p");
-    s.Squished = kOn;
-    checksquish(s);
-    EXPECT_EQ(s.Squished, kOff);
-    EXPECT_FALSE(dir.exists("missing.83p"));
 }
 
 TEST(SquishTest, TiEightyThreePlusProgramIsToldByItsToken) {
@@ -270,119 +182,89 @@ TEST(SquishTest, TiEightyThreePlusProgramIsToldByItsToken) {
     const std::string hexText = plusBody("C9" + std::string(0x43, '0'), false);
     ASSERT_EQ(squished.size(), 0x31u);
     ASSERT_EQ(hexText.size(), 0x47u);
-    struct Case {
-        std::string name, file;
-        Flag squished;
+    const std::pair<std::string, bool> cases[] = {
+        {linkFile("83", squished, true), true},
+        {linkFile("83", hexText, true), false},
+        {linkFile("83", plusBody(bytes("C9 30"))), true},  // TI-83 layout
+        {linkFile("83", plusBody("C930", false)), false},
     };
-    const Case cases[] = {
-        {"p.8xp", linkFile("83", squished, true), kOn},
-        {"p.8xp", linkFile("83", hexText, true), kOff},
-        {"p.8xp", linkFile("83", plusBody(bytes("C9 30"))), kOn},  // TI-83 layout
-        {"p.8xp", linkFile("83", plusBody("C930", false)), kOff},
-    };
-    for (const Case& c : cases) {
-        TempDir dir;
-        dir.write(c.name, c.file);
-        State s = chosen(dir, c.name);
-        Host silent;
-        checkcalc(s, silent);
-        checksquish(s);
-        EXPECT_EQ(s.Squished, c.squished);
-    }
+    for (const auto& [file, isSquished] : cases) EXPECT_EQ(detectProgramKind(file, "p.8xp")->squished, isSquished);
 }
 
-TEST(UnsquishTest, WritesTwoUpperCaseDigitsPerByte) {
-    for (const bool save : {false, true}) {
-        SCOPED_TRACE(save ? "save on" : "save off");
-        TempDir dir;
-        dir.write("temp.dat", bytes("00 0A FF 9C"));
-        State s = chosen(dir, "p.83p");
-        s.UnsquishedFile = "p.txt";
-        s.Squished = kOn;
-        s.Save = save;
-        RecordingHost host;
-        unsquish(s, host);
-        EXPECT_EQ(dir.read("temp.dat"), "000AFF9C");
-        EXPECT_EQ(dir.exists("p.txt"), save);
-        if (save) {
-            EXPECT_EQ(dir.read("p.txt"), "000AFF9C");
+TEST(HexTextTest, RefusesOtherCharactersAndHalfBytes) {
+    const std::string tail = "\x3F\xD4\x3F" "0000" "\x3F\xD4";
+    for (const auto& [body, message] :
+         {std::pair<std::string, std::string>{"21G0Z3C9" + tail, "Not an assembly program: p.83p holds text that is not hexadecimal digits"},
+          {"212E93C" + tail, "Cut-off program: p.83p ends in half a byte"}}) {
+        const std::string file = linkFile("83", body);
+        try {
+            readProgramImage(file, *detectProgramKind(file, "p.83p"), "p.83p");
+            ADD_FAILURE() << "no refusal for " << body;
+        } catch (const InputRefused& e) {
+            EXPECT_EQ(std::string(e.what()), message);
         }
-        EXPECT_EQ(host.statuses, (std::vector<std::string>{"  Unsquishing   100 %", ""}));
     }
 }
 
-TEST(UnsquishTest, ShowsThePercentageAfterEveryThousandBytes) {
+TEST(HexTextTest, TwoUpperCaseDigitsPerByte) {
+    EXPECT_EQ(hexTextOf({0x00, 0x0A, 0xFF, 0x9C}), "000AFF9C");
+    EXPECT_EQ(hexTextOf({}), "");
+}
+
+class UnsquishRun : public FixedTrailerTime {};
+
+TEST_F(UnsquishRun, SavedHexTextAndPercentageAfterEveryThousandBytes) {
     TempDir dir;
     std::string raw;
-    for (int i = 0; i < 2500; ++i) raw += static_cast<char>(i & 0xFF);
-    dir.write("temp.dat", raw);
-    State s = chosen(dir, "p.83p");
-    s.Squished = kOn;
-    RecordingHost host;
-    unsquish(s, host);
-    EXPECT_EQ(host.statuses, (std::vector<std::string>{"  Unsquishing   40 %", "  Unsquishing   80 %",
-                                                       "  Unsquishing   100 %", ""}));
-    const std::string text = dir.read("temp.dat");
+    for (int i = 1; i < 2500; ++i) raw += static_cast<char>(i & 0xFF);
+    const RunOutput out = runFile(dir, "p.83p", linkFile("83", bytes("C9") + raw),
+                                  [](RunRequest& r) { r.options.saveUnsquished = true; });
+    ASSERT_EQ(out.result.end, RunEnd::Done);
+    const std::vector<std::string> expected = {"  Unsquishing   40 %", "  Unsquishing   80 %", "  Unsquishing   100 %",
+                                               ""};
+    const auto at = std::find(out.statuses.begin(), out.statuses.end(), expected[0]);
+    ASSERT_NE(at, out.statuses.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 4), expected);
+    const std::string text = dir.read("p.txt");
     ASSERT_EQ(text.size(), 5000u);
-    EXPECT_EQ(text.substr(0, 8), "00010203");
+    EXPECT_EQ(text.substr(0, 8), "C9010203");
     EXPECT_EQ(text.substr(4990), "BFC0C1C2C3");  // bytes 2495 to 2499
 }
 
-TEST(UnsquishTest, HexTextAndEmptyPrograms) {
-    TempDir dir;
-    State s = chosen(dir, "p.83p");
-    s.UnsquishedFile = "p.txt";
-    s.Save = true;
-
-    dir.write("temp.dat", "21C9");  // a hex-text program stays as stripped
-    s.Squished = kOff;
-    RecordingHost textHost;
-    unsquish(s, textHost);
-    EXPECT_EQ(dir.read("temp.dat"), "21C9");
-    EXPECT_FALSE(dir.exists("p.txt"));
-    EXPECT_EQ(textHost.statuses, std::vector<std::string>{""});
-
-    dir.write("temp.dat", "");
-    s.Squished = kOn;
-    RecordingHost emptyHost;
-    unsquish(s, emptyHost);
-    EXPECT_EQ(dir.read("temp.dat"), "");
-    EXPECT_EQ(dir.read("p.txt"), "");
-    EXPECT_EQ(emptyHost.statuses, std::vector<std::string>{""});  // no percentage
-}
-
-TEST(UnsquishTest, StopEndsBeforeTheNextPiece) {
-    TempDir dir;
-    dir.write("temp.dat", std::string(2500, '\x01'));
-    State s = chosen(dir, "p.83p");
-    s.Squished = kOn;
-    StoppingHost host;
-    host.state = &s;
-    host.stopAtYield = 1;
-    unsquish(s, host);
-    std::string firstPiece;
-    for (int i = 0; i < 1000; ++i) firstPiece += "01";
-    EXPECT_EQ(dir.read("temp.dat"), firstPiece);
+TEST_F(UnsquishRun, HexTextProgramAndSaveOffWriteNoText) {
+    struct Case {
+        const char* what;
+        std::string file;
+        bool save;
+    };
+    const Case cases[] = {
+        {"hex text", linkFile("83", "C9\x3F\xD4\x3F" "0000\x3F\xD4"), true},
+        {"save off", linkFile("83", bytes("C9")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const RunOutput out = runFile(dir, "p.83p", c.file, [&](RunRequest& r) { r.options.saveUnsquished = c.save; });
+        ASSERT_EQ(out.result.end, RunEnd::Done);
+        EXPECT_FALSE(dir.exists("p.txt"));
+    }
 }
 
 // ---------------------------------------------------------------------------
 // Output names
 
 TEST(NamesTest, ProposedFromTheNameUpToItsFirstDot) {
-    State s;
-    s.InputName = "game.83p";
-    proposeNames(s);
-    EXPECT_EQ(s.ListFile, "game.lst");
-    EXPECT_EQ(s.DisassembledFile, "game.z80");
-    EXPECT_EQ(s.UnsquishedFile, "game.txt");
-    s.InputName = "my.prog.8xp";
-    proposeNames(s);
-    EXPECT_EQ(s.ListFile, "my.lst");
-    EXPECT_EQ(s.DisassembledFile, "my.z80");
-    EXPECT_EQ(s.UnsquishedFile, "my.txt");
+    const OutputNames game = proposeOutputNames("game.83p");
+    EXPECT_EQ(game.listing, "game.lst");
+    EXPECT_EQ(game.source, "game.z80");
+    EXPECT_EQ(game.unsquished, "game.txt");
+    const OutputNames my = proposeOutputNames("my.prog.8xp");
+    EXPECT_EQ(my.listing, "my.lst");
+    EXPECT_EQ(my.source, "my.z80");
+    EXPECT_EQ(my.unsquished, "my.txt");
 }
 
-TEST(NamesTest, CheckRefusesMissingDotsSameNamesAndWorkFiles) {
+TEST(NamesTest, CheckRefusesMissingDotsAndSameNames) {
     struct Case {
         const char* list;
         const char* source;
@@ -401,78 +283,46 @@ TEST(NamesTest, CheckRefusesMissingDotsSameNamesAndWorkFiles) {
         {"game.lst", "game.lst", "game.txt", false},
         {"game.lst", "game.z80", "game.lst", false},
         {"game.lst", "game.z80", "game.z80", false},
-        {"temp.dat", "game.z80", "game.txt", false},
-        {"game.lst", "temp1.dat", "game.txt", false},
-        {"game.lst", "game.z80", "temp2.dat", false},
-        {"game.lst", "game.z80", "temp.dat", false},
+        // There are no work files any more: their old names are names like others.
+        {"temp.dat", "game.z80", "game.txt", true},
+        {"game.lst", "temp1.dat", "labels.dat", true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.list) + " " + c.source + " " + c.unsquished);
-        State s;
-        s.InputName = "game.83p";
-        s.ListFile = c.list;
-        s.DisassembledFile = c.source;
-        s.UnsquishedFile = c.unsquished;
-        RecordingHost host;
-        checkfiles(s, host, "/some/folder");
-        EXPECT_EQ(s.InputDir, "/some/folder/");
-        EXPECT_EQ(s.FileError, c.ok ? "" : " Invalid File Name");
-        EXPECT_EQ(host.statuses, std::vector<std::string>{s.FileError});
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(outputNamesValid("game.83p", {c.list, c.source, c.unsquished}), c.ok)
+            << c.list << " " << c.source << " " << c.unsquished;
 }
 
 // ---------------------------------------------------------------------------
 // Load origin
 
-TEST(OriginTest, OriginBoxTextIsReadAsHexadecimal) {
-    struct Case {
-        const char* text;
-        std::int32_t value;
-    };
-    for (const Case& c : {Case{"9327", 37671}, Case{"9D95", 40341}, Case{"9d95", 40341}, Case{"0", 0},
-                          Case{"9104", 37124}, Case{"8265", 33381}, Case{"9872", 39026}}) {
-        State s;
-        s.OrgText = c.text;
-        s.PC = 5;
-        getpc(s);
-        EXPECT_EQ(s.Origin, c.value) << c.text;
-        EXPECT_EQ(s.PC, c.value) << c.text;
-        EXPECT_EQ(s.OrgText, c.text);
-    }
-}
-
 TEST(OriginTest, OnlyHexadecimalOriginsOfUpToEightDigitsAreTaken) {
-    struct Case {
-        const char* text;
-        bool usable;
-    };
-    for (const Case& c : {Case{"9D95", true}, Case{"9D95h", true}, Case{" 9327 ", true}, Case{"", true},
-                          Case{"FFFFFFFF", true}, Case{"123456789", false}, Case{"zz", false},
-                          Case{"0x9D95", false}, Case{"9D95hh", false}, Case{"h", false}}) {
-        EXPECT_EQ(originProblem(c.text).empty(), c.usable) << '"' << c.text << '"';
-    }
+    for (const auto& [text, usable] :
+         {std::pair{"9D95", true}, {"9d95", true}, {"9D95h", true}, {" 9327 ", true}, {"", true},
+          {"FFFFFFFF", true}, {"123456789", false}, {"zz", false}, {"0x9D95", false}, {"9D95hh", false},
+          {"h", false}})
+        EXPECT_EQ(originProblem(text).empty(), usable) << '"' << text << '"';
 }
 
-TEST(OriginTest, TypedOriginHoldsOnlyWhereKindDetectionProposesNone) {
-    setenv("SOURCE_DATE_EPOCH", "0", 1);
+class OriginRun : public FixedTrailerTime {};
+
+TEST_F(OriginRun, TypedOriginHoldsOnlyWhereKindDetectionProposesNone) {
     struct Case {
         const char* what;
         std::string name, file;
-        std::int32_t origin;
+        const char* origin;
     };
     const Case cases[] = {
-        {"TI-83 program", "p.83p", linkFile("83", bytes("21 00 00 C9")), 0x8000},
-        {"TI-83 ION file", "p.83p", linkFile("83", bytes("C9 30 00 00")), 0x8000},
-        {"TI-83 ION module", "p.83p", linkFile("83", bytes("C9 01 C9")), 0x8265},
-        {"TI-82 program", "p.82p", linkFile("82", bytes("00 00 00 41 00 C9")), 0x9104},
-        {"TI-83 Plus program", "p.8xp", linkFile("83", plusBody(bytes("21 00 00 C9")), true), 0x9D95},
+        {"TI-83 program", "p.83p", linkFile("83", bytes("21 00 00 C9")), "8000"},
+        {"TI-83 ION file", "p.83p", linkFile("83", bytes("C9 30 00 00")), "8000"},
+        {"TI-83 ION module", "p.83p", linkFile("83", bytes("C9 01 C9")), "8265"},
+        {"TI-82 program", "p.82p", linkFile("82", bytes("00 00 00 41 00 C9")), "9104"},
+        {"TI-83 Plus program", "p.8xp", linkFile("83", plusBody(bytes("21 00 00 C9")), true), "9D95"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const RunOutput out = runFile(dir, c.name, c.file, [](State& s) { s.OrgText = "8000"; });
+        const RunOutput out = runFile(dir, c.name, c.file, [](RunRequest& r) { r.originText = "8000"; });
         ASSERT_EQ(out.result.end, RunEnd::Done);
-        EXPECT_EQ(out.state.Origin, c.origin);
-        EXPECT_NE(out.src.find(".org        " + hexText(c.origin) + "h"), std::string::npos);
+        EXPECT_NE(out.src.find(".org        " + std::string(c.origin) + "h"), std::string::npos);
     }
 }

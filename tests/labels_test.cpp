@@ -1,8 +1,8 @@
 // Labels: addresses inside the program become Label and Str names, with a
-// record for each new name.
+// label line above the line at that address, or a "Name equ" definition at
+// the top when no line begins there.
 #include <gtest/gtest.h>
 
-#include "engine/files.h"
 #include "harness.h"
 
 using namespace kestrel;
@@ -10,25 +10,28 @@ using namespace kestrel::test;
 
 namespace {
 
-// Pass 1 alone on a TI-83 program; src holds its source lines without
-// trailing blanks, raw as written.
-struct FirstPass {
-    std::vector<std::string> src, raw;
-    std::string labels;
-    State state;
+// The finished source lines without trailing blanks, and the body after
+// the origin block.
+struct Source {
+    std::vector<std::string> all, body;
 };
 
-FirstPass firstPass(const std::string& hexProgram, const std::function<void(State&)>& adjust = {}) {
-    const PassOutput pass = runFirstPass(hexProgram, adjust);
-    const std::vector<std::string> raw = outputLines(pass.src);
-    FirstPass out{raw, raw, pass.labels, pass.state};
-    for (std::string& line : out.src) line.erase(line.find_last_not_of(' ') + 1);
+Source sourceOf(const std::string& program, const std::function<void(BytesRun&)>& adjust = {}) {
+    const Document doc = disassembleBytes(bytes(program), adjust);
+    Source out{linesOf(doc.source), linesOf(afterOrigin(doc.source))};
+    for (auto* lines : {&out.all, &out.body})
+        for (std::string& line : *lines) line.erase(line.find_last_not_of(' ') + 1);
     return out;
 }
 
-std::function<void(State&)> origin(const char* text) {
-    return [=](State& s) { s.OrgText = text; };
+std::function<void(BytesRun&)> origin(Address at) {
+    return [at](BytesRun& r) { r.origin = at; };
 }
+
+bool has(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
 
 }  // namespace
 
@@ -43,76 +46,114 @@ TEST(LabelsTest, NamesJumpsLoadsAndRelativeJumpsInsideTheProgram) {
         + std::string(36, '0') +  // 9DA3 to 9DB4
         "1805";   // 9DB5 jr to 9DBC
     program += std::string(2 * 171 - program.size(), '0');
-    const FirstPass out = firstPass(program, origin("9D95"));
-    EXPECT_EQ(out.state.EndAddress, 0x9E40);
-    EXPECT_EQ(out.src[0], "     jp   Label1");
-    EXPECT_EQ(out.src[1], "     ld   hl, Str1");
-    EXPECT_EQ(out.src[2], "     call 0470Ah");
-    EXPECT_EQ(out.src[5], "     jp   z, Label1");
-    EXPECT_EQ(out.src[24], "     jr   Label2");
-    EXPECT_EQ(out.labels, crlf({"9DA0Label1", "9DB0Str1", "9DBCLabel2"}));
-    EXPECT_EQ(out.state.LabelList.text(), " 9DA0 9DB0 9DBC");
-    EXPECT_EQ(out.state.CodeTargets.text(), " 9DA0 9DBC");
-    EXPECT_EQ(out.state.DataTargets.text(), " 9DB0");
-    EXPECT_EQ(out.state.LabelCount, 2);
-    EXPECT_EQ(out.state.StrCount, 1);
+    const Source out = sourceOf(program, [](BytesRun& r) {
+        r.origin = 0x9D95;
+        r.options.findData = false;
+    });
+    EXPECT_EQ(std::vector<std::string>(out.body.begin(), out.body.begin() + 9),
+              (std::vector<std::string>{"     jp   Label1", "     ld   hl, Label2", "     call 0470Ah", "     nop",
+                                        "     nop", "", "Label1:", "     jp   z, Label1", "     nop"}));
+    EXPECT_TRUE(has(out.body, "     jr   Label3"));
+    EXPECT_TRUE(has(out.body, "Label2:"));
+    EXPECT_TRUE(has(out.body, "Label3:"));
+    // With Find Data on the load names a string.
+    const Source data = sourceOf(program, origin(0x9D95));
+    EXPECT_EQ(data.body[1], "     ld   hl, Str1");
+    EXPECT_TRUE(has(data.body, "Str1:"));
 }
 
 TEST(LabelsTest, WithoutFindDataLoadsGetLabelNames) {
-    const FirstPass out = firstPass("C3A39D" "21A39D" "C9" "C9", [](State& s) {
-        s.OrgText = "9D9D";
-        s.FindDb = kOff;
+    const Source out = sourceOf("C3A39D" "21A39D" "C9" "C9", [](BytesRun& r) {
+        r.origin = 0x9D9D;
+        r.options.findData = false;
     });
-    EXPECT_EQ(out.src[0], "     jp   Label1");
-    EXPECT_EQ(out.src[1], "     ld   hl, Label1");
-    EXPECT_EQ(out.labels, crlf({"9DA3Label1"}));
-    EXPECT_TRUE(out.state.DataTargets.empty());
+    EXPECT_EQ(std::vector<std::string>(out.body.begin(), out.body.begin() + 6),
+              (std::vector<std::string>{"     jp   Label1", "     ld   hl, Label1", "", "Label1:", "     ret",
+                                        "     ret"}));
 }
 
 TEST(LabelsTest, LoadOfTheOriginKeepsItsNumber) {
-    const FirstPass out = firstPass("21959D" "C9", origin("9D95"));
-    EXPECT_EQ(out.src[0], "     ld   hl, 09D95h");
-    EXPECT_EQ(out.labels, "");
+    const Source out = sourceOf("21959D" "C9", origin(0x9D95));
+    EXPECT_EQ(out.body[0], "     ld   hl, 09D95h");
+    EXPECT_FALSE(has(out.all, "Str1:"));
 }
 
 TEST(LabelsTest, RelativeJumpOutsideTheProgramIsWrittenAsAnAddress) {
-    const FirstPass out = firstPass("18FC" "1802" "C9", origin("9D95"));
-    EXPECT_EQ(out.src[0], "     jr   09D93h    ;252");  // before the origin
-    EXPECT_EQ(out.src[1], "     jr   09D9Bh    ;2");    // past the end (9D9A)
-    EXPECT_EQ(out.labels, "");
+    const Source out = sourceOf("18FC" "1802" "C9", origin(0x9D95));
+    EXPECT_EQ(out.body[0], "     jr   09D93h    ;252");  // before the origin
+    EXPECT_EQ(out.body[1], "     jr   09D9Bh    ;2");    // past the end (9D9A)
 }
 
-TEST(LabelsTest, CallToADataStartGetsALabelOfItsOwn) {
-    const FirstPass out = firstPass("21A09D" "CDA09D" "C9" "00000000C9", origin("9D99"));
-    EXPECT_EQ(out.src[0], "     ld   hl, Str1");
-    EXPECT_EQ(out.src[1], "     call Label1");
-    EXPECT_EQ(out.labels, crlf({"9DA0Str1", "9DA0Label1"}));
+// In the finished source an address keeps the name it was first given.
+TEST(LabelsTest, CallToADataStartTakesTheDataStartsName) {
+    const Source out = sourceOf("21A09D" "CDA09D" "C9" "00000000C9", origin(0x9D99));
+    EXPECT_EQ(out.body[0], "     ld   hl, Str1");
+    EXPECT_EQ(out.body[1], "     call Str1");
+    EXPECT_TRUE(has(out.body, "Str1:"));
+    EXPECT_FALSE(has(out.all, "Label1:"));
 }
 
-TEST(LabelsTest, OperandWithoutLeadingZeroKeepsItsTextButGetsARecord) {
-    std::string program = "212700" + std::string(2 * 37, '0');  // 40 bytes at origin 0
-    const FirstPass out = firstPass(program, origin("0"));
-    EXPECT_EQ(out.src[0], "     ld   hl, 27h");
-    EXPECT_EQ(out.labels, crlf({"0027Str1"}));
+// The short operand of "ld hl, 10h" at origin 0 is an address inside the
+// program: it keeps its text, and the name it would have still stands
+// above the byte there, so the source assembles.
+TEST(LabelsTest, OperandWithoutLeadingZeroKeepsItsTextAndItsLabelLine) {
+    std::string program = "211000" + std::string(2 * 13, '0') + "C9";  // 17 bytes at origin 0
+    const Source out = sourceOf(program, origin(0));
+    EXPECT_EQ(out.body[0], "     ld   hl, 10h");
+    for (const std::string& line : out.all) EXPECT_EQ(line.find("1Str1"), std::string::npos) << line;
+    const bool labelled = has(out.body, "Str1:") || has(out.all, "Str1 equ 00010h");
+    EXPECT_TRUE(labelled);
+    const auto at = std::find(out.body.begin(), out.body.end(), "Str1:");
+    if (at != out.body.end()) {
+        EXPECT_EQ(*(at + 1), "     .db  0C9h");
+    }
 }
 
 TEST(LabelsTest, NameKeepsAtMostTenCharactersAfterTheNumber) {
-    const FirstPass out = firstPass("32999D" "C9" "C9" "C9", origin("9D96"));
-    const std::string& line = out.raw[0];
+    const Document doc = disassembleBytes(bytes("32999D" "C9" "C9" "C9"), origin(0x9D96));
+    const std::string line = linesOf(afterOrigin(doc.source))[0];
     EXPECT_EQ(line.substr(0, 18), "     ld   (Str1),a");
     EXPECT_EQ(line.find_first_not_of(' ', 18), std::string::npos);
     EXPECT_LE(line.size(), 18u + 7u);  // at most 7 of the template's blanks
 }
 
-TEST(LabelsTest, AddressNamedBeforeTakesTheNameOfItsFirstRecord) {
-    // The ION description is a header record; a later load of its address
-    // refers to that name, which a label line defines.
-    const FirstPass out = firstPass("C93005" "4100" "21989D" "C9", [](State& s) {
-        s.CalcSig = "8p";
-        s.ShellKind = 1;
-        s.OrgText = "9D95";
+TEST(LabelsTest, IonDescriptionIsNamedAndDefined) {
+    const Source out = sourceOf("C93005" "4100" "C9C9C9C9", [](BytesRun& r) {
+        r.kind.calculator = Calculator::TI83Plus;
+        r.kind.shell = ShellKind::IonFile;
+        r.origin = 0x9D95;
     });
-    EXPECT_EQ(out.src[1], "     jr   nc, Label1");
-    EXPECT_EQ(out.src[4], "     ld   hl, Description");
-    EXPECT_EQ(out.labels, crlf({"9D98Description", "9D9DLabel1"}));
+    EXPECT_TRUE(has(out.body, "     jr   nc, Label1"));
+    EXPECT_TRUE(has(out.body, "Description:"));
+    EXPECT_TRUE(has(out.body, "Label1:"));
+}
+
+TEST(LabelsTest, LabelAtTheEndAddressStandsAboveTheEndLine) {
+    // jp to 9D98, where the program ends.
+    const Document doc = disassembleBytes(bytes("C3989D"), origin(0x9D95));
+    EXPECT_EQ(afterOrigin(doc.listing), " 9D95   C3989D    jp   Label1\r\n\r\nLabel1:\r\n 9D98   " + trailer(1, 0));
+    EXPECT_EQ(afterOrigin(doc.source), "     jp   Label1\r\n\r\nLabel1:\r\n" + trailer(1, 0));
+}
+
+TEST(LabelsTest, LabelsThatBeginNoLineAreDefinedAtTheTop) {
+    // jp into the operand of the ld that follows it, and a load past the end.
+    const Document doc = disassembleBytes(bytes("C3 2B 93 21 34 12 21 00 94 C9"));
+    const std::vector<std::string> src = linesOf(doc.source);
+    const std::vector<std::string> top = kOutputHead + std::vector<std::string>{"", "Label1 equ 0932Bh", "", ".org        9327h",
+                                                                          "", "     jp   Label1", "     ld   hl, 01234h"};
+    ASSERT_GE(src.size(), top.size());
+    EXPECT_EQ(std::vector<std::string>(src.begin(), src.begin() + top.size()), top);
+    EXPECT_EQ(doc.source.find("Label1:"), std::string::npos);
+    EXPECT_EQ(linesOf(doc.listing)[5], "Label1 equ 0932Bh");
+}
+
+TEST(LabelsTest, OriginLine) {
+    for (const auto& [at, line] : {std::pair<Address, const char*>{0, ".org        0h"},
+                                   {0x8265, ".org        8265h"},
+                                   {0xC000, ".org        C000h"},
+                                   {-1, ".org        FFFFFFFFh"}}) {
+        const Document doc = disassembleBytes("", origin(at));
+        EXPECT_EQ(linesOf(doc.listing)[6], line);
+        EXPECT_EQ(linesOf(doc.source)[7], line);
+    }
 }

@@ -1,25 +1,14 @@
 // Programs beyond what 16-bit counters hold: a 48 KiB program has more than
-// 32767 instructions or data bytes, and its trailer still counts them right.
+// 32767 instructions or data bytes, labels or strings, and its trailer and
+// names still count them right.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <limits>
-
-#include "engine/pass_context.h"
 #include "harness.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
 
 namespace {
-
-// The counters that a 16-bit design would overflow.
-constexpr auto kWide = std::numeric_limits<std::int32_t>::max();
-static_assert(std::numeric_limits<decltype(PassContext::TotalOpcodes)>::max() >= kWide);
-static_assert(std::numeric_limits<decltype(PassContext::TotalData)>::max() >= kWide);
-static_assert(std::numeric_limits<decltype(State::DataItems)>::max() >= kWide);
-static_assert(std::numeric_limits<decltype(State::LabelCount)>::max() >= kWide);
-static_assert(std::numeric_limits<decltype(State::StrCount)>::max() >= kWide);
 
 constexpr std::size_t k48KiB = 48 * 1024;
 
@@ -32,12 +21,14 @@ std::string repeated(const std::string& unit, std::size_t times) {
 
 // Runs a TI-83 program at origin 0, so that 48 KiB end at C000.
 RunOutput runAtZero(const TempDir& dir, const std::string& body) {
-    return runFile(dir, "big.83p", linkFile("83", body), [](State& s) { s.OrgText = "0"; });
+    return runFile(dir, "big.83p", linkFile("83", body), [](RunRequest& r) { r.originText = "0"; });
 }
 
 std::string counts(long long opcodes, long long data) {
     return crlf({" ; Total Opcodes: " + std::to_string(opcodes), " ; Total Data: " + std::to_string(data)});
 }
+
+bool holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -45,10 +36,10 @@ TEST(LargeProgram, FortyEightKiBOfInstructionsAreCounted) {
     TempDir dir;
     const RunOutput out = runAtZero(dir, std::string(k48KiB, '\0'));  // nop
     ASSERT_EQ(out.result.end, RunEnd::Done);
-    EXPECT_NE(out.lst.find(counts(49152, 0)), std::string::npos);
-    EXPECT_NE(out.src.find(counts(49152, 0)), std::string::npos);
-    EXPECT_NE(out.lst.find(" BFFF   00        nop"), std::string::npos);
-    EXPECT_NE(out.lst.find(" C000   \r\n"), std::string::npos);
+    EXPECT_TRUE(holds(out.lst, counts(49152, 0)));
+    EXPECT_TRUE(holds(out.src, counts(49152, 0)));
+    EXPECT_TRUE(holds(out.lst, " BFFF   00        nop"));
+    EXPECT_TRUE(holds(out.lst, " C000   \r\n"));
 }
 
 TEST(LargeProgram, FortyEightKiBOfDataAreCounted) {
@@ -56,8 +47,8 @@ TEST(LargeProgram, FortyEightKiBOfDataAreCounted) {
     // ED alone starts no instruction, so every byte is data.
     const RunOutput out = runAtZero(dir, std::string(k48KiB, '\xED'));
     ASSERT_EQ(out.result.end, RunEnd::Done);
-    EXPECT_NE(out.lst.find(counts(0, 49152)), std::string::npos);
-    EXPECT_NE(out.src.find(counts(0, 49152)), std::string::npos);
+    EXPECT_TRUE(holds(out.lst, counts(0, 49152)));
+    EXPECT_TRUE(holds(out.src, counts(0, 49152)));
 }
 
 // Every jr $+2 names the next instruction: 24576 labels, numbered on.
@@ -65,11 +56,10 @@ TEST(LargeProgram, LabelsOfALargeProgramAreNumberedOn) {
     TempDir dir;
     const RunOutput out = runAtZero(dir, repeated(bytes("18 00"), k48KiB / 2));
     ASSERT_EQ(out.result.end, RunEnd::Done);
-    EXPECT_EQ(out.state.LabelCount, 24576);
-    EXPECT_NE(out.src.find(counts(24576, 0)), std::string::npos);
-    EXPECT_NE(out.src.find(crlf({"     jr   Label24576", "", "Label24576:", ""})), std::string::npos);
-    EXPECT_NE(out.lst.find(crlf({"Label24575:", " BFFE   1800      jr   Label24576", "", "Label24576:", " C000   "})),
-              std::string::npos);
+    EXPECT_TRUE(holds(out.src, counts(24576, 0)));
+    EXPECT_TRUE(holds(out.src, crlf({"     jr   Label24576", "", "Label24576:", ""})));
+    EXPECT_FALSE(holds(out.src, "Label24577"));
+    EXPECT_TRUE(holds(out.lst, crlf({"Label24575:", " BFFE   1800      jr   Label24576", "", "Label24576:", " C000   "})));
 }
 
 // Strings: a load of every string's address, then the strings.
@@ -84,9 +74,8 @@ TEST(LargeProgram, StringsOfALargeProgramAreNumberedOn) {
     }
     const RunOutput out = runAtZero(dir, code + bytes("C9") + strings);
     ASSERT_EQ(out.result.end, RunEnd::Done);
-    EXPECT_EQ(out.state.StrCount, 8192);
-    EXPECT_NE(out.src.find(crlf({"     ld   hl, Str8192", "     ret          ", "", "Str1:", "     .db  \"Hi\", 00h"})),
-              std::string::npos);
-    EXPECT_NE(out.src.find(crlf({"", "Str8192:", "     .db  \"Hi\", 00h"})), std::string::npos);
-    EXPECT_NE(out.src.find(counts(8193, 24576)), std::string::npos);
+    EXPECT_TRUE(holds(out.src, crlf({"     ld   hl, Str8192", "     ret          ", "", "Str1:", "     .db  \"Hi\", 00h"})));
+    EXPECT_TRUE(holds(out.src, crlf({"", "Str8192:", "     .db  \"Hi\", 00h"})));
+    EXPECT_FALSE(holds(out.src, "Str8193"));
+    EXPECT_TRUE(holds(out.src, counts(8193, 24576)));
 }

@@ -1,26 +1,17 @@
-// The number texts that give the listing and the source their look, and the
-// header line writer built on them.
+// The number texts that give the listing and the source their look.
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "engine/equate_source.h"
-#include "engine/number_text.h"
-#include "engine/opcode_table.h"
-#include "engine/output.h"
-#include "engine/pass_context.h"
+#include "base/hex.h"
+#include "render/numbers.h"
 
 using namespace kestrel;
 
 namespace {
 
-struct HexCase {
-    std::string text;
-    std::int32_t value;
-};
-
-TEST(Hextodec, ReadsHexadecimalTextTheWayTheOriginBoxAndTheWindowNeedIt) {
-    const HexCase cases[] = {
+TEST(HexValue, ReadsHexadecimalTextTheWayTheOriginBoxNeedsIt) {
+    const std::pair<std::string, std::int32_t> cases[] = {
         {"9327", 37671},
         {"", 0},
         {"12G4", 18},           // reading stops at the first other character
@@ -33,113 +24,43 @@ TEST(Hextodec, ReadsHexadecimalTextTheWayTheOriginBoxAndTheWindowNeedIt) {
         {"80000000", INT32_MIN},  // eight digits from 8 up are negative
         {"FFFFFFFF", -1},
     };
-    for (const auto& c : cases) {
-        State s;
-        s.HexText = c.text;
-        hextodec(s);
-        EXPECT_EQ(s.DecValue, c.value) << '"' << c.text << '"';
-        EXPECT_EQ(s.HexText, c.text);
-    }
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(static_cast<std::int32_t>(leadingHexValue(text)), value) << '"' << text << '"';
 }
 
-TEST(Dodapc, GivesAtLeastFourUpperCaseDigits) {
-    const std::pair<std::int32_t, std::string> cases[] = {
+TEST(AddressText, GivesAtLeastFourUpperCaseDigits) {
+    const std::pair<Address, std::string> cases[] = {
         {0, "0000"}, {5, "0005"}, {0xABC, "0ABC"}, {0x9327, "9327"}, {0xFFFF, "FFFF"}, {0x10000, "10000"},
     };
-    for (const auto& [pc, text] : cases) {
-        State s;
-        s.PC = pc;
-        dodapc(s);
-        EXPECT_EQ(s.PcText, text) << pc;
-    }
+    for (const auto& [pc, text] : cases) EXPECT_EQ(addressText(pc), text) << pc;
 }
 
-TEST(Putin0, PutsAZeroBeforeALetterDigitAndChangesTheCallersText) {
+TEST(ByteText, RendersADataByteInTheChosenForm) {
     struct Case {
-        std::string in, numberText, textAfter;
+        DataFormat format;
+        unsigned value;
+        std::string text;
     };
     const Case cases[] = {
-        {"B7", "0B7h", "0B7"},
-        {"7B", "7Bh", "7B"},
-        {"FF", "0FFh", "0FF"},
-        {"3E", "3Eh", "3E"},
-        {"00", "00h", "00"},
-        {"A0", "0A0h", "0A0"},
-        {"b7", "b7h", "b7"},  // only upper-case letters count
-        {"", "0h", "0"},      // an empty text counts as starting with a letter
+        {DataFormat::Hex, 0x0A, "0Ah"},           {DataFormat::Hex, 0xFF, "0FFh"},
+        {DataFormat::Hex, 0x00, "00h"},           {DataFormat::Hex, 0x41, "41h"},
+        {DataFormat::Hex, 0xB7, "0B7h"},          {DataFormat::Hex, 0x7B, "7Bh"},  // a 0 before a letter digit
+        {DataFormat::Hex, 0xA0, "0A0h"},          {DataFormat::Decimal, 0x0A, "10"},
+        {DataFormat::Decimal, 0xFF, "255"},       {DataFormat::Decimal, 0x00, "0"},
+        {DataFormat::Decimal, 0x80, "128"},       {DataFormat::Binary, 0x0A, "00001010b"},
+        {DataFormat::Binary, 0xFF, "11111111b"},  {DataFormat::Binary, 0x00, "00000000b"},
+        {DataFormat::Binary, 0x01, "00000001b"},  {DataFormat::Digits, 0x0A, "0A"},
+        {DataFormat::Digits, 0xFF, "FF"},
     };
-    for (const auto& c : cases) {
-        State s;
-        std::string text = c.in;
-        putin0(s, text);
-        EXPECT_EQ(s.NumberText, c.numberText) << '"' << c.in << '"';
-        EXPECT_EQ(text, c.textAfter) << '"' << c.in << '"';
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(byteText(c.value, c.format), c.text) << static_cast<int>(c.format) << ", " << c.value;
 }
 
-TEST(Whattype, RendersADataByteInTheChosenForm) {
-    struct Case {
-        std::int16_t dataType;
-        std::string in, out;
+TEST(AddressOperand, HasALeadingZeroAndAtLeastFourDigits) {
+    const std::pair<Address, std::string> cases[] = {
+        {0x9D95, "09D95h"}, {0x0001, "00001h"}, {0x1234, "01234h"}, {0x10000, "010000h"},
     };
-    const Case cases[] = {
-        {1, "0A", "0Ah"},       {1, "FF", "0FFh"},      {1, "00", "00h"},       {1, "41", "41h"},
-        {2, "0A", "10"},        {2, "FF", "255"},       {2, "00", "0"},         {2, "80", "128"},
-        {3, "0A", "00001010b"}, {3, "FF", "11111111b"}, {3, "00", "00000000b"}, {3, "01", "00000001b"},
-        {0, "0A", "0A"},        {4, "FF", "FF"},
-    };
-    for (const auto& c : cases) {
-        State s;
-        s.DataType = c.dataType;
-        s.DataText = c.in;
-        whattype(s);
-        EXPECT_EQ(s.DataText, c.out) << "DataType " << c.dataType << ", " << c.in;
-    }
-}
-
-TEST(Whattype, HexadecimalFormWorksOnACopyOfTheText) {
-    State s;
-    s.DataType = 1;
-    s.DataText = "C9";
-    whattype(s);
-    EXPECT_EQ(s.DataText, "0C9h");
-    EXPECT_EQ(s.NumberText, "0C9h");
-}
-
-TEST(Whattype, BinaryFormLeavesTheHalvedValueAndThePaddedDigits) {
-    State s;
-    s.DataType = 3;
-    s.DataText = "05";
-    whattype(s);
-    EXPECT_EQ(s.DataText, "00000101b");
-    EXPECT_EQ(s.NumberText, "00000101");
-    EXPECT_EQ(s.DecValue, 0);
-}
-
-struct PrintitCase {
-    std::string workValue, instrText, listing;
-};
-
-TEST(Printit, WritesAHeaderLineToBothFilesWithATenCharacterByteField) {
-    const PrintitCase cases[] = {
-        {"C9", "ret", " 9D95   C9        ret\r\n"},
-        {"1812", ".dw  x", " 9D95   1812      .dw  x\r\n"},
-        {"0123456789", "ret", " 9D95   0123456789ret\r\n"},  // a full field leaves no blank
-    };
-    for (const auto& c : cases) {
-        State s;
-        Host host;
-        const OpcodeIndex table;
-        EquateSource equates;
-        PassContext context(s, host, table, equates);
-        s.PC = 0x9D95;
-        s.WorkValue = c.workValue;
-        s.InstrText = c.instrText;
-        printit(context);
-        EXPECT_EQ(context.lst, c.listing);
-        EXPECT_EQ(context.src, "     " + c.instrText + "\r\n");
-        EXPECT_EQ(s.PcText, "9D95");
-    }
+    for (const auto& [value, text] : cases) EXPECT_EQ(addressOperand(value), text) << value;
 }
 
 }  // namespace

@@ -83,184 +83,196 @@ TEST_F(SettingsTest, FileLivesInTheUsersConfigFolder) {
 }
 
 TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
-    State state;
     OptionMenu menu;
-    const BrowserPosition position = loadSettings(file_, state, menu);
+    const BrowserPosition position = loadSettings(file_, menu);
     EXPECT_FALSE(position.drive);
     EXPECT_FALSE(position.path);
-    EXPECT_EQ(state.HighSpeed, 0);
-    EXPECT_EQ(state.FindDb, -1);
-    EXPECT_EQ(state.View, -1);
-    EXPECT_EQ(state.DataType, 1);
-    EXPECT_FALSE(state.Save);
-    EXPECT_EQ(state.UseTIASM, 1);
-    EXPECT_EQ(state.Equates, -1);
-    EXPECT_EQ(state.Equates82, -1);
-    EXPECT_EQ(state.Equates83p, -1);
-    EXPECT_EQ(state.FindStrings, -1);
-    EXPECT_EQ(state.Labels, -1);
     const OptionMenu design;
     for (MenuCommand c : kMenuCommands)
-        EXPECT_EQ(menuTick(menu, c), menuTick(design, c))
-            << menuCommandName(c);
+        EXPECT_EQ(menuTick(menu, c), menuTick(design, c)) << menuCommandName(c);
     EXPECT_TRUE(menu.findstringsEnabled);
     EXPECT_TRUE(menu.equateTablesEnabled);
-    EXPECT_FALSE(menu.text4Enabled);
+    EXPECT_FALSE(menu.unsquishedNameEnabled);
+
+    const RunOptions o = runOptionsOf(menu);
+    EXPECT_FALSE(o.highSpeed);
+    EXPECT_TRUE(o.disassembly.findData);
+    EXPECT_TRUE(o.showViewer);
+    EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Hex);
+    EXPECT_FALSE(o.saveUnsquished);
+    EXPECT_EQ(o.ti83Equates, Ti83Equates::TiAsm);
+    EXPECT_TRUE(o.ti82Equates);
+    EXPECT_TRUE(o.ti83PlusEquates);
+    EXPECT_TRUE(o.disassembly.findStrings);
+    EXPECT_TRUE(o.disassembly.labels);
+    EXPECT_FALSE(o.disassembly.systemCalls);
 }
 
 TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
-    State state;
     OptionMenu menu;
-    loadSettings(file_, state, menu);
+    loadSettings(file_, menu);
     for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
                           MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
                           MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
                           MenuCommand::syscalls})
-        runMenuCommand(c, state, menu);
-    saveSettings(file_, state, menu, "/", "/home/user/progs");
+        runMenuCommand(c, menu);
+    saveSettings(file_, menu, "/", "/home/user/progs");
 
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
               "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls=-1\n");
 
-    State again;
-    OptionMenu menuAgain;
-    const BrowserPosition position = loadSettings(file_, again, menuAgain);
+    OptionMenu again;
+    const BrowserPosition position = loadSettings(file_, again);
     EXPECT_EQ(position.drive, "/");
     EXPECT_EQ(position.path, "/home/user/progs");
     for (MenuCommand c : kMenuCommands)
-        EXPECT_EQ(menuTick(menuAgain, c), menuTick(menu, c)) << menuCommandName(c);
-    EXPECT_EQ(menuAgain.findstringsEnabled, menu.findstringsEnabled);
-    EXPECT_EQ(menuAgain.equateTablesEnabled, menu.equateTablesEnabled);
-    EXPECT_EQ(menuAgain.text4Enabled, menu.text4Enabled);
-    EXPECT_EQ(again.HighSpeed, state.HighSpeed);
-    EXPECT_EQ(again.FindDb, state.FindDb);
-    EXPECT_EQ(again.View, state.View);
-    EXPECT_EQ(again.Save, state.Save);
-    EXPECT_EQ(again.UseTIASM, state.UseTIASM);
-    EXPECT_EQ(again.Equates, state.Equates);
-    EXPECT_EQ(again.Equates82, state.Equates82);
-    EXPECT_EQ(again.Equates83p, state.Equates83p);
-    EXPECT_EQ(again.Labels, state.Labels);
-    EXPECT_EQ(again.FindStrings, state.FindStrings);
-    EXPECT_EQ(again.DataType, state.DataType);
-    EXPECT_EQ(again.SysCalls, kOn);
+        EXPECT_EQ(menuTick(again, c), menuTick(menu, c)) << menuCommandName(c);
+    EXPECT_EQ(again.findstringsEnabled, menu.findstringsEnabled);
+    EXPECT_EQ(again.equateTablesEnabled, menu.equateTablesEnabled);
+    EXPECT_EQ(again.unsquishedNameEnabled, menu.unsquishedNameEnabled);
+
+    const RunOptions o = runOptionsOf(again);
+    EXPECT_TRUE(o.highSpeed);
+    EXPECT_FALSE(o.disassembly.findData);
+    EXPECT_FALSE(o.showViewer);
+    EXPECT_TRUE(o.saveUnsquished);
+    EXPECT_EQ(o.ti83Equates, Ti83Equates::None);  // None wins over the Squish tick
+    EXPECT_FALSE(o.ti82Equates);
+    EXPECT_TRUE(o.ti83PlusEquates);
+    EXPECT_FALSE(o.disassembly.labels);
+    EXPECT_TRUE(o.disassembly.findStrings);
+    EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Binary);
+    EXPECT_TRUE(o.disassembly.systemCalls);
 }
 
-// One stored key and what the start makes of it.
+// One stored key, what the start makes of it, and the line Exit writes back.
 struct StoredCase {
     const char* line;
-    void (*check)(const State&, const OptionMenu&);
+    const char* writtenBack;  // a line of the written file
+    void (*check)(const OptionMenu&, const RunOptions&);
 };
 
 TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
     const StoredCase cases[] = {
-        {"FindDb=5",
-         [](const State& s, const OptionMenu& m) {
+        {"FindDb=5", "FindDb=-1",  // ticked, so on
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.finddb);
-             EXPECT_EQ(s.FindDb, 5);  // ticked, yet not exactly on
+             EXPECT_TRUE(o.disassembly.findData);
              EXPECT_TRUE(m.findstringsEnabled);
          }},
-        {"FindDb= 0",
-         [](const State& s, const OptionMenu& m) {
+        {"FindDb= 0", "FindDb= 0",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.finddb);
-             EXPECT_EQ(s.FindDb, 0);
+             EXPECT_FALSE(o.disassembly.findData);
              EXPECT_FALSE(m.findstringsEnabled);
              EXPECT_TRUE(m.findstrings);
          }},
-        {"findDB=x",  // not a number: absent
-         [](const State& s, const OptionMenu& m) {
+        {"findDB=x", "FindDb=-1",  // not a number: absent
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.finddb);
-             EXPECT_EQ(s.FindDb, -1);
+             EXPECT_TRUE(o.disassembly.findData);
          }},
-        {"View=1",  // only -1 is on
-         [](const State& s, const OptionMenu& m) {
+        {"View=1", "View= 0",  // only -1 is on
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.view);
-             EXPECT_EQ(s.View, 0);
+             EXPECT_FALSE(o.showViewer);
          }},
-        {"HighSpeed=3",
-         [](const State& s, const OptionMenu& m) {
+        {"HighSpeed=3", "HighSpeed=-1",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.high);
-             EXPECT_EQ(s.HighSpeed, 3);
+             EXPECT_TRUE(o.highSpeed);
          }},
-        {"HighSpeed=99999",  // beyond 16 bits: absent
-         [](const State& s, const OptionMenu& m) {
+        {"HighSpeed=99999", "HighSpeed= 0",  // beyond 16 bits: absent
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.high);
-             EXPECT_EQ(s.HighSpeed, 0);
+             EXPECT_FALSE(o.highSpeed);
          }},
-        {"DataType=4",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_EQ(s.DataType, 0);
+        {"DataType=4", "DataType= 0",  // Hex keeps its tick, bytes are plain digits
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.dataash);
              EXPECT_FALSE(m.dataasd || m.dataasb);
+             EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Digits);
          }},
-        {"DataType= 2",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_EQ(s.DataType, 2);
+        {"DataType= 2", "DataType= 2",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.dataasd);
              EXPECT_FALSE(m.dataash || m.dataasb);
+             EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Decimal);
          }},
-        {"Save=False",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_FALSE(m.save || s.Save || m.text4Enabled);
+        {"Save=False", "Save=False",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_FALSE(m.save || o.saveUnsquished || m.unsquishedNameEnabled);
          }},
-        {"Save=true",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_TRUE(m.save && s.Save && m.text4Enabled);
+        {"Save=true", "Save=True",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.save && o.saveUnsquished && m.unsquishedNameEnabled);
          }},
-        {"Save=-1",
-         [](const State&, const OptionMenu& m) { EXPECT_TRUE(m.save && m.text4Enabled); }},
-        {"Save=",  // empty: absent
-         [](const State&, const OptionMenu& m) { EXPECT_FALSE(m.save); }},
-        {"UseTIASM= 0",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_EQ(s.UseTIASM, 0);
+        {"Save=-1", "Save=True",
+         [](const OptionMenu& m, const RunOptions&) { EXPECT_TRUE(m.save && m.unsquishedNameEnabled); }},
+        {"Save=", "Save=False",  // empty: absent
+         [](const OptionMenu& m, const RunOptions&) { EXPECT_FALSE(m.save); }},
+        {"UseTIASM= 0", "UseTIASM= 0",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.usesquish);
              EXPECT_FALSE(m.useti);
+             EXPECT_EQ(o.ti83Equates, Ti83Equates::Squish);
          }},
-        {"Equates= 0",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_EQ(s.Equates, 0);
+        {"UseTIASM=5", "UseTIASM= 1",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.useti);
+             EXPECT_EQ(o.ti83Equates, Ti83Equates::TiAsm);
+         }},
+        {"Equates= 0", "Equates= 0",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.noequates);
              EXPECT_FALSE(m.equateTablesEnabled);
              EXPECT_TRUE(m.useti);  // keeps its tick while greyed
+             EXPECT_EQ(o.ti83Equates, Ti83Equates::None);
          }},
-        {"Equates82= 0",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_EQ(s.Equates82, 0);
+        {"Equates82= 0", "Equates82= 0",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.noequates82);
              EXPECT_FALSE(m.useti82);
+             EXPECT_FALSE(o.ti82Equates);
          }},
-        {"Equates83p=2",
-         [](const State& s, const OptionMenu& m) {
-             EXPECT_EQ(s.Equates83p, 2);
+        {"Equates83p=2", "Equates83p=-1",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.useti83p);
              EXPECT_FALSE(m.noequates83p);
+             EXPECT_TRUE(o.ti83PlusEquates);
          }},
-        {"FindStrings=7",
-         [](const State& s, const OptionMenu& m) {
+        {"FindStrings=7", "FindStrings=-1",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.findstrings);
-             EXPECT_EQ(s.FindStrings, -1);  // set from the tick
+             EXPECT_TRUE(o.disassembly.findStrings);
          }},
-        {"Labels= 0",
-         [](const State& s, const OptionMenu& m) {
+        {"Labels= 0", "Labels= 0",
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.labs);
-             EXPECT_EQ(s.Labels, 0);
+             EXPECT_FALSE(o.disassembly.labels);
          }},
-        {"Labels=unknown",  // literally "unknown": absent
-         [](const State& s, const OptionMenu& m) {
+        {"Labels=unknown", "Labels=-1",  // literally "unknown": absent
+         [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.labs);
-             EXPECT_EQ(s.Labels, -1);
+             EXPECT_TRUE(o.disassembly.labels);
+         }},
+        {"SysCalls=9", "SysCalls=-1",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.syscalls);
+             EXPECT_TRUE(o.disassembly.systemCalls);
          }},
     };
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.line);
         writeFile(std::string("[OPTIONS]\n") + c.line + "\n");
-        State state;
         OptionMenu menu;
-        loadSettings(file_, state, menu);
-        c.check(state, menu);
+        loadSettings(file_, menu);
+        c.check(menu, runOptionsOf(menu));
+        fs::remove(file_);
+        saveSettings(file_, menu, "/", "/");
+        EXPECT_NE(fileText().find(std::string("\n") + c.writtenBack + "\n"), std::string::npos) << fileText();
     }
 }
 
@@ -270,69 +282,69 @@ TEST_F(SettingsTest, StartStoresTheBrowserPosition) {
 }
 
 TEST(OptionMenuTest, ChoicesIgnoreAClickOnTheTickedItem) {
-    State state;
-    state.UseTIASM = 1;
-    state.Equates82 = 5;
     OptionMenu menu;
     const OptionMenu before = menu;
-    runMenuCommand(MenuCommand::useti, state, menu);
-    runMenuCommand(MenuCommand::useti82, state, menu);
-    runMenuCommand(MenuCommand::dataash, state, menu);
-    EXPECT_EQ(state.UseTIASM, 1);
-    EXPECT_EQ(state.Equates82, 5);
-    EXPECT_EQ(state.DataType, 1);
-    for (MenuCommand c : kMenuCommands)
-        EXPECT_EQ(menuTick(menu, c), menuTick(before, c));
+    runMenuCommand(MenuCommand::useti, menu);
+    runMenuCommand(MenuCommand::useti82, menu);
+    runMenuCommand(MenuCommand::dataash, menu);
+    for (MenuCommand c : kMenuCommands) EXPECT_EQ(menuTick(menu, c), menuTick(before, c));
+    EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::TiAsm);
+    EXPECT_TRUE(runOptionsOf(menu).ti82Equates);
+}
+
+TEST(OptionMenuTest, ChoosingHexEndsPlainDigits) {
+    OptionMenu menu;
+    menu.plainDigits = true;  // as a stored DataType of 4 leaves it
+    EXPECT_EQ(runOptionsOf(menu).disassembly.dataFormat, DataFormat::Digits);
+    runMenuCommand(MenuCommand::dataash, menu);
+    EXPECT_TRUE(menu.dataash);
+    EXPECT_EQ(runOptionsOf(menu).disassembly.dataFormat, DataFormat::Hex);
 }
 
 TEST(OptionMenuTest, MenuCommandsFollowTheOptionRules) {
-    State state;
-    state.FindDb = state.FindStrings = state.Equates = kOn;
-    state.HighSpeed = 5;
-    state.YieldCount = 42;
-    state.UseTIASM = 1;
     OptionMenu menu;
 
-    runMenuCommand(MenuCommand::high, state, menu);
+    runMenuCommand(MenuCommand::high, menu);
     EXPECT_TRUE(menu.high);
-    EXPECT_EQ(state.HighSpeed, -6);  // the flag is complemented, whatever it held
-    EXPECT_EQ(state.YieldCount, 0);
+    EXPECT_TRUE(runOptionsOf(menu).highSpeed);
 
-    runMenuCommand(MenuCommand::finddb, state, menu);
+    runMenuCommand(MenuCommand::finddb, menu);
     EXPECT_FALSE(menu.finddb);
     EXPECT_FALSE(menu.findstringsEnabled);
     EXPECT_TRUE(menu.findstrings);
-    EXPECT_EQ(state.FindStrings, -1);
-    runMenuCommand(MenuCommand::finddb, state, menu);
+    EXPECT_FALSE(runOptionsOf(menu).disassembly.findData);
+    EXPECT_TRUE(runOptionsOf(menu).disassembly.findStrings);
+    runMenuCommand(MenuCommand::finddb, menu);
     EXPECT_TRUE(menu.findstringsEnabled);
 
-    runMenuCommand(MenuCommand::noequates, state, menu);
+    runMenuCommand(MenuCommand::noequates, menu);
     EXPECT_TRUE(menu.noequates);
     EXPECT_FALSE(menu.equateTablesEnabled);
-    EXPECT_EQ(state.Equates, 0);
-    EXPECT_EQ(state.UseTIASM, 1);
-    runMenuCommand(MenuCommand::noequates, state, menu);
+    EXPECT_TRUE(menu.useti);
+    EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::None);
+    runMenuCommand(MenuCommand::noequates, menu);
     EXPECT_FALSE(menu.noequates);
     EXPECT_TRUE(menu.equateTablesEnabled);
-    EXPECT_EQ(state.Equates, -1);
+    EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::TiAsm);
 
-    runMenuCommand(MenuCommand::usesquish, state, menu);
+    runMenuCommand(MenuCommand::usesquish, menu);
     EXPECT_TRUE(menu.usesquish);
     EXPECT_FALSE(menu.useti);
-    EXPECT_EQ(state.UseTIASM, 0);
+    EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::Squish);
 
-    runMenuCommand(MenuCommand::dataasd, state, menu);
-    EXPECT_EQ(state.DataType, 2);
+    runMenuCommand(MenuCommand::dataasd, menu);
     EXPECT_TRUE(menu.dataasd && !menu.dataash && !menu.dataasb);
+    EXPECT_EQ(runOptionsOf(menu).disassembly.dataFormat, DataFormat::Decimal);
 
-    runMenuCommand(MenuCommand::noequates83p, state, menu);
-    EXPECT_EQ(state.Equates83p, 0);
+    runMenuCommand(MenuCommand::noequates83p, menu);
     EXPECT_TRUE(menu.noequates83p && !menu.useti83p);
+    EXPECT_FALSE(runOptionsOf(menu).ti83PlusEquates);
 
-    runMenuCommand(MenuCommand::labs, state, menu);
-    EXPECT_EQ(state.Labels, 0);
+    runMenuCommand(MenuCommand::labs, menu);
     EXPECT_FALSE(menu.labs);
+    EXPECT_FALSE(runOptionsOf(menu).disassembly.labels);
 
-    runMenuCommand(MenuCommand::save, state, menu);
-    EXPECT_TRUE(menu.save && state.Save && menu.text4Enabled);
+    runMenuCommand(MenuCommand::save, menu);
+    EXPECT_TRUE(menu.save && menu.unsquishedNameEnabled);
+    EXPECT_TRUE(runOptionsOf(menu).saveUnsquished);
 }

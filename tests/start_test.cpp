@@ -1,5 +1,5 @@
 // The Start command: refusals before a run, the order of a run's effects,
-// cancel, and what a run leaves behind.
+// Stop, and what a run leaves behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,21 +11,25 @@ using namespace kestrel::test;
 
 namespace {
 
-// A host that records every effect of a run in order, and may act at its
-// turns (as the Stop button does).
-struct EventHost : RecordingHost {
-    State* state = nullptr;
-    std::function<void(State&)> onYield;
+// An observer that records every effect of a run in order, and presses
+// Stop at a chosen turn (0: never).
+struct EventObserver : RecordingObserver {
     std::vector<std::string> events;
+    int yields = 0;
+    int stopAtYield = 0;
+    std::function<bool(const RunProgress&)> stopWhen;
+    bool stopped = false;
     void setStatus(const std::string& text) override {
-        RecordingHost::setStatus(text);
+        RecordingObserver::setStatus(text);
         events.push_back("status " + text);
     }
     void setProgressLine(const std::string& text) override { events.push_back("progress " + text); }
     void setCaption(const std::string& text) override { events.push_back("caption " + text); }
-    void yield() override {
-        if (onYield) onYield(*state);
+    void yield(const RunProgress& progress) override {
+        ++yields;
+        if (yields == stopAtYield || (stopWhen && stopWhen(progress))) stopped = true;
     }
+    bool stopRequested() override { return stopped; }
     void startClock() override { events.push_back("startClock"); }
     void closeViewer() override { events.push_back("closeViewer"); }
     void storeBrowserPosition() override { events.push_back("storeBrowserPosition"); }
@@ -37,14 +41,8 @@ struct EventHost : RecordingHost {
     long count(const std::string& event) const { return std::count(events.begin(), events.end(), event); }
 };
 
-std::vector<std::string> sortedNames(const TempDir& dir) {
-    std::vector<std::string> names = dir.names();
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The example program of a pass: ld hl to a string, a call outside the
-// program, ret, and the string "Hi" with its zero byte.
+// The example program: ld hl to a string, a call outside the program, ret,
+// and the string "Hi" with its zero byte.
 const std::string kProgram = bytes("21 2E 93 CD 0A 47 C9 48 69 00");
 
 class StartTest : public FixedTrailerTime {};
@@ -53,120 +51,101 @@ class StartTest : public FixedTrailerTime {};
 
 TEST_F(StartTest, NothingSelectedOnlyAsksForAFile) {
     TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.HasInput = false;
-    s.StopRequested = kOn;
-    EventHost host;
-    host.state = &s;
-    const RunResult result = startCommand(s, host);
+    RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
+    r.inputName.clear();
+    EventObserver observer;
+    observer.stopped = true;
+    const RunResult result = startCommand(r, observer);
     EXPECT_EQ(result.end, RunEnd::NoSelection);
     EXPECT_EQ(result.message, "Please select a file!");
-    EXPECT_EQ(host.events, std::vector<std::string>{"status Please select a file!"});
-    EXPECT_EQ(s.StopRequested, kOn);
-    EXPECT_EQ(sortedNames(dir), std::vector<std::string>{"p.83p"});
+    EXPECT_EQ(observer.events, std::vector<std::string>{"status Please select a file!"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
 TEST_F(StartTest, UnknownSignatureIsNotAValidFile) {
-    struct Case {
-        const char* what;
-        std::string content;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, std::string> cases[] = {
         {"TI-85 file", "**TI85**\x1a\x0a" + std::string(70, '\0')},
         {"model compared with case", "**TI8P**\x1a\x0a" + std::string(70, '\0')},
         {"empty file", ""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& [what, content] : cases) {
+        SCOPED_TRACE(what);
         TempDir dir;
-        State s = selectFile(dir, "p.83p", c.content);
-        EventHost host;
-        host.state = &s;
-        const RunResult result = startCommand(s, host);
+        EventObserver observer;
+        const RunResult result = startCommand(selectedRequest(dir, "p.83p", content), observer);
         EXPECT_EQ(result.end, RunEnd::InvalidFile);
         // The passing name check clears the status line first; no clock,
         // no busy state, no settings.
-        EXPECT_EQ(host.events, (std::vector<std::string>{"status ", "status Not a valid file!"}));
-        EXPECT_EQ(sortedNames(dir), std::vector<std::string>{"p.83p"});
+        EXPECT_EQ(observer.events, (std::vector<std::string>{"status ", "status Not a valid file!"}));
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
     }
 }
 
 TEST_F(StartTest, UnusableNamesEndTheCommand) {
     TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.DisassembledFile = "p.lst";
-    EventHost host;
-    host.state = &s;
-    const RunResult result = startCommand(s, host);
-    EXPECT_EQ(result.end, RunEnd::InvalidNames);
-    EXPECT_EQ(host.events, std::vector<std::string>{"status  Invalid File Name"});
-    EXPECT_EQ(sortedNames(dir), std::vector<std::string>{"p.83p"});
+    RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
+    r.outputs.source = "p.lst";
+    EventObserver observer;
+    EXPECT_EQ(startCommand(r, observer).end, RunEnd::InvalidNames);
+    EXPECT_EQ(observer.events, std::vector<std::string>{"status  Invalid File Name"});
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
 TEST_F(StartTest, OriginOfMoreThanEightDigitsIsRefused) {
     TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.OrgText = "123456789";
-    EventHost host;
-    host.state = &s;
-    const RunResult result = startCommand(s, host);
+    RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
+    r.originText = "123456789";
+    EventObserver observer;
+    const RunResult result = startCommand(r, observer);
     EXPECT_EQ(result.end, RunEnd::BadOrigin);
     EXPECT_EQ(result.message.rfind("Origin too long", 0), 0u);
-    EXPECT_EQ(host.count("enterBusy"), 0);
-    EXPECT_EQ(sortedNames(dir), std::vector<std::string>{"p.83p"});
+    EXPECT_EQ(observer.count("enterBusy"), 0);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
 TEST_F(StartTest, EffectsOfACompleteRunInOrder) {
     TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.View = kOn;
-    EventHost host;
-    host.state = &s;
-    const RunResult result = startCommand(s, host);
+    EventObserver observer;
+    const RunResult result = startCommand(selectedRequest(dir, "p.83p", linkFile("83", kProgram)), observer);
     EXPECT_EQ(result.end, RunEnd::Done);
     EXPECT_EQ(result.message, "  Done Disassembling");
     // Pass 1 finds the string, so a second pass runs.
-    EXPECT_EQ(host.events, (std::vector<std::string>{
-                               "status ",
-                               "status TI-83 Program",
-                               "startClock",
-                               "closeViewer",
-                               "storeBrowserPosition",
-                               "enterBusy",
-                               "status   Stripping Headers...",
-                               "status ",
-                               "stopProgress",
-                               "status   Unsquishing   100 %",
-                               "status ",
-                               "startProgress",
-                               "caption Kestrel ...Working",
-                               "progress ",
-                               "caption Kestrel ...Working",
-                               "progress ",
-                               "stopProgress",
-                               "status Creating Labels...",
-                               "caption Kestrel",
-                               "progress ",
-                               "status   Done Disassembling",
-                               "enterIdle",
-                               "showViewer",
-                           }));
-    EXPECT_EQ(s.ViewerOpen, kOn);
+    EXPECT_EQ(observer.events, (std::vector<std::string>{
+                                   "status ",
+                                   "status TI-83 Program",
+                                   "startClock",
+                                   "closeViewer",
+                                   "storeBrowserPosition",
+                                   "enterBusy",
+                                   "status   Stripping Headers...",
+                                   "status ",
+                                   "stopProgress",
+                                   "status   Unsquishing   100 %",
+                                   "status ",
+                                   "startProgress",
+                                   "caption Kestrel ...Working",
+                                   "progress ",
+                                   "caption Kestrel ...Working",
+                                   "progress ",
+                                   "stopProgress",
+                                   "status Creating Labels...",
+                                   "caption Kestrel",
+                                   "progress ",
+                                   "status   Done Disassembling",
+                                   "enterIdle",
+                                   "showViewer",
+                               }));
 }
 
 TEST_F(StartTest, HexTextProgramIsNotUnsquished) {
     TempDir dir;
     const std::string text = "212E93CD0A47C9486900" "\x3F" "\xD4" "\x3F" "0000" "\x3F" "\xD4";
-    State s = selectFile(dir, "p.83p", linkFile("83", text));
-    ASSERT_EQ(s.Squished, kOff);
-    EventHost host;
-    host.state = &s;
-    ASSERT_EQ(startCommand(s, host).end, RunEnd::Done);
-    const auto at = std::find(host.events.begin(), host.events.end(), "status   Stripping Headers...");
-    ASSERT_NE(at, host.events.end());
-    EXPECT_EQ(std::vector<std::string>(at, at + 4), (std::vector<std::string>{"status   Stripping Headers...",
-                                                                              "status ", "status ",
-                                                                              "startProgress"}));
+    EventObserver observer;
+    ASSERT_EQ(startCommand(selectedRequest(dir, "p.83p", linkFile("83", text)), observer).end, RunEnd::Done);
+    const auto at = std::find(observer.events.begin(), observer.events.end(), "status   Stripping Headers...");
+    ASSERT_NE(at, observer.events.end());
+    EXPECT_EQ(std::vector<std::string>(at, at + 4),
+              (std::vector<std::string>{"status   Stripping Headers...", "status ", "status ", "startProgress"}));
 }
 
 TEST_F(StartTest, TheExampleProgramFinished) {
@@ -193,63 +172,68 @@ TEST_F(StartTest, OneOrTwoPasses) {
     struct Case {
         const char* what;
         std::string program;
-        Flag findDb;
+        bool findData;
         long passes;
     };
     const Case cases[] = {
-        {"data found, Find Data on", kProgram, kOn, 2},
-        {"data found, Find Data off", kProgram, kOff, 1},
-        {"Find Data ticked but not exactly on", kProgram, 5, 1},
-        {"no data found", bytes("CD 0A 47 C9"), kOn, 1},
+        {"data found, Find Data on", kProgram, true, 2},
+        {"data found, Find Data off", kProgram, false, 1},
+        {"no data found", bytes("CD 0A 47 C9"), true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        State s = selectFile(dir, "p.83p", linkFile("83", c.program));
-        s.FindDb = c.findDb;
-        EventHost host;
-        host.state = &s;
-        ASSERT_EQ(startCommand(s, host).end, RunEnd::Done);
-        EXPECT_EQ(host.count("caption Kestrel ...Working"), c.passes);
+        RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", c.program));
+        r.options.disassembly.findData = c.findData;
+        EventObserver observer;
+        ASSERT_EQ(startCommand(r, observer).end, RunEnd::Done);
+        EXPECT_EQ(observer.count("caption Kestrel ...Working"), c.passes);
     }
 }
 
-TEST_F(StartTest, ViewerOnlyWhenViewIsOnButAlwaysMarkedOpen) {
+TEST_F(StartTest, ViewerOnlyWhenShowViewerIsOn) {
     TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.View = kOff;
-    EventHost host;
-    host.state = &s;
-    ASSERT_EQ(startCommand(s, host).end, RunEnd::Done);
-    EXPECT_EQ(host.count("showViewer"), 0);
-    EXPECT_EQ(s.ViewerOpen, kOn);
+    RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
+    r.options.showViewer = false;
+    EventObserver observer;
+    ASSERT_EQ(startCommand(r, observer).end, RunEnd::Done);
+    EXPECT_EQ(observer.count("showViewer"), 0);
 }
 
-TEST_F(StartTest, StopDuringTheFirstPass) {
-    TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.View = kOn;
-    EventHost host;
-    host.state = &s;
-    host.onYield = [](State& st) {
-        if (st.Pass == 1 && !st.DataTargets.empty()) st.StopRequested = kOn;
+// A stopped run writes nothing: outputs of an earlier run stay as they were.
+TEST_F(StartTest, StopWritesNothingAndKeepsEarlierOutputs) {
+    struct Case {
+        const char* what;
+        int stopAtYield;
+        std::function<bool(const RunProgress&)> stopWhen;
     };
-    const RunResult result = startCommand(s, host);
-    EXPECT_EQ(result.end, RunEnd::Canceled);
-    EXPECT_EQ(result.message, "  Disassembling Canceled");
-    // The second pass still starts, and ends at once.
-    EXPECT_EQ(host.count("caption Kestrel ...Working"), 2);
-    EXPECT_EQ(host.statuses.back(), "  Disassembling Canceled");
-    EXPECT_EQ(host.count("showViewer"), 0);
-    EXPECT_EQ(s.ViewerOpen, kOn);
-    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"p.83p", "p.lst", "p.z80"}));
-    // Stopped before the label pass: the finished files hold only the head.
-    EXPECT_EQ(dir.read("p.z80"), crlf({".NOLIST", "#define     equ             .equ",
-                                       "#define     EQU             .equ", "#define     END             .end",
-                                       ".LIST", "", "", ".org        9327h", ""}));
+    const Case cases[] = {
+        {"while unsquishing", 1, {}},
+        {"during the first pass", 0, [](const RunProgress& p) { return p.pass == 1 && p.pc > 0x932A; }},
+        {"during the second pass", 0, [](const RunProgress& p) { return p.pass == 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
+        dir.write("p.lst", "earlier listing");
+        EventObserver observer;
+        observer.stopAtYield = c.stopAtYield;
+        observer.stopWhen = c.stopWhen;
+        const RunResult result = startCommand(r, observer);
+        EXPECT_EQ(result.end, RunEnd::Canceled);
+        EXPECT_EQ(result.message, "  Disassembling Canceled");
+        EXPECT_EQ(observer.statuses.back(), "  Disassembling Canceled");
+        EXPECT_EQ(observer.events.back(), "enterIdle");
+        EXPECT_EQ(observer.count("showViewer"), 0);
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.83p", "p.lst"}));
+        EXPECT_EQ(dir.read("p.lst"), "earlier listing");
+    }
 }
 
-TEST_F(StartTest, NoWorkFileRemainsAndTheInputIsUntouched) {
+// A run leaves the input's folder holding the input, unchanged, and the
+// intended outputs: no other file.
+TEST_F(StartTest, OnlyTheInputAndTheOutputsRemain) {
     struct Case {
         const char* what;
         std::string name, content;
@@ -258,8 +242,7 @@ TEST_F(StartTest, NoWorkFileRemainsAndTheInputIsUntouched) {
     };
     const Case cases[] = {
         {"squished", "p.83p", linkFile("83", kProgram), false, {"p.83p", "p.lst", "p.z80"}},
-        {"squished, unsquished kept", "p.83p", linkFile("83", kProgram), true,
-         {"p.83p", "p.lst", "p.txt", "p.z80"}},
+        {"squished, unsquished kept", "p.83p", linkFile("83", kProgram), true, {"p.83p", "p.lst", "p.txt", "p.z80"}},
         {"hex text", "p.83p", linkFile("83", "C9\x3F\xD4\x3F" "0000\x3F\xD4"), true, {"p.83p", "p.lst", "p.z80"}},
         {"TI-83 Plus", "p.8xp", linkFile("83", plusBody(kProgram), true), false, {"p.8xp", "p.lst", "p.z80"}},
         {"TI-82", "p.82p", linkFile("82", bytes("D9 00 30 41 00 C9")), false, {"p.82p", "p.lst", "p.z80"}},
@@ -267,50 +250,20 @@ TEST_F(StartTest, NoWorkFileRemainsAndTheInputIsUntouched) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const RunOutput out = runFile(dir, c.name, c.content, [&](State& s) { s.Save = c.save; });
+        const RunOutput out = runFile(dir, c.name, c.content, [&](RunRequest& r) { r.options.saveUnsquished = c.save; });
         ASSERT_EQ(out.result.end, RunEnd::Done);
-        EXPECT_EQ(sortedNames(dir), c.left);
+        EXPECT_EQ(dir.names(), c.left);
         EXPECT_EQ(dir.read(c.name), c.content);
     }
 }
 
-TEST_F(StartTest, WorkFoldersAreLeftEmpty) {
-    TempDir dir, work, temp;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.Paths.workDir = work.path;
-    s.Paths.tempDir = temp.path;
-    EventHost host;
-    host.state = &s;
-    ASSERT_EQ(startCommand(s, host).end, RunEnd::Done);
-    EXPECT_TRUE(work.names().empty());
-    EXPECT_TRUE(temp.names().empty());
-    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"p.83p", "p.lst", "p.z80"}));
-}
-
-TEST_F(StartTest, StopWhileStrippingStillEndsTheRunCleanly) {
-    TempDir dir;
-    State s = selectFile(dir, "p.83p", linkFile("83", kProgram));
-    s.View = kOn;
-    EventHost host;
-    host.state = &s;
-    host.onYield = [](State& st) { st.StopRequested = kOn; };
-    const RunResult result = startCommand(s, host);
-    EXPECT_EQ(result.end, RunEnd::Canceled);
-    EXPECT_EQ(host.statuses.back(), "  Disassembling Canceled");
-    EXPECT_EQ(host.events.back(), "enterIdle");
-    EXPECT_EQ(sortedNames(dir), (std::vector<std::string>{"p.83p", "p.lst", "p.z80"}));
-}
-
-TEST_F(StartTest, LabelInsideAnInstructionIsDefinedAtTheTop) {
-    TempDir dir;
-    // jp into the operand of the ld that follows it.
-    const RunOutput out = runFile(dir, "p.83p", linkFile("83", bytes("C3 2B 93 21 34 12 C9")));
+TEST_F(StartTest, OutputsGoToTheOutputFolderWhenOneIsGiven) {
+    TempDir dir, outputs;
+    const RunOutput out = runFile(dir, "p.83p", linkFile("83", kProgram),
+                                  [&](RunRequest& r) { r.outputDir = outputs.path; });
     ASSERT_EQ(out.result.end, RunEnd::Done);
-    const std::string top = crlf({".NOLIST", "#define     equ             .equ", "#define     EQU             .equ",
-                                  "#define     END             .end", ".LIST", "", "Label1 equ 0932Bh", "",
-                                  ".org        9327h", "", "     jp   Label1", "     ld   hl, 01234h"});
-    EXPECT_EQ(out.src.substr(0, top.size()), top);
-    EXPECT_EQ(out.src.find("Label1:"), std::string::npos);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
+    EXPECT_EQ(outputs.names(), (std::vector<std::string>{"p.lst", "p.z80"}));
 }
 
 TEST_F(StartTest, MissingOrEmptyInstructionTableRefusesTheRun) {
@@ -319,16 +272,15 @@ TEST_F(StartTest, MissingOrEmptyInstructionTableRefusesTheRun) {
         TempDir dir, table;
         if (empty) table.write("tasm80.tab", "");
         const std::string content = linkFile("83", kProgram);
-        State s = selectFile(dir, "p.83p", content);
-        s.Paths.tableDir = table.path;
-        EventHost host;
-        host.state = &s;
-        const RunResult result = startCommand(s, host);
+        RunRequest r = selectedRequest(dir, "p.83p", content);
+        r.dataDir = table.path;
+        EventObserver observer;
+        const RunResult result = startCommand(r, observer);
         EXPECT_EQ(result.end, RunEnd::Failed);
         EXPECT_NE(result.message.find("tasm80.tab"), std::string::npos);
-        EXPECT_EQ(host.statuses.back(), result.message);
-        EXPECT_EQ(host.events.back(), "enterIdle");
-        EXPECT_EQ(sortedNames(dir), std::vector<std::string>{"p.83p"});
+        EXPECT_EQ(observer.statuses.back(), result.message);
+        EXPECT_EQ(observer.events.back(), "enterIdle");
+        EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
         EXPECT_EQ(dir.read("p.83p"), content);
     }
 }

@@ -2,7 +2,8 @@
 // ".dw" line of its own, named from ti83plus.inc where it can be.
 #include <gtest/gtest.h>
 
-#include "engine/files.h"
+#include <algorithm>
+
 #include "harness.h"
 
 using namespace kestrel;
@@ -12,7 +13,7 @@ namespace {
 
 struct Case {
     const char* name;
-    const char* code;       // the program after the squished-program token
+    const char* code;  // the program after the squished-program token
     bool sysCalls;
     bool equates;
     std::vector<std::string> sourceBody;  // source lines after the origin block
@@ -20,27 +21,18 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// Finished source lines after ".org" and its empty line, up to the trailer.
+// Finished source lines after the origin block, up to the trailer.
 std::vector<std::string> body(const std::string& source) {
-    const auto lines = outputLines(source);
     std::vector<std::string> out;
-    bool inBody = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (inBody && lines[i].rfind(" ;", 0) == 0) break;
-        if (inBody) out.push_back(lines[i]);
-        if (lines[i].rfind(".org", 0) == 0) {
-            inBody = true;
-            ++i;  // the empty line after the origin
-        }
+    for (const std::string& line : linesOf(afterOrigin(source))) {
+        if (line.rfind(" ;", 0) == 0) break;
+        out.push_back(line);
     }
     while (!out.empty() && out.back().empty()) out.pop_back();
     return out;
 }
 
-class SystemCalls : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override { setenv("SOURCE_DATE_EPOCH", "0", 1); }
-};
+class SystemCalls : public FixedTrailerTime, public ::testing::WithParamInterface<Case> {};
 
 }  // namespace
 
@@ -48,9 +40,9 @@ TEST_P(SystemCalls, WordAfterRst28IsACallWord) {
     const Case& c = GetParam();
     TempDir dir;
     // The checksum's first byte stays in a TI-83 Plus file's body and is never decoded.
-    const auto out = runFile(dir, "prog.8xp", linkFile("83", plusBody(bytes(c.code)), true), [&](State& s) {
-        s.SysCalls = c.sysCalls ? kOn : kOff;
-        s.Equates83p = c.equates ? kOn : kOff;
+    const auto out = runFile(dir, "prog.8xp", linkFile("83", plusBody(bytes(c.code)), true), [&](RunRequest& r) {
+        r.options.disassembly.systemCalls = c.sysCalls;
+        r.options.ti83PlusEquates = c.equates;
     });
     ASSERT_EQ(out.result.end, RunEnd::Done);
     EXPECT_EQ(body(out.src), c.sourceBody);
@@ -65,13 +57,17 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OneByteLeft", "C9 EF 40", true, true, {"     ret          ", "     rst  28h     ", "     ld   b,b     "}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SystemCallsListing, CallWordLineAndTotals) {
-    setenv("SOURCE_DATE_EPOCH", "0", 1);
+class SystemCallsListing : public FixedTrailerTime {};
+
+TEST_F(SystemCallsListing, CallWordLineAndTotals) {
     TempDir dir;
-    const auto out = runFile(dir, "prog.8xp", linkFile("83", plusBody(bytes("EF 40 45 C9")), true),
-                             [](State& s) { s.SysCalls = kOn; s.Equates83p = kOn; });
-    const auto lines = outputLines(out.lst);
+    const auto out = runFile(dir, "prog.8xp", linkFile("83", plusBody(bytes("EF 40 45 C9")), true), [](RunRequest& r) {
+        r.options.disassembly.systemCalls = true;
+        r.options.ti83PlusEquates = true;
+    });
+    const auto lines = linesOf(out.lst);
     // The definition heads both files, as any equate the program uses.
+    ASSERT_GT(lines.size(), 5u);
     EXPECT_EQ(lines[5], "_ClrLCDFull equ 4540h");
     EXPECT_NE(std::find(lines.begin(), lines.end(), " 9D96   4045      .dw  _ClrLCDFull"), lines.end());
     EXPECT_NE(out.lst.find(" ; Total Opcodes: 2\r\n ; Total Data: 0\r\n"), std::string::npos);

@@ -27,25 +27,17 @@ const char* const kUsage =
     "  --help                 show this text\n"
     "  --version              show the version\n";
 
-State defaultOptions() {
-    State s;
-    s.HighSpeed = kOn;
-    s.FindDb = kOn;
-    s.FindStrings = kOn;
-    s.View = kOff;
-    s.Labels = kOn;
-    s.DataType = 1;
-    s.UseTIASM = 1;
-    s.Equates = kOn;
-    s.Equates82 = kOn;
-    s.Equates83p = kOn;
-    s.Save = false;
-    return s;
+RunOptions defaultOptions() {
+    RunOptions o;
+    o.highSpeed = true;
+    o.showViewer = false;
+    return o;
 }
 
 bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
-    out.defaults = defaultOptions();
-    State& d = out.defaults;
+    out.options = defaultOptions();
+    RunOptions& o = out.options;
+    DisassemblyOptions& d = o.disassembly;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -65,24 +57,24 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         else if (arg == "--source") { if (!value(v)) return false; out.source = v; }
         else if (arg == "--unsquished") { if (!value(v)) return false; out.unsquished = v; }
         else if (arg == "--data-dir") { if (!value(out.dataDir)) return false; }
-        else if (arg == "--save-unsquished") d.Save = true;
-        else if (arg == "--no-find-data") d.FindDb = kOff;
-        else if (arg == "--no-find-strings") d.FindStrings = kOff;
-        else if (arg == "--no-labels") d.Labels = kOff;
-        else if (arg == "--syscalls") d.SysCalls = kOn;
-        else if (arg == "--no-equates82") d.Equates82 = kOff;
-        else if (arg == "--no-equates83p") d.Equates83p = kOff;
+        else if (arg == "--save-unsquished") o.saveUnsquished = true;
+        else if (arg == "--no-find-data") d.findData = false;
+        else if (arg == "--no-find-strings") d.findStrings = false;
+        else if (arg == "--no-labels") d.labels = false;
+        else if (arg == "--syscalls") d.systemCalls = true;
+        else if (arg == "--no-equates82") o.ti82Equates = false;
+        else if (arg == "--no-equates83p") o.ti83PlusEquates = false;
         else if (arg == "--data") {
             if (!value(v)) return false;
-            if (v == "hex") d.DataType = 1;
-            else if (v == "dec") d.DataType = 2;
-            else if (v == "bin") d.DataType = 3;
+            if (v == "hex") d.dataFormat = DataFormat::Hex;
+            else if (v == "dec") d.dataFormat = DataFormat::Decimal;
+            else if (v == "bin") d.dataFormat = DataFormat::Binary;
             else { error = "--data takes hex, dec or bin"; return false; }
         } else if (arg == "--equates83") {
             if (!value(v)) return false;
-            if (v == "tiasm") { d.Equates = kOn; d.UseTIASM = 1; }
-            else if (v == "squish") { d.Equates = kOn; d.UseTIASM = 0; }
-            else if (v == "none") d.Equates = kOff;
+            if (v == "tiasm") o.ti83Equates = Ti83Equates::TiAsm;
+            else if (v == "squish") o.ti83Equates = Ti83Equates::Squish;
+            else if (v == "none") o.ti83Equates = Ti83Equates::None;
             else { error = "--equates83 takes tiasm, squish or none"; return false; }
         } else if (arg == "--") {
             for (++i; i < argc; ++i) out.files.push_back(argv[i]);

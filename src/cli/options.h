@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "state/state.h"
+#include "run/options.h"
 
 namespace kestrel {
 
@@ -13,12 +13,12 @@ struct CliOptions {
     std::optional<std::string> org, list, source, unsquished;
     std::string dataDir;
     bool quiet = false, help = false, version = false;
-    State defaults;  // the options as the settings' defaults, changed by flags
+    RunOptions options;  // the command line's defaults, changed by flags
     std::vector<std::string> files;
 };
 
-// The options as a fresh settings file gives them.
-State defaultOptions();
+// The options of a run from the command line when no flag changes them.
+RunOptions defaultOptions();
 
 // Parses argv; on a usage error returns false with the message in error.
 bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error);

@@ -4,22 +4,25 @@ namespace kestrel {
 
 namespace {
 
-Flag inverted(Flag f) { return static_cast<Flag>(~f); }
-Flag fromTick(bool tick) { return tick ? kOn : kOff; }
-
-void printDataAs(std::int16_t type, State& state, OptionMenu& menu) {
-    state.DataType = type;
-    menu.dataash = type == 1;
-    menu.dataasd = type == 2;
-    menu.dataasb = type == 3;
+void printDataAs(OptionMenu& menu, MenuCommand chosen) {
+    menu.plainDigits = false;
+    menu.dataash = chosen == MenuCommand::dataash;
+    menu.dataasd = chosen == MenuCommand::dataasd;
+    menu.dataasb = chosen == MenuCommand::dataasb;
 }
 
-// A choice of two items: clicking the ticked one does nothing.
-void choose(bool& chosen, bool& other, Flag& flag, Flag value) {
-    if (chosen) return;
+// A choice of two items: the clicked one is ticked, the other not (a
+// click on the ticked one changes nothing).
+void choose(bool& chosen, bool& other) {
     chosen = true;
     other = false;
-    flag = value;
+}
+
+DataFormat dataFormatOf(const OptionMenu& menu) {
+    if (menu.plainDigits) return DataFormat::Digits;
+    if (menu.dataasd) return DataFormat::Decimal;
+    if (menu.dataasb) return DataFormat::Binary;
+    return DataFormat::Hex;
 }
 
 }  // namespace
@@ -70,74 +73,54 @@ bool menuTick(const OptionMenu& menu, MenuCommand command) {
     return menu.high;
 }
 
-void runMenuCommand(MenuCommand command, State& state, OptionMenu& menu) {
+void runMenuCommand(MenuCommand command, OptionMenu& menu) {
     switch (command) {
-        case MenuCommand::high:
-            menu.high = !menu.high;
-            state.HighSpeed = inverted(state.HighSpeed);
-            state.YieldCount = 0;
-            break;
+        case MenuCommand::high: menu.high = !menu.high; break;
         case MenuCommand::save:
             menu.save = !menu.save;
-            state.Save = menu.save;
-            menu.text4Enabled = !menu.text4Enabled;
+            menu.unsquishedNameEnabled = !menu.unsquishedNameEnabled;
             break;
-        case MenuCommand::view:
-            menu.view = !menu.view;
-            state.View = inverted(state.View);
-            break;
+        case MenuCommand::view: menu.view = !menu.view; break;
         case MenuCommand::finddb:
             menu.finddb = !menu.finddb;
-            state.FindDb = inverted(state.FindDb);
             menu.findstringsEnabled = menu.finddb;
             break;
-        case MenuCommand::findstrings:
-            menu.findstrings = !menu.findstrings;
-            state.FindStrings = inverted(state.FindStrings);
-            break;
-        case MenuCommand::dataash: printDataAs(1, state, menu); break;
-        case MenuCommand::dataasd: printDataAs(2, state, menu); break;
-        case MenuCommand::dataasb: printDataAs(3, state, menu); break;
-        case MenuCommand::labs:
-            menu.labs = !menu.labs;
-            state.Labels = fromTick(menu.labs);
-            break;
-        case MenuCommand::syscalls:
-            menu.syscalls = !menu.syscalls;
-            state.SysCalls = fromTick(menu.syscalls);
-            break;
-        case MenuCommand::noequates82:
-            choose(menu.noequates82, menu.useti82, state.Equates82, kOff);
-            break;
-        case MenuCommand::useti82:
-            choose(menu.useti82, menu.noequates82, state.Equates82, kOn);
-            break;
+        case MenuCommand::findstrings: menu.findstrings = !menu.findstrings; break;
+        case MenuCommand::dataash:
+        case MenuCommand::dataasd:
+        case MenuCommand::dataasb: printDataAs(menu, command); break;
+        case MenuCommand::labs: menu.labs = !menu.labs; break;
+        case MenuCommand::syscalls: menu.syscalls = !menu.syscalls; break;
+        case MenuCommand::noequates82: choose(menu.noequates82, menu.useti82); break;
+        case MenuCommand::useti82: choose(menu.useti82, menu.noequates82); break;
         case MenuCommand::noequates:
             // A switch rather than a choice: the table items keep their ticks
-            // and UseTIASM its value while they are greyed.
+            // while they are greyed.
             menu.noequates = !menu.noequates;
-            state.Equates = inverted(state.Equates);
             menu.equateTablesEnabled = !menu.equateTablesEnabled;
             break;
-        case MenuCommand::useti:
-            if (menu.useti) break;
-            menu.useti = true;
-            menu.usesquish = false;
-            state.UseTIASM = 1;
-            break;
-        case MenuCommand::usesquish:
-            if (menu.usesquish) break;
-            menu.usesquish = true;
-            menu.useti = false;
-            state.UseTIASM = 0;
-            break;
-        case MenuCommand::noequates83p:
-            choose(menu.noequates83p, menu.useti83p, state.Equates83p, kOff);
-            break;
-        case MenuCommand::useti83p:
-            choose(menu.useti83p, menu.noequates83p, state.Equates83p, kOn);
-            break;
+        case MenuCommand::useti: choose(menu.useti, menu.usesquish); break;
+        case MenuCommand::usesquish: choose(menu.usesquish, menu.useti); break;
+        case MenuCommand::noequates83p: choose(menu.noequates83p, menu.useti83p); break;
+        case MenuCommand::useti83p: choose(menu.useti83p, menu.noequates83p); break;
     }
+}
+
+RunOptions runOptionsOf(const OptionMenu& menu) {
+    RunOptions options;
+    options.disassembly.findData = menu.finddb;
+    options.disassembly.findStrings = menu.findstrings;
+    options.disassembly.labels = menu.labs;
+    options.disassembly.systemCalls = menu.syscalls;
+    options.disassembly.dataFormat = dataFormatOf(menu);
+    if (menu.noequates) options.ti83Equates = Ti83Equates::None;
+    else options.ti83Equates = menu.useti ? Ti83Equates::TiAsm : Ti83Equates::Squish;
+    options.ti82Equates = menu.useti82;
+    options.ti83PlusEquates = menu.useti83p;
+    options.saveUnsquished = menu.save;
+    options.highSpeed = menu.high;
+    options.showViewer = menu.view;
+    return options;
 }
 
 }  // namespace kestrel

@@ -1,12 +1,11 @@
 // The ticks of the Options menu and the enabled states that the options
-// govern, with the effect of each menu command. A tick is the menu item's own
-// Boolean: it usually mirrors its flag, but a stored value such as 5 ticks an
-// item while the flag stays 5, and inverting that gives -6 with no tick.
+// govern, with the effect of each menu command. The ticks are the options:
+// runOptionsOf reads a run's typed options from them.
 #pragma once
 
 #include <string_view>
 
-#include "state/state.h"
+#include "run/options.h"
 
 namespace kestrel {
 
@@ -30,10 +29,15 @@ struct OptionMenu {
     bool noequates83p = false;
     bool useti83p = true;
 
+    // A stored DataType other than 1, 2 and 3 chooses no Data item: Hex
+    // keeps its designed tick, yet bytes are written as two plain digits
+    // until one of the three is chosen.
+    bool plainDigits = false;
+
     // Enabled states that follow the options.
     bool findstringsEnabled = true;   // only while Find Data is ticked
     bool equateTablesEnabled = true;  // useti and usesquish, greyed by noequates
-    bool text4Enabled = false;        // the unsquished-file name box
+    bool unsquishedNameEnabled = false;  // the unsquished-file name box
 };
 
 // The menu items that change options, named as the window names them.
@@ -57,8 +61,11 @@ std::string_view menuCommandName(MenuCommand command);
 // The tick that belongs to the command's item.
 bool menuTick(const OptionMenu& menu, MenuCommand command);
 
-// What a click on the item does to the options, the ticks and the enabled
-// states.
-void runMenuCommand(MenuCommand command, State& state, OptionMenu& menu);
+// What a click on the item does to the ticks and the enabled states.
+void runMenuCommand(MenuCommand command, OptionMenu& menu);
+
+// The options the ticks stand for. TI-83 None wins over the table items,
+// which keep their ticks while it is on.
+RunOptions runOptionsOf(const OptionMenu& menu);
 
 }  // namespace kestrel

@@ -25,19 +25,29 @@ bool sameText(const std::string& a, const std::string& b) {
     return true;
 }
 
-Flag fromTick(bool tick) { return tick ? kOn : kOff; }
-
 // A numeric key: its number, or the default when it is absent or not a number.
 std::int16_t numberOr(const std::string& file, const char* key, std::int16_t fallback) {
     return settingNumber(ReadSetting(file, kIniSection, key)).value_or(fallback);
 }
 
-// "Equates82" and its kin: the Use item ticked for any non-zero value, None
-// for zero.
-void loadEquates(const std::string& file, const char* key, Flag& flag, bool& none, bool& use) {
-    flag = numberOr(file, key, kOn);
-    use = flag != 0;
-    none = !use;
+// A numeric key that ticks its item for any value but zero.
+bool tickedBy(const std::string& file, const char* key, bool designed) {
+    return numberOr(file, key, designed ? -1 : 0) != 0;
+}
+
+// An on/off option as the file keeps it.
+std::string flagText(bool on) { return numberText(on ? -1 : 0); }
+
+// "DataType": 1 Hex, 2 Decimal, 3 Binary; 0 for plain digits, as a stored
+// value other than those three leaves it.
+int dataTypeOf(DataFormat format) {
+    switch (format) {
+        case DataFormat::Digits: return 0;
+        case DataFormat::Hex: return 1;
+        case DataFormat::Decimal: return 2;
+        case DataFormat::Binary: return 3;
+    }
+    return 1;
 }
 
 std::optional<std::string> present(const std::string& value) {
@@ -57,53 +67,46 @@ std::optional<std::int16_t> settingNumber(const std::string& value) {
     return static_cast<std::int16_t>(n);
 }
 
-BrowserPosition loadSettings(const std::string& file, State& state, OptionMenu& menu) {
-    state.HighSpeed = numberOr(file, "HighSpeed", kOff);
-    menu.high = state.HighSpeed != 0;
+BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
+    menu.high = tickedBy(file, "HighSpeed", false);
 
-    state.FindDb = numberOr(file, "FindDb", kOn);
-    menu.finddb = state.FindDb != 0;
+    menu.finddb = tickedBy(file, "FindDb", true);
     menu.findstringsEnabled = menu.finddb;
 
     // Only -1 counts as on here.
-    menu.view = numberOr(file, "View", kOn) == kOn;
-    state.View = fromTick(menu.view);
+    menu.view = numberOr(file, "View", -1) == -1;
 
-    // Values other than 1, 2 and 3 run no item: DataType stays 0 and the
-    // design-time tick on Hex stays.
+    // Values other than 1, 2 and 3 choose no item: the designed tick on Hex
+    // stays, and bytes are written as plain digits.
     const std::int16_t dataType = numberOr(file, "DataType", 1);
     if (dataType >= 1 && dataType <= 3) {
         constexpr MenuCommand items[] = {MenuCommand::dataash, MenuCommand::dataasd,
                                          MenuCommand::dataasb};
-        runMenuCommand(items[dataType - 1], state, menu);
+        runMenuCommand(items[dataType - 1], menu);
+    } else {
+        menu.plainDigits = true;
     }
 
     const std::string save = ReadSetting(file, kIniSection, "Save");
     const auto saveNumber = settingNumber(save);
     menu.save = sameText(trimmed(save), "True") || (saveNumber && *saveNumber != 0);
-    state.Save = menu.save;
-    menu.text4Enabled = menu.save;
+    menu.unsquishedNameEnabled = menu.save;
 
-    state.UseTIASM = numberOr(file, "UseTIASM", 1);
-    menu.useti = state.UseTIASM != 0;
+    menu.useti = tickedBy(file, "UseTIASM", true);
     menu.usesquish = !menu.useti;
 
     // Restored like the other calculators' equates, so a TI-83 "None" stays
     // set; its table items are greyed while it is ticked.
-    state.Equates = numberOr(file, "Equates", kOn);
-    menu.noequates = state.Equates == 0;
+    menu.noequates = !tickedBy(file, "Equates", true);
     menu.equateTablesEnabled = !menu.noequates;
-    loadEquates(file, "Equates82", state.Equates82, menu.noequates82, menu.useti82);
-    loadEquates(file, "Equates83p", state.Equates83p, menu.noequates83p, menu.useti83p);
+    menu.useti82 = tickedBy(file, "Equates82", true);
+    menu.noequates82 = !menu.useti82;
+    menu.useti83p = tickedBy(file, "Equates83p", true);
+    menu.noequates83p = !menu.useti83p;
 
-    menu.findstrings = numberOr(file, "FindStrings", 1) != 0;
-    state.FindStrings = fromTick(menu.findstrings);
-
-    menu.labs = numberOr(file, "Labels", 1) != 0;
-    state.Labels = fromTick(menu.labs);
-
-    menu.syscalls = numberOr(file, "SysCalls", 0) != 0;
-    state.SysCalls = fromTick(menu.syscalls);
+    menu.findstrings = tickedBy(file, "FindStrings", true);
+    menu.labs = tickedBy(file, "Labels", true);
+    menu.syscalls = tickedBy(file, "SysCalls", false);
 
     BrowserPosition position;
     position.drive = present(ReadSetting(file, kIniSection, "Drive"));
@@ -111,25 +114,27 @@ BrowserPosition loadSettings(const std::string& file, State& state, OptionMenu& 
     return position;
 }
 
-void saveSettings(const std::string& file, const State& state, const OptionMenu& menu,
-                  const std::string& drive, const std::string& path) {
+void saveSettings(const std::string& file, const OptionMenu& menu, const std::string& drive,
+                  const std::string& path) {
     auto put = [&](const char* key, const std::string& value) {
         WriteSetting(file, kIniSection, key, value);
     };
-    put("HighSpeed", numberText(state.HighSpeed));
-    put("FindDb", numberText(state.FindDb));
-    put("View", numberText(state.View));
-    put("Save", menu.save ? "True" : "False");
-    put("UseTIASM", numberText(state.UseTIASM));
-    put("Equates", numberText(state.Equates));
-    put("Equates82", numberText(state.Equates82));
-    put("Equates83p", numberText(state.Equates83p));
-    put("Labels", numberText(state.Labels));
-    put("FindStrings", numberText(state.FindStrings));
+    const RunOptions o = runOptionsOf(menu);
+    put("HighSpeed", flagText(o.highSpeed));
+    put("FindDb", flagText(o.disassembly.findData));
+    put("View", flagText(o.showViewer));
+    put("Save", o.saveUnsquished ? "True" : "False");
+    // The table item keeps its tick, and its key its value, under None.
+    put("UseTIASM", numberText(menu.useti ? 1 : 0));
+    put("Equates", flagText(o.ti83Equates != Ti83Equates::None));
+    put("Equates82", flagText(o.ti82Equates));
+    put("Equates83p", flagText(o.ti83PlusEquates));
+    put("Labels", flagText(o.disassembly.labels));
+    put("FindStrings", flagText(o.disassembly.findStrings));
     put("Drive", drive);
     put("Path", path);
-    put("DataType", numberText(state.DataType));
-    put("SysCalls", numberText(state.SysCalls));
+    put("DataType", numberText(dataTypeOf(o.disassembly.dataFormat)));
+    put("SysCalls", flagText(o.disassembly.systemCalls));
 }
 
 void storeBrowserPosition(const std::string& file, const std::string& drive,

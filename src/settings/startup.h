@@ -1,11 +1,13 @@
-// Reading the options at program start and writing them at exit.
+// Reading the options at program start and writing them at exit. The
+// settings file keeps them as numbers (-1 on, 0 off); inside the program
+// they are the menu's ticks.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "settings/option_menu.h"
-#include "state/state.h"
 
 namespace kestrel {
 
@@ -20,15 +22,15 @@ struct BrowserPosition {
 // 16-bit whole number.
 std::optional<std::int16_t> settingNumber(const std::string& value);
 
-// Reads the option keys in their startup order and sets the flags, the
-// ticks and the enabled states that depend on them; returns the stored
-// browser position for the window to restore.
-BrowserPosition loadSettings(const std::string& file, State& state, OptionMenu& menu);
+// Reads the option keys and sets the ticks and the enabled states that
+// depend on them; returns the stored browser position for the window to
+// restore. A stored number that ticks an item turns its option on.
+BrowserPosition loadSettings(const std::string& file, OptionMenu& menu);
 
 // The Exit button's write: the thirteen keys in their fixed order, then
-// "SysCalls".
-void saveSettings(const std::string& file, const State& state, const OptionMenu& menu,
-                  const std::string& drive, const std::string& path);
+// "SysCalls". An option is written as -1 when it is on, 0 when it is off.
+void saveSettings(const std::string& file, const OptionMenu& menu, const std::string& drive,
+                  const std::string& path);
 
 // Every accepted Start stores where the browser stands: "Drive", then "Path".
 void storeBrowserPosition(const std::string& file, const std::string& drive,

@@ -2,10 +2,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "main_window.h"
 #include "run/data_dir.h"
@@ -26,22 +24,12 @@ int main(int argc, char** argv) {
     kestrel::ui::SingleInstance instance;
     if (!instance.claim()) return 0;
 
-    std::string workDir;
-    try {
-        workDir = kestrel::makePrivateFolder();
-    } catch (const std::exception& e) {
-        QMessageBox::critical(nullptr, "Kestrel", e.what());
-        return 1;
-    }
-
     kestrel::ui::WindowSetup setup;
     setup.settingsFile = kestrel::settingsFilePath();
     setup.startFolder = QDir::currentPath();
     setup.tableDir = kestrel::findTableDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
-    setup.workDir = workDir;
     // Exit may come from inside a run, deep in its stages: end right there.
     setup.endProgram = [&] {
-        kestrel::removeFolder(workDir);
         instance.release();
         std::fflush(nullptr);
         std::_Exit(0);

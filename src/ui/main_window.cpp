@@ -18,11 +18,7 @@
 #include "drive_list.h"
 #include "file_list.h"
 #include "folder_list.h"
-#include "input/kind.h"
-#include "input/names.h"
-#include "input/squish.h"
-#include "run/progress.h"
-#include "run/start.h"
+#include "run/start_command.h"
 #include "settings/startup.h"
 #include "twips.h"
 #include "viewer_window.h"
@@ -33,6 +29,8 @@ namespace {
 
 std::string local(const QString& text) { return QFile::encodeName(text).toStdString(); }
 QString shown(const std::string& text) { return QFile::decodeName(text.c_str()); }
+
+const std::string kDefaultOrigin = "9327";
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith('/') ? folder : folder + '/';
@@ -55,12 +53,11 @@ QTimer* timer(QObject* parent, const char* name, int interval) {
 MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     setObjectName("Form1");
     setWindowTitle("Kestrel");
-    viewer_ = std::make_unique<ViewerWindow>(state_, [this] { yield(); }, setup_.endProgram);
+    viewer_ = std::make_unique<ViewerWindow>([] { QCoreApplication::processEvents(); }, setup_.endProgram);
     buildControls();
     buildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     restoreSettings();
-    state_.StopRequested = 0;
 }
 
 MainWindow::~MainWindow() = default;
@@ -83,59 +80,60 @@ void MainWindow::buildControls() {
         return label;
     };
 
-    drive1_ = named(new DriveList(body), "Drive1");
-    place(drive1_, 105, 165, 1815, 315);
-    dir1_ = named(new FolderList(body), "Dir1");
-    dir1_->setGeometry(tw.rect(120, 480, 1815, 1890));
-    file1_ = named(new FileList(body), "File1");
-    file1_->setGeometry(tw.rect(1920, 150, 1695, 2235));
+    driveList_ = named(new DriveList(body), "Drive1");
+    place(driveList_, 105, 165, 1815, 315);
+    folderList_ = named(new FolderList(body), "Dir1");
+    folderList_->setGeometry(tw.rect(120, 480, 1815, 1890));
+    fileList_ = named(new FileList(body), "File1");
+    fileList_->setGeometry(tw.rect(1920, 150, 1695, 2235));
 
     caption("Label3", "List File", 3840, 120);
-    text2_ = named(new QLineEdit(body), "Text2");
-    place(text2_, 3840, 360, 1455, 285);
+    listingNameBox_ = named(new QLineEdit(body), "Text2");
+    place(listingNameBox_, 3840, 360, 1455, 285);
     caption("Label4", "Disassembled File", 3840, 840);
-    text3_ = named(new QLineEdit(body), "Text3");
-    place(text3_, 3840, 1080, 1455, 285);
-    label2_ = caption("Label2", "Squished File", 3840, 1560);
-    label2_->hide();
-    text4_ = named(new QLineEdit(body), "Text4");
-    place(text4_, 3840, 1800, 1455, 285);
-    text4_->hide();
+    sourceNameBox_ = named(new QLineEdit(body), "Text3");
+    place(sourceNameBox_, 3840, 1080, 1455, 285);
+    unsquishedCaption_ = caption("Label2", "Squished File", 3840, 1560);
+    unsquishedCaption_->hide();
+    unsquishedNameBox_ = named(new QLineEdit(body), "Text4");
+    place(unsquishedNameBox_, 3840, 1800, 1455, 285);
+    unsquishedNameBox_->hide();
     caption("Label1", ".org", 5640, 1560);
-    text1_ = named(new QLineEdit("9327", body), "Text1");
-    place(text1_, 6000, 1560, 855, 285);
+    originBox_ = named(new QLineEdit(shown(kDefaultOrigin), body), "Text1");
+    place(originBox_, 6000, 1560, 855, 285);
 
-    command1_ = named(new QPushButton("Start", body), "Command1");
-    command1_->setGeometry(tw.rect(5760, 120, 1095, 375));
-    command2_ = named(new QPushButton("Exit", body), "Command2");
-    command2_->setGeometry(tw.rect(5760, 600, 1095, 375));
+    startButton_ = named(new QPushButton("Start", body), "Command1");
+    startButton_->setGeometry(tw.rect(5760, 120, 1095, 375));
+    stopExitButton_ = named(new QPushButton("Exit", body), "Command2");
+    stopExitButton_->setGeometry(tw.rect(5760, 600, 1095, 375));
 
-    label5_ = caption("Label5", "", 120, 2400);
-    label7_ = caption("Label7", "", 2280, 2400);
-    label6_ = caption("Label6", "", 6000, 2400);
+    statusLine_ = caption("Label5", "", 120, 2400);
+    progressLine_ = caption("Label7", "", 2280, 2400);
+    clockLine_ = caption("Label6", "", 6000, 2400);
 
-    QWidget* order[] = {drive1_, dir1_, file1_, text2_, text3_, text4_, command1_, command2_, text1_};
+    QWidget* order[] = {driveList_,         folderList_,  fileList_,       listingNameBox_, sourceNameBox_,
+                        unsquishedNameBox_, startButton_, stopExitButton_, originBox_};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    timer1_ = timer(this, "Timer1", 50);
-    timer2_ = timer(this, "Timer2", 1000);
-    timer4_ = timer(this, "Timer4", 1000);
-    connect(timer1_, &QTimer::timeout, this, [this] {
-        setStatus(progressStatusText(state_));
-        setProgressLine(progressLineText(state_));
+    progressTimer_ = timer(this, "Timer1", 50);
+    exitDelayTimer_ = timer(this, "Timer2", 1000);
+    clockTimer_ = timer(this, "Timer4", 1000);
+    connect(progressTimer_, &QTimer::timeout, this, [this] {
+        setStatus(progressStatusText(progress_));
+        setProgressLine(progressLineText(progress_));
     });
-    connect(timer2_, &QTimer::timeout, this, [this] { command2_->setEnabled(true); });
-    connect(timer4_, &QTimer::timeout, this, [this] {
-        clockTick(state_);
-        setLine(label6_, shown(clockText(state_)));
+    connect(exitDelayTimer_, &QTimer::timeout, this, [this] { stopExitButton_->setEnabled(true); });
+    connect(clockTimer_, &QTimer::timeout, this, [this] {
+        clock_.tick();
+        setLine(clockLine_, shown(clock_.text()));
     });
 
-    connect(drive1_, &DriveList::driveChanged, this, &MainWindow::driveChosen);
-    connect(dir1_, &FolderList::pathChanged, this, &MainWindow::folderChosen);
-    connect(file1_, &FileList::fileSelected, this, &MainWindow::fileSelected);
-    connect(file1_, &FileList::fileActivated, this, [this] { start(); });
-    connect(command1_, &QPushButton::clicked, this, [this] { start(); });
-    connect(command2_, &QPushButton::clicked, this, &MainWindow::stopOrExit);
+    connect(driveList_, &DriveList::driveChanged, this, &MainWindow::driveChosen);
+    connect(folderList_, &FolderList::pathChanged, this, &MainWindow::folderChosen);
+    connect(fileList_, &FileList::fileSelected, this, &MainWindow::fileSelected);
+    connect(fileList_, &FileList::fileActivated, this, [this] { start(); });
+    connect(startButton_, &QPushButton::clicked, this, [this] { start(); });
+    connect(stopExitButton_, &QPushButton::clicked, this, &MainWindow::stopOrExit);
 }
 
 void MainWindow::buildMenus() {
@@ -145,7 +143,7 @@ void MainWindow::buildMenus() {
     connect(menus_.exit, &QAction::triggered, this, [this] { setup_.endProgram(); });
     for (const auto& [command, action] : menus_.items) {
         connect(action, &QAction::triggered, this, [this, command = command] {
-            runMenuCommand(command, state_, menu_);
+            runMenuCommand(command, menu_);
             showMenu();
         });
     }
@@ -153,16 +151,16 @@ void MainWindow::buildMenus() {
 
 void MainWindow::showMenu() {
     showOptionMenu(menus_, menu_);
-    text4_->setEnabled(menu_.text4Enabled);
+    unsquishedNameBox_->setEnabled(menu_.unsquishedNameEnabled);
 }
 
 void MainWindow::restoreSettings() {
-    const BrowserPosition position = loadSettings(setup_.settingsFile, state_, menu_);
+    const BrowserPosition position = loadSettings(setup_.settingsFile, menu_);
     showMenu();
-    dir1_->setPath(setup_.startFolder);
+    folderList_->setPath(setup_.startFolder);
     // A drive or folder that has gone since is passed over.
-    if (position.drive) drive1_->setDrive(shown(*position.drive));
-    if (position.path) dir1_->setPath(shown(*position.path));
+    if (position.drive) driveList_->setDrive(shown(*position.drive));
+    if (position.path) folderList_->setPath(shown(*position.path));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -176,16 +174,16 @@ void MainWindow::showEvent(QShowEvent* event) {
 // Browser
 
 void MainWindow::clearNames() {
-    text2_->clear();
-    text3_->clear();
-    text4_->clear();
+    listingNameBox_->clear();
+    sourceNameBox_->clear();
+    unsquishedNameBox_->clear();
 }
 
 void MainWindow::driveChosen(const QString& drive) {
     clearNames();
     setStatus("");
     for (;;) {
-        if (dir1_->setPath(folderOnDrive_.value(drive, drive)) || dir1_->setPath(drive)) return;
+        if (folderList_->setPath(folderOnDrive_.value(drive, drive)) || folderList_->setPath(drive)) return;
         const QString name = withSeparator(drive);
         QMessageBox box(QMessageBox::Warning, "Error : " + name,
                         "Could not read from\ndrive " + name,
@@ -193,79 +191,88 @@ void MainWindow::driveChosen(const QString& drive) {
         if (box.exec() != QMessageBox::Retry) break;
     }
     // Back to the drive of the folder still shown.
-    drive1_->showDrive(DriveList::driveOf(dir1_->path()));
-    dir1_->setPath(dir1_->path());
+    driveList_->showDrive(DriveList::driveOf(folderList_->path()));
+    folderList_->setPath(folderList_->path());
 }
 
 void MainWindow::folderChosen(const QString& folder) {
     clearNames();
     setStatus("");
-    drive1_->showDrive(DriveList::driveOf(folder));
-    folderOnDrive_[drive1_->drive()] = folder;
-    file1_->setFolder(folder);
+    driveList_->showDrive(DriveList::driveOf(folder));
+    folderOnDrive_[driveList_->drive()] = folder;
+    fileList_->setFolder(folder);
 }
 
 void MainWindow::fileSelected(const QString& name) {
-    state_.OrgText = "9327";
-    text1_->setText("9327");
-    state_.InputDir = local(withSeparator(file1_->folder()));
-    state_.InputName = local(name);
-    state_.HasInput = true;
-    proposeNames(state_);
-    text2_->setText(shown(state_.ListFile));
-    text3_->setText(shown(state_.DisassembledFile));
-    text4_->setText(shown(state_.UnsquishedFile));
-    setStatus("");
-    checkcalc(state_, *this);
-    checksquish(state_);
-    label2_->setVisible(state_.Squished != 0);
-    text4_->setVisible(state_.Squished != 0);
+    const std::string inputName = local(name);
+    const SelectedFile selected = selectFile(local(withSeparator(fileList_->folder())) + inputName, inputName);
+    selectedKind_ = selected.kind;
+    originBox_->setText(shown(selectedKind_ ? originFor(*selectedKind_, kDefaultOrigin) : kDefaultOrigin));
+    const OutputNames names = proposeOutputNames(inputName);
+    listingNameBox_->setText(shown(names.listing));
+    sourceNameBox_->setText(shown(names.source));
+    unsquishedNameBox_->setText(shown(names.unsquished));
+    setStatus(selected.status);
+    showSquishedName(selectedKind_ && selectedKind_->squished);
+}
+
+void MainWindow::showSquishedName(bool shown) {
+    unsquishedCaption_->setVisible(shown);
+    unsquishedNameBox_->setVisible(shown);
 }
 
 void MainWindow::refreshList() {
-    file1_->setPattern("*.xxx");
-    text1_->clear();
+    fileList_->setPattern("*.xxx");
+    originBox_->clear();
     clearNames();
     setStatus("");
-    yield();
-    file1_->setPattern(kProgramPattern);
+    QCoreApplication::processEvents();
+    fileList_->setPattern(kProgramPattern);
 }
 
 // Start, Stop and Exit
 
 void MainWindow::start() {
     viewer_->stopLoading();  // a new run closes every open file
-    const QString name = file1_->selectedName();
-    state_.HasInput = !name.isEmpty();
-    state_.InputName = local(name);
-    state_.InputDir = local(withSeparator(file1_->folder()));
-    state_.OrgText = local(text1_->text());
-    state_.ListFile = local(text2_->text());
-    state_.DisassembledFile = local(text3_->text());
-    state_.UnsquishedFile = local(text4_->text());
-    state_.Paths.tableDir = setup_.tableDir;
-    state_.Paths.workDir = setup_.workDir;
-    state_.Paths.tempDir = state_.InputDir;
-    startCommand(state_, *this);
+    RunRequest request;
+    request.folder = local(withSeparator(fileList_->folder()));
+    request.inputName = local(fileList_->selectedName());
+    // The box shows the origin the run takes: the one the program's kind asks for.
+    if (selectedKind_ && !request.inputName.empty())
+        originBox_->setText(shown(originFor(*selectedKind_, local(originBox_->text()))));
+    request.originText = local(originBox_->text());
+    request.outputs = {local(listingNameBox_->text()), local(sourceNameBox_->text()),
+                       local(unsquishedNameBox_->text())};
+    request.dataDir = setup_.tableDir;
+    request.options = options();
+    stopPressed_ = false;
+    const RunResult result = startCommand(request, *this);
+    // A finished run's files stay on offer to the viewer, shown or not.
+    if (result.end == RunEnd::Done)
+        viewer_->offerFiles(runFilePath(listingNameBox_), runFilePath(sourceNameBox_));
+}
+
+QString MainWindow::runFilePath(const QLineEdit* nameBox) const {
+    return withSeparator(fileList_->folder()) + nameBox->text();
 }
 
 void MainWindow::stopOrExit() {
-    if (command2_->text() != "Exit") {
-        command2_->setText("Exit");
-        state_.StopRequested = kOn;
+    if (stopExitButton_->text() != "Exit") {
+        stopExitButton_->setText("Exit");
+        stopPressed_ = true;
         return;
     }
     exitWritingSettings();
 }
 
 void MainWindow::exitWritingSettings() {
-    saveSettings(setup_.settingsFile, state_, menu_, local(drive1_->drive()), local(dir1_->path()));
+    saveSettings(setup_.settingsFile, menu_, local(driveList_->drive()), local(folderList_->path()));
     setup_.endProgram();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // A run keeps the file list disabled; no close while it goes on.
-    if (!file1_->isEnabled()) {
+    if (!fileList_->isEnabled()) {
         event->ignore();
         return;
     }
@@ -281,7 +288,7 @@ void MainWindow::openAbout() {
         connect(about_.get(), &AboutWindow::closed, this, &MainWindow::aboutClosed);
     }
     hide();
-    if (state_.ViewerOpen == kOn) viewer_->hide();
+    if (viewer_->hasFiles()) viewer_->hide();
     about_->show();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         about_->move(screen->availableGeometry().center() - about_->rect().center());
@@ -289,88 +296,94 @@ void MainWindow::openAbout() {
 
 void MainWindow::aboutClosed() {
     show();
-    if (state_.ViewerOpen != kOn) return;
+    if (!viewer_->hasFiles()) return;
     if (viewer_->isOpen()) viewer_->show();
     else viewer_->open();
 }
 
-// Host
+// RunObserver
 
 void MainWindow::setLine(QLabel* label, const QString& text) {
     label->setText(text);
     label->adjustSize();
 }
 
-void MainWindow::setStatus(const std::string& text) { setLine(label5_, shown(text)); }
+void MainWindow::setStatus(const std::string& text) { setLine(statusLine_, shown(text)); }
 
-void MainWindow::setProgressLine(const std::string& text) { setLine(label7_, shown(text)); }
+void MainWindow::setProgressLine(const std::string& text) { setLine(progressLine_, shown(text)); }
 
 void MainWindow::setCaption(const std::string& text) {
     setWindowTitle(shown(text));
     QGuiApplication::setApplicationDisplayName(shown(text));
 }
 
-void MainWindow::yield() { QCoreApplication::processEvents(); }
-
-void MainWindow::originChanged() { text1_->setText(shown(state_.OrgText)); }
+void MainWindow::yield(const RunProgress& progress) {
+    progress_ = progress;
+    QCoreApplication::processEvents();
+}
 
 void MainWindow::startClock() {
-    resetClock(state_);
-    setLine(label6_, shown(clockText(state_)));
-    timer4_->start();
+    clock_ = {};
+    setLine(clockLine_, shown(clock_.text()));
+    clockTimer_->start();
 }
 
 void MainWindow::closeViewer() { viewer_->closeViewer(); }
 
 void MainWindow::storeBrowserPosition() {
-    kestrel::storeBrowserPosition(setup_.settingsFile, local(drive1_->drive()),
-                                  local(dir1_->path()));
+    kestrel::storeBrowserPosition(setup_.settingsFile, local(driveList_->drive()),
+                                  local(folderList_->path()));
 }
 
 void MainWindow::enterBusy() {
-    command2_->setText("Stop");
-    command2_->setEnabled(true);
-    command1_->setEnabled(false);
-    for (QWidget* w : std::initializer_list<QWidget*>{drive1_, dir1_, file1_, text1_, text2_, text3_})
+    stopExitButton_->setText("Stop");
+    stopExitButton_->setEnabled(true);
+    startButton_->setEnabled(false);
+    for (QWidget* w : browserAndBoxes())
         w->setEnabled(false);
-    menu_.text4Enabled = false;
-    text4_->setEnabled(false);
+    menu_.unsquishedNameEnabled = false;
+    unsquishedNameBox_->setEnabled(false);
     for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::view})
         menus_.items.at(c)->setEnabled(false);
     for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.file})
         m->menuAction()->setEnabled(false);
 }
 
-void MainWindow::startProgress() { timer1_->start(); }
+std::array<QWidget*, 6> MainWindow::browserAndBoxes() const {
+    return {driveList_, folderList_, fileList_, originBox_, listingNameBox_, sourceNameBox_};
+}
 
-void MainWindow::stopProgress() { timer1_->stop(); }
+void MainWindow::startProgress() { progressTimer_->start(); }
+
+void MainWindow::stopProgress() { progressTimer_->stop(); }
 
 void MainWindow::enterIdle() {
     setCaption("Kestrel");
-    command1_->setEnabled(true);
-    command2_->setEnabled(false);
+    startButton_->setEnabled(true);
+    stopExitButton_->setEnabled(false);
     menus_.items.at(MenuCommand::labs)->setEnabled(true);
     menus_.items.at(MenuCommand::syscalls)->setEnabled(true);
-    for (QWidget* w : std::initializer_list<QWidget*>{drive1_, dir1_, file1_, text1_, text2_, text3_})
+    for (QWidget* w : browserAndBoxes())
         w->setEnabled(true);
-    if (menu_.save && state_.Squished != 0) {
-        menu_.text4Enabled = true;
-        text4_->setEnabled(true);
+    if (menu_.save && selectedKind_ && selectedKind_->squished) {
+        menu_.unsquishedNameEnabled = true;
+        unsquishedNameBox_->setEnabled(true);
     }
     for (MenuCommand c : {MenuCommand::save, MenuCommand::view})
         menus_.items.at(c)->setEnabled(true);
     for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu})
         m->menuAction()->setEnabled(true);
     setProgressLine("");
-    command2_->setText("Exit");
-    timer1_->stop();  // a failed run may end without stopping it
-    timer2_->start();
-    timer4_->stop();
+    stopExitButton_->setText("Exit");
+    progressTimer_->stop();  // a failed run may end without stopping it
+    exitDelayTimer_->start();
+    clockTimer_->stop();
 }
 
 void MainWindow::showViewer() {
+    viewer_->offerFiles(runFilePath(listingNameBox_), runFilePath(sourceNameBox_));
     viewer_->open();
-    viewer_->setWindowTitle("Kestrel - " + shown(state_.InputName));
+    viewer_->setWindowTitle("Kestrel - " + fileList_->selectedName());
 }
 
 }  // namespace kestrel::ui

@@ -1,17 +1,20 @@
 // The main window: file browser, name and origin boxes, Start and Stop/Exit,
-// the three status lines, the menus, and the timers of a run. It is the host
-// of the Start command and shows every effect of a run.
+// the three status lines, the menus, and the timers of a run. It observes
+// the Start command and shows every effect of a run.
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "main_menus.h"
-#include "run/host.h"
+#include "run/observer.h"
+#include "run/progress.h"
+#include "run/selection.h"
 #include "settings/option_menu.h"
-#include "state/state.h"
 
 class QLabel;
 class QLineEdit;
@@ -29,30 +32,30 @@ class ViewerWindow;
 struct WindowSetup {
     std::string settingsFile;  // kestrel.ini
     QString startFolder;       // where the browser starts without a stored one
-    std::string tableDir;      // tasm80.tab and the include files
-    std::string workDir;       // a private folder for the run's work files
+    std::string tableDir;      // tasm80.tab and the include files, ending in "/"
     // Ends the program at once, even from inside a run.
     std::function<void()> endProgram;
 };
 
-class MainWindow : public QMainWindow, public Host {
+class MainWindow : public QMainWindow, public RunObserver {
     Q_OBJECT
 public:
     explicit MainWindow(WindowSetup setup);
     ~MainWindow() override;
 
-    State& state() { return state_; }
+    // The options the menu's ticks stand for, as the next run takes them.
+    RunOptions options() const { return runOptionsOf(menu_); }
     ViewerWindow& viewer() { return *viewer_; }
 
     // The Start command as the Start button runs it.
     void start();
 
-    // Host: what a run shows.
+    // RunObserver: what a run shows, and Stop.
     void setStatus(const std::string& text) override;
     void setProgressLine(const std::string& text) override;
     void setCaption(const std::string& text) override;
-    void yield() override;
-    void originChanged() override;
+    void yield(const RunProgress& progress) override;
+    bool stopRequested() override { return stopPressed_; }
     void startClock() override;
     void closeViewer() override;
     void storeBrowserPosition() override;
@@ -81,29 +84,39 @@ private:
     void openAbout();
     void aboutClosed();
     void clearNames();
+    void showSquishedName(bool shown);
     void setLine(QLabel* label, const QString& text);
+    QString runFilePath(const QLineEdit* nameBox) const;
+    // What a run disables and gives back (the unsquished name box has its own rule).
+    std::array<QWidget*, 6> browserAndBoxes() const;
 
     WindowSetup setup_;
-    State state_;
     OptionMenu menu_;
     MainMenus menus_;
 
-    DriveList* drive1_;
-    FolderList* dir1_;
-    FileList* file1_;
-    QLineEdit* text1_;
-    QLineEdit* text2_;
-    QLineEdit* text3_;
-    QLineEdit* text4_;
-    QLabel* label2_;
-    QLabel* label5_;
-    QLabel* label6_;
-    QLabel* label7_;
-    QPushButton* command1_;
-    QPushButton* command2_;
-    QTimer* timer1_;
-    QTimer* timer2_;
-    QTimer* timer4_;
+    DriveList* driveList_;
+    FolderList* folderList_;
+    FileList* fileList_;
+    QLineEdit* originBox_;
+    QLineEdit* listingNameBox_;
+    QLineEdit* sourceNameBox_;
+    QLineEdit* unsquishedNameBox_;
+    QLabel* unsquishedCaption_;
+    QLabel* statusLine_;
+    QLabel* clockLine_;
+    QLabel* progressLine_;
+    QPushButton* startButton_;
+    QPushButton* stopExitButton_;
+    QTimer* progressTimer_;
+    QTimer* exitDelayTimer_;
+    QTimer* clockTimer_;
+
+    // What the selected file is (nothing: no calculator program).
+    std::optional<ProgramKind> selectedKind_;
+    // The run's state as the window shows it.
+    bool stopPressed_ = false;
+    RunProgress progress_;
+    RunClock clock_;
 
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<AboutWindow> about_;

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -11,7 +12,8 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
-#include "engine/files.h"
+#include "base/files.h"
+#include "base/lines.h"
 #include "twips.h"
 
 namespace kestrel::ui {
@@ -20,6 +22,29 @@ namespace {
 
 // The view shows the text in buffered pieces rather than line by line.
 constexpr size_t kViewPiece = 32000;
+constexpr int kViewPointSize = 9;
+
+// A font whose family the machine has and the font system confirms as
+// fixed pitch, so listing columns line up: the system's fixed font when it
+// is one (some systems name a family that resolves to a proportional one),
+// else the first fixed-pitch family installed.
+QFont fixedPitchFont() {
+    auto confirmed = [](const QFont& font) {
+        const QFontInfo info(font);
+        return info.fixedPitch() && QFontDatabase::isFixedPitch(info.family());
+    };
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(kViewPointSize);
+    if (confirmed(font)) return font;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family)) continue;
+        QFont candidate(family, kViewPointSize);
+        if (confirmed(candidate)) return candidate;
+    }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
 
 QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
     auto* box = new QPlainTextEdit(parent);
@@ -32,14 +57,12 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(State& state, std::function<void()> yield,
-                           std::function<void()> endProgram)
-    : state_(state), yield_(std::move(yield)), endProgram_(std::move(endProgram)) {
+ViewerWindow::ViewerWindow(std::function<void()> yield, std::function<void()> endProgram)
+    : yield_(std::move(yield)), endProgram_(std::move(endProgram)) {
     setObjectName("Form3");
     setWindowTitle("Kestrel");
 
-    QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fixed.setPointSize(9);
+    const QFont fixed = fixedPitchFont();
     const Twips tw(layoutScale(QFontMetrics(font()).height()));
 
     auto* body = new QWidget(this);
@@ -93,8 +116,14 @@ ViewerWindow::ViewerWindow(State& state, std::function<void()> yield,
     designSize_ = QSize(tw.px(7380), tw.px(5325) + menuBar()->sizeHint().height());
 }
 
+void ViewerWindow::offerFiles(const QString& listPath, const QString& sourcePath) {
+    listPath_->setText(listPath);
+    sourcePath_->setText(sourcePath);
+    hasFiles_ = true;
+}
+
 void ViewerWindow::open() {
-    if (state_.ViewerOpen == 0) return;
+    if (!hasFiles_) return;
     open_ = true;
     setWindowTitle("Kestrel");
     resize(designSize_);
@@ -104,20 +133,19 @@ void ViewerWindow::open() {
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
     }
-    listPath_->setText(QFile::decodeName((state_.InputDir + state_.ListFile).c_str()));
-    sourcePath_->setText(QFile::decodeName((state_.InputDir + state_.DisassembledFile).c_str()));
     QMainWindow::show();
     loadfile(sourcePath_->text());
 }
 
 void ViewerWindow::closeViewer() {
     if (open_) close();
+    hasFiles_ = false;
 }
 
 void ViewerWindow::stopLoading() { filesClosed_ = true; }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
-    state_.ViewerOpen = 0;
+    hasFiles_ = false;
     open_ = false;
     event->accept();
 }
@@ -148,8 +176,8 @@ void ViewerWindow::loadfile(const QString& path) {
 
     view_->clear();
     showView(false);
-    std::string content;
-    if (!tryReadFile(QFile::encodeName(path).toStdString(), content)) {
+    const auto content = readWholeFile(QFile::encodeName(path).toStdString());
+    if (!content) {
         QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
                         "You shouldn't delete files while the Kestrel is running!!",
                         QMessageBox::Ok, this);
@@ -159,9 +187,9 @@ void ViewerWindow::loadfile(const QString& path) {
     }
 
     std::string buffer;
-    for (const std::string& line : outputLines(content)) {
+    for (const std::string& line : splitLines(*content)) {
         if (number != loadNumber_) return;  // a newer load owns the view now
-        if (filesClosed_ || state_.ViewerOpen == 0) break;
+        if (filesClosed_ || !hasFiles_) break;
         buffer += line;
         buffer += "\r\n";
         if (buffer.size() >= kViewPiece) {

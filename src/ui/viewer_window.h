@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "state/state.h"
-
 class QAction;
 class QLabel;
 class QPlainTextEdit;
@@ -19,12 +17,16 @@ class ViewerWindow : public QMainWindow {
 public:
     // yield gives the window system a turn; endProgram ends the program
     // when a file to show has gone.
-    ViewerWindow(State& state, std::function<void()> yield, std::function<void()> endProgram);
+    ViewerWindow(std::function<void()> yield, std::function<void()> endProgram);
 
-    // Opens the window on the source file of the state's last run, unless
-    // the run state says the viewer is not wanted (ViewerOpen off).
+    // The finished files of a run: open() shows them from now on.
+    void offerFiles(const QString& listPath, const QString& sourcePath);
+    // True from offerFiles() until the window is closed or a run starts.
+    bool hasFiles() const { return hasFiles_; }
+    // Opens the window on the offered source file; without files, nothing.
     void open();
-    // Closes the window; an unfinished load stops.
+    // A run starts: the window closes (an unfinished load stops) and the
+    // files are withdrawn.
     void closeViewer();
     // True from open() until the window is closed.
     bool isOpen() const { return open_; }
@@ -42,10 +44,9 @@ private:
     void appendToView(const std::string& text);
     void showView(bool loaded);
 
-    State& state_;
     std::function<void()> yield_;
     std::function<void()> endProgram_;
-    QPlainTextEdit* view_;         // Text1
+    QPlainTextEdit* view_;         // Text1, in a fixed-pitch font
     QPlainTextEdit* placeholder_;  // Text2
     QLabel* listPath_;             // Label1, never shown
     QLabel* sourcePath_;           // Label2, never shown
@@ -53,6 +54,7 @@ private:
     QAction* loadlst_;
     QSize designSize_;
     bool open_ = false;
+    bool hasFiles_ = false;
     // Each load takes a number; a newer load or a stop makes the older one
     // give up at its next line.
     unsigned loadNumber_ = 0;

@@ -257,9 +257,10 @@ def cases():
     c["8xp-syscalls"] = case("8xp", "syscalls", "--syscalls")
     c["8xp-ion-syscalls"] = case("8xp-ion", "syscalls", "--syscalls")
     c["83-syscalls"] = case("83", "syscalls", "--syscalls")
-    # Known fault kept as today's output: see README.md.
+    # A short 16-bit operand with a label keeps its digits: see README.md.
     c["origin0-short-operand"] = case("83", "short_operand", "--org 0", origin=0)
     c["origin0-short-operand-dec"] = case("83", "short_operand", "--org 0 --data dec", origin=0)
+    c["origin0-short-operand-bin"] = case("83", "short_operand", "--org 0 --data bin", origin=0)
     c["origin0-short-operand-oshell"] = case("82-oshell", "short_operand")
     rng = random.Random(20240601)
     for i in range(20):

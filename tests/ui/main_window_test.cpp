@@ -76,8 +76,10 @@ void MainWindowTest::firstStartShowsTheDesignedMenus() {
     QCOMPARE(f.child<QTimer>("Timer1")->interval(), 50);
     QCOMPARE(f.child<QTimer>("Timer4")->interval(), 1000);
     QCOMPARE(f.child<QTimer>("Timer2")->interval(), 1000);
-    QCOMPARE(f.window->state().FindDb, kOn);
-    QCOMPARE(f.window->state().DataType, 1);
+    const RunOptions options = f.window->options();
+    QVERIFY(options.disassembly.findData);
+    QCOMPARE(options.disassembly.dataFormat, DataFormat::Hex);
+    QCOMPARE(options.ti83Equates, Ti83Equates::TiAsm);
 }
 
 void MainWindowTest::captionsCarryTheirAccessKeys() {
@@ -109,17 +111,17 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
 void MainWindowTest::menuCommandsFollowTheOptionRules() {
     WindowFixture f;
     f.open();
-    State& s = f.window->state();
+    auto options = [&] { return f.window->options(); };
 
     // A choice ignores a click on its ticked item.
     f.action("useti")->trigger();
     QVERIFY(f.action("useti")->isChecked());
     QVERIFY(!f.action("usesquish")->isChecked());
-    QCOMPARE(s.UseTIASM, 1);
+    QCOMPARE(options().ti83Equates, Ti83Equates::TiAsm);
     f.action("usesquish")->trigger();
     QVERIFY(f.action("usesquish")->isChecked());
     QVERIFY(!f.action("useti")->isChecked());
-    QCOMPARE(s.UseTIASM, 0);
+    QCOMPARE(options().ti83Equates, Ti83Equates::Squish);
 
     // TI-83 None is a switch that greys the table items, which keep ticks.
     f.action("noequates")->trigger();
@@ -127,29 +129,29 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     QVERIFY(!f.action("useti")->isEnabled());
     QVERIFY(!f.action("usesquish")->isEnabled());
     QVERIFY(f.action("usesquish")->isChecked());
-    QCOMPARE(s.Equates, 0);
+    QCOMPARE(options().ti83Equates, Ti83Equates::None);
     f.action("noequates")->trigger();
     QVERIFY(!f.action("noequates")->isChecked());
     QVERIFY(f.action("useti")->isEnabled());
-    QCOMPARE(s.Equates, -1);
+    QCOMPARE(options().ti83Equates, Ti83Equates::Squish);
 
     // Other calculators: None or Use.
     f.action("noequates82")->trigger();
     f.action("noequates82")->trigger();
     QVERIFY(f.action("noequates82")->isChecked());
     QVERIFY(!f.action("useti82")->isChecked());
-    QCOMPARE(s.Equates82, 0);
+    QVERIFY(!options().ti82Equates);
     f.action("useti83p")->trigger();
     QVERIFY(f.action("useti83p")->isChecked());
-    QCOMPARE(s.Equates83p, -1);
+    QVERIFY(options().ti83PlusEquates);
 
     // Find Strings is usable only while Find Data is ticked; its tick stays.
     f.action("finddb")->trigger();
     QVERIFY(!f.action("finddb")->isChecked());
     QVERIFY(!f.action("findstrings")->isEnabled());
     QVERIFY(f.action("findstrings")->isChecked());
-    QCOMPARE(s.FindDb, 0);
-    QCOMPARE(s.FindStrings, -1);
+    QVERIFY(!options().disassembly.findData);
+    QVERIFY(options().disassembly.findStrings);
     f.action("finddb")->trigger();
     QVERIFY(f.action("findstrings")->isEnabled());
 
@@ -157,25 +159,23 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     f.action("dataasb")->trigger();
     QVERIFY(f.action("dataasb")->isChecked());
     QVERIFY(!f.action("dataash")->isChecked());
-    QCOMPARE(s.DataType, 3);
+    QCOMPARE(options().disassembly.dataFormat, DataFormat::Binary);
     f.action("dataasb")->trigger();
     QVERIFY(f.action("dataasb")->isChecked());
 
-    // Flags flip; High Speed restarts the yield count; Save flips Text4.
-    s.YieldCount = 17;
+    // Switches flip; Save also flips Text4.
     f.action("high")->trigger();
     QVERIFY(f.action("high")->isChecked());
-    QCOMPARE(s.HighSpeed, -1);
-    QCOMPARE(s.YieldCount, 0);
+    QVERIFY(options().highSpeed);
     f.action("view")->trigger();
-    QCOMPARE(s.View, 0);
+    QVERIFY(!options().showViewer);
     f.action("labs")->trigger();
-    QCOMPARE(s.Labels, 0);
+    QVERIFY(!options().disassembly.labels);
     f.action("syscalls")->trigger();
-    QCOMPARE(s.SysCalls, -1);
+    QVERIFY(options().disassembly.systemCalls);
     f.action("save")->trigger();
     QVERIFY(f.action("save")->isChecked());
-    QVERIFY(s.Save);
+    QVERIFY(options().saveUnsquished);
     QVERIFY(f.child<QLineEdit>("Text4")->isEnabled());
 }
 
@@ -205,8 +205,8 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QVERIFY(!again.action("findstrings")->isEnabled());
     QVERIFY(!again.action("useti")->isEnabled());
     QVERIFY(again.child<QLineEdit>("Text4")->isEnabled());
-    QCOMPARE(again.window->state().DataType, 2);
-    QCOMPARE(again.window->state().Equates, 0);
+    QCOMPARE(again.window->options().disassembly.dataFormat, DataFormat::Decimal);
+    QCOMPARE(again.window->options().ti83Equates, Ti83Equates::None);
     // The stored folder comes back, not the start folder.
     QCOMPARE(again.child<FolderList>("Dir1")->path(), QString::fromStdString(folder));
 }
@@ -232,20 +232,28 @@ void MainWindowTest::storedValuesKeepTheirOwnMeaning() {
                   "Path=/no/such/folder\n");
     }
     f.open();
+    const RunOptions options = f.window->options();
     QVERIFY(f.action("finddb")->isChecked());
-    QCOMPARE(f.window->state().FindDb, 5);
+    QVERIFY(options.disassembly.findData);  // what the tick shows
     QVERIFY(!f.action("view")->isChecked());
-    QCOMPARE(f.window->state().View, 0);
+    QVERIFY(!options.showViewer);
     QVERIFY(f.action("dataash")->isChecked());
-    QCOMPARE(f.window->state().DataType, 0);
+    QCOMPARE(options.disassembly.dataFormat, DataFormat::Digits);
     QVERIFY(f.action("noequates")->isChecked());
     QVERIFY(!f.action("useti")->isEnabled());
     QVERIFY(!f.action("usesquish")->isEnabled());
+    QCOMPARE(options.ti83Equates, Ti83Equates::None);
     QVERIFY(!f.action("high")->isChecked());
-    QCOMPARE(f.window->state().HighSpeed, 0);
+    QVERIFY(!options.highSpeed);
     // A stored folder that has gone leaves the browser where it started.
     QCOMPARE(f.child<FolderList>("Dir1")->path(),
              QDir(QString::fromStdString(f.dir.path)).absolutePath());
+
+    // Exit writes what the ticks show: on as -1, the unknown data type as 0.
+    f.child<QPushButton>("Command2")->click();
+    const std::string stored = fileText(f.settingsFile);
+    for (const char* line : {"FindDb=-1\n", "View= 0\n", "DataType= 0\n", "Equates= 0\n", "HighSpeed= 0\n"})
+        QVERIFY2(stored.find(line) != std::string::npos, line);
 }
 
 void MainWindowTest::selectingAFileDescribesIt() {
@@ -398,21 +406,15 @@ void MainWindowTest::aboutHidesTheWindowsUntilClicked() {
 void MainWindowTest::progressAndClockTicksShowTheirTexts() {
     WindowFixture f;
     f.open();
-    State& s = f.window->state();
-    s.Origin = 0x9D95;
-    s.PC = 0x9D95 + 37;
-    s.EndAddress = 0x9D95 + 100;
-    s.Pass = 1;
-    s.FindDb = kOn;
+    f.window->yield(RunProgress{0x9D95 + 37, 0x9D95, 0x9D95 + 100, 1, true});
     f.child<QTimer>("Timer1")->start();
     QTRY_COMPARE(f.status(), QString("PC Address = 9DBAh"));
     QTRY_COMPARE(f.child<QLabel>("Label7")->text(), QString(" 37 % Done      Pass 1"));
     f.child<QTimer>("Timer1")->stop();
 
-    s.ElapsedMinutes = 0;
-    s.ElapsedSeconds = 59;
-    f.child<QTimer>("Timer4")->start();
-    QTRY_COMPARE_WITH_TIMEOUT(f.child<QLabel>("Label6")->text(), QString("Time: 1:00"), 3000);
+    f.window->startClock();
+    QCOMPARE(f.child<QLabel>("Label6")->text(), QString("Time: 0:00"));
+    QTRY_COMPARE_WITH_TIMEOUT(f.child<QLabel>("Label6")->text(), QString("Time: 0:01"), 3000);
     f.child<QTimer>("Timer4")->stop();
 }
 

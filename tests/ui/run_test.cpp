@@ -1,5 +1,6 @@
 // Runs through the window: the busy and idle states, progress, Stop, the
-// refused close, a failing stage, and the viewer at the end.
+// files a run leaves, the refused close, a failing stage, and the viewer at
+// the end.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -8,7 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "engine/files.h"
+#include "base/lines.h"
 #include "viewer_window.h"
 #include "window_fixture.h"
 
@@ -21,7 +22,7 @@ namespace {
 // The program as the view shows it: each line of the file on a line.
 QString asViewed(const std::string& file) {
     QStringList lines;
-    for (const std::string& line : outputLines(file)) lines << QString::fromLatin1(line.c_str());
+    for (const std::string& line : splitLines(file)) lines << QString::fromLatin1(line.c_str());
     return lines.join('\n') + '\n';
 }
 
@@ -45,6 +46,8 @@ private slots:
     void busyStateLeavesOnlyStopAndHighSpeed();
     void progressLinesAppearDuringTheRun();
     void stopEndsCanceledWithoutAViewer();
+    void outputsAreTheOnlyNewFiles_data();
+    void outputsAreTheOnlyNewFiles();
     void exitWhileStoppingWritesSettingsAndEnds();
     void doubleClickOnAFileStartsTheRun();
     void closeDuringARunIsRefused();
@@ -81,7 +84,9 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
     ViewerWindow& viewer = f.window->viewer();
     QVERIFY(viewer.isVisible());
     QCOMPARE(viewer.windowTitle(), QString("Kestrel - game.83p"));
-    QCOMPARE(f.window->state().ViewerOpen, kOn);
+    QVERIFY(viewer.hasFiles());
+    // The run wrote its two outputs beside the input, and nothing else.
+    QCOMPARE(f.dir.names(), (std::vector<std::string>{"game.83p", "game.lst", "game.z80"}));
     auto* view = viewer.findChild<QPlainTextEdit*>("Text1");
     QVERIFY(view->isVisible());
     QCOMPARE(view->toPlainText(), asViewed(f.dir.read("game.z80")));
@@ -108,7 +113,7 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
 
     viewer.findChild<QAction*>("exittext")->trigger();
     QVERIFY(!viewer.isVisible());
-    QCOMPARE(f.window->state().ViewerOpen, 0);
+    QVERIFY(!viewer.hasFiles());
     QCOMPARE(f.ends, 0);
 }
 
@@ -132,7 +137,7 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         QVERIFY(f.child<QTimer>("Timer4")->isActive());
         // High Speed is the one option that still changes.
         f.action("high")->trigger();
-        QCOMPARE(f.window->state().HighSpeed, kOn);
+        QVERIFY(f.window->options().highSpeed);
     });
     f.child<QPushButton>("Command1")->click();
     QVERIFY(checked);
@@ -179,6 +184,7 @@ void RunTest::progressLinesAppearDuringTheRun() {
 void RunTest::stopEndsCanceledWithoutAViewer() {
     WindowFixture f;
     f.dir.write("game.83p", longProgram());
+    f.dir.write("game.lst", "an earlier listing\r\n");
     f.open();
     f.window->show();
     f.select("game.83p");
@@ -186,10 +192,47 @@ void RunTest::stopEndsCanceledWithoutAViewer() {
     f.child<QPushButton>("Command1")->click();
     QCOMPARE(f.status(), QString("  Disassembling Canceled"));
     QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("Exit"));
-    QVERIFY(!f.window->viewer().isVisible());
-    QCOMPARE(f.window->state().ViewerOpen, kOn);
-    QCOMPARE(f.ends, 0);
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
+    QCOMPARE(f.ends, 0);
+    // Nothing written: the earlier listing stays, no source appears.
+    QCOMPARE(f.dir.names(), (std::vector<std::string>{"game.83p", "game.lst"}));
+    QCOMPARE(f.dir.read("game.lst"), std::string("an earlier listing\r\n"));
+    // No viewer, neither now nor when About gives the windows back.
+    QVERIFY(!f.window->viewer().isVisible());
+    f.action("about")->trigger();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "About" && w->isVisible()) QTest::mouseClick(w, Qt::LeftButton);
+    QVERIFY(f.window->isVisible());
+    QVERIFY(!f.window->viewer().isVisible());
+    QCOMPARE(f.ends, 0);
+}
+
+void RunTest::outputsAreTheOnlyNewFiles_data() {
+    QTest::addColumn<bool>("squished");
+    QTest::addColumn<bool>("saveUnsquished");
+    QTest::addColumn<QStringList>("files");
+    const QStringList two{"game.83p", "game.lst", "game.z80"};
+    QTest::newRow("hex text, Save on") << false << true << two;
+    QTest::newRow("squished, Save off") << true << false << two;
+    QTest::newRow("squished, Save on") << true << true << QStringList{"game.83p", "game.lst", "game.txt", "game.z80"};
+}
+
+void RunTest::outputsAreTheOnlyNewFiles() {
+    QFETCH(bool, squished);
+    QFETCH(bool, saveUnsquished);
+    QFETCH(QStringList, files);
+    WindowFixture f;
+    f.dir.write("game.83p", squished ? kestrel::test::linkFile("83", kestrel::test::bytes("3E05C9"))
+                                     : hexProgram("3E05C9"));
+    f.open();
+    if (saveUnsquished) f.action("save")->trigger();
+    f.select("game.83p");
+    f.child<QPushButton>("Command1")->click();
+    QCOMPARE(f.status(), QString("  Done Disassembling"));
+    QStringList names;  // sorted, as the folder lists them
+    for (const std::string& name : f.dir.names()) names << QString::fromStdString(name);
+    QCOMPARE(names, files);
+    if (squished && saveUnsquished) QCOMPARE(f.dir.read("game.txt"), std::string("3E05C9"));
 }
 
 void RunTest::exitWhileStoppingWritesSettingsAndEnds() {

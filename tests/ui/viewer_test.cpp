@@ -1,5 +1,8 @@
 // The viewer on its own: what the view holds, the placeholder, loading in
 // pieces, the smallest size, a file that has gone, and competing loads.
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -15,17 +18,15 @@ using namespace kestrel::ui;
 
 namespace {
 
+// A viewer offered the files of a finished run of game.83p.
 struct ViewerFixture {
     kestrel::test::TempDir dir;
-    State state;
     int ends = 0;
-    ViewerWindow viewer{state, [] { QCoreApplication::processEvents(); }, [this] { ++ends; }};
+    ViewerWindow viewer{[] { QCoreApplication::processEvents(); }, [this] { ++ends; }};
 
     ViewerFixture() {
-        state.InputDir = dir.path;
-        state.ListFile = "game.lst";
-        state.DisassembledFile = "game.z80";
-        state.ViewerOpen = kOn;
+        viewer.offerFiles(QString::fromStdString(dir.path + "game.lst"),
+                          QString::fromStdString(dir.path + "game.z80"));
     }
     QPlainTextEdit* view() { return viewer.findChild<QPlainTextEdit*>("Text1"); }
     QPlainTextEdit* placeholder() { return viewer.findChild<QPlainTextEdit*>("Text2"); }
@@ -38,6 +39,7 @@ class ViewerTest : public QObject {
     Q_OBJECT
 private slots:
     void openingShowsTheSource();
+    void viewUsesAnInstalledFixedPitchFont();
     void everyLineEndsTheSameWay_data();
     void everyLineEndsTheSameWay();
     void placeholderShowsWhileLoading();
@@ -47,7 +49,7 @@ private slots:
     void closingStopsTheLoad();
     void newerLoadReplacesAnEarlierOne();
     void missingFileEndsTheProgram();
-    void notWantedMeansNotOpened();
+    void withdrawnFilesAreNotOpened();
 };
 
 void ViewerTest::openingShowsTheSource() {
@@ -64,14 +66,30 @@ void ViewerTest::openingShowsTheSource() {
     QVERIFY(f.view()->isReadOnly());
     QCOMPARE(f.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(f.view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(QFontInfo(f.view()->font()).fixedPitch());
-    QCOMPARE(f.view()->font().pointSize(), 9);
     QCOMPARE(f.viewer.findChild<QMenu*>("loadmenu")->title(), QString("&Load"));
     QCOMPARE(f.action("loadz80")->text(), QString("&Z80 File"));
     QCOMPARE(f.action("loadlst")->text(), QString("&Lst File"));
     QCOMPARE(f.action("exittext")->text(), QString("&Exit"));
     QVERIFY(f.action("loadz80")->isChecked());
     QVERIFY(!f.action("loadlst")->isChecked());
+}
+
+void ViewerTest::viewUsesAnInstalledFixedPitchFont() {
+    ViewerFixture f;
+    const QFont font = f.view()->font();
+    QCOMPARE(font.pointSize(), 9);
+    // The family the font resolves to is on this machine and fixed pitch,
+    // whatever the system names as its fixed font.
+    const QFontInfo info(font);
+    QVERIFY2(info.fixedPitch(), qPrintable(info.family()));
+    QVERIFY2(QFontDatabase::families().contains(info.family()), qPrintable(info.family()));
+    QVERIFY2(QFontDatabase::isFixedPitch(info.family()), qPrintable(info.family()));
+    // Columns line up: narrow, wide and digit glyphs take the same width.
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance('0');
+    QVERIFY(width > 0);
+    for (const char c : {'i', 'W', 'm', '.', ' '}) QCOMPARE(metrics.horizontalAdvance(QChar(c)), width);
+    QCOMPARE(f.placeholder()->font(), font);
 }
 
 void ViewerTest::everyLineEndsTheSameWay_data() {
@@ -168,9 +186,12 @@ void ViewerTest::closingStopsTheLoad() {
     closer.start(0);
     f.viewer.open();
     closer.stop();
-    QCOMPARE(f.state.ViewerOpen, 0);
     QVERIFY(!f.viewer.isVisible());
     QVERIFY(f.view()->toPlainText().count('\n') < 500);
+    // Closed by hand, the files are withdrawn: nothing opens them again.
+    QVERIFY(!f.viewer.hasFiles());
+    f.viewer.open();
+    QVERIFY(!f.viewer.isVisible());
 }
 
 void ViewerTest::newerLoadReplacesAnEarlierOne() {
@@ -217,9 +238,10 @@ void ViewerTest::missingFileEndsTheProgram() {
     QCOMPARE(f.ends, 1);
 }
 
-void ViewerTest::notWantedMeansNotOpened() {
+void ViewerTest::withdrawnFilesAreNotOpened() {
     ViewerFixture f;
-    f.state.ViewerOpen = 0;
+    f.dir.write("game.z80", "     ret\r\n");
+    f.viewer.closeViewer();  // as a new run starts
     f.viewer.open();
     QVERIFY(!f.viewer.isVisible());
     QVERIFY(!f.viewer.isOpen());

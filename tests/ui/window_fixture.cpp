@@ -11,7 +11,6 @@ MainWindow& WindowFixture::open() {
     setup.settingsFile = settingsFile;
     setup.startFolder = QString::fromStdString(dir.path);
     setup.tableDir = kestrel::test::dataDir();
-    setup.workDir = home.path;
     setup.endProgram = [this] { ++ends; };
     window = std::make_unique<MainWindow>(std::move(setup));
     return *window;

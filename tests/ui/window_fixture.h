@@ -16,7 +16,7 @@ namespace kestrel::ui::test {
 
 struct WindowFixture {
     kestrel::test::TempDir dir;   // the programs, and the browser's start folder
-    kestrel::test::TempDir home;  // the settings file and the work folder
+    kestrel::test::TempDir home;  // the settings file
     std::string settingsFile = home.path + "kestrel.ini";
     int ends = 0;                 // how often the program was ended
     std::unique_ptr<MainWindow> window;

@@ -1,0 +1,32 @@
+#include "base/hex.h"
+
+namespace kestrel {
+
+std::string hexDigits(std::int64_t value, int minDigits) {
+    static const char digits[] = "0123456789ABCDEF";
+    auto v = static_cast<std::uint64_t>(value);
+    if (value < 0) v &= 0xFFFFFFFFu;
+    char buf[20];
+    char* const end = buf + sizeof buf;
+    char* p = end;
+    do {
+        *--p = digits[v & 15];
+        v >>= 4;
+    } while (v != 0);
+    while (end - p < minDigits) *--p = '0';
+    return std::string(p, end);
+}
+
+std::uint32_t leadingHexValue(std::string_view text) {
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\n') continue;
+        int digit = upperHexDigit(c);
+        if (digit < 0 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) break;
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return value;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,34 @@
+// Hexadecimal texts of numbers and addresses, and their digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/address.h"
+
+namespace kestrel {
+
+// The value of an upper-case hexadecimal digit, or -1.
+constexpr int upperHexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Upper-case digits, at least minDigits of them. A negative value is
+// written as its 32-bit two's complement.
+std::string hexDigits(std::int64_t value, int minDigits = 1);
+
+// An address as the listing shows it: at least four digits.
+inline std::string addressText(Address a) { return hexDigits(a, 4); }
+
+// Reads hexadecimal digits of either case, skipping blanks, tabs and line
+// feeds, up to the first other character; the value wraps at 32 bits.
+std::uint32_t leadingHexValue(std::string_view text);
+
+// The 32-bit number an address text stands for, as the listing's readers
+// compare it: a program placed past 7FFFFFFF compares as negative.
+inline std::int32_t as32Bit(Address a) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(a)); }
+
+}  // namespace kestrel

@@ -1,0 +1,44 @@
+// The disassembly of a program image into typed lines and a symbol table.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "disasm/equate_table.h"
+#include "disasm/listing.h"
+#include "disasm/options.h"
+#include "isa/instruction_table.h"
+#include "link/program_image.h"
+
+namespace kestrel {
+
+// What a disassembly tells whoever runs it, and asks of it.
+class PassObserver {
+public:
+    virtual ~PassObserver() = default;
+    // Called before every line; true ends the disassembly.
+    virtual bool stopRequested() { return false; }
+    // A pass begins and ends; in between, where it is, for progress displays.
+    virtual void passStarted(int /*pass*/) {}
+    virtual void reached(Address /*pc*/, int /*pass*/) {}
+    virtual void passEnded(int /*pass*/) {}
+    // The include file could not be read: said once, at the first operand
+    // that would have been named.
+    virtual void equatesMissing(const std::string& /*fileName*/) {}
+};
+
+struct DisassemblyInput {
+    const ProgramImage& image;
+    Address origin;
+    const InstructionTable& table;
+    const EquateTable* equates;  // null: no equates for this program
+    DisassemblyOptions options;
+};
+
+// Pass 1 decodes everything it can and finds where data and code are
+// loaded or jumped to; pass 2, when pass 1 found data and Find Data is on,
+// writes those places as data. Returns the last pass, or nothing when a
+// stop request ended it.
+std::optional<Listing> disassemble(const DisassemblyInput& input, PassObserver& observer);
+
+}  // namespace kestrel

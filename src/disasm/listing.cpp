@@ -1,0 +1,18 @@
+#include "disasm/listing.h"
+
+namespace kestrel {
+
+std::optional<Address> lineAddress(const Line& line) {
+    struct Visitor {
+        std::optional<Address> operator()(const InstructionLine& l) const { return l.instruction.address; }
+        std::optional<Address> operator()(const DataLine& l) const { return l.address; }
+        std::optional<Address> operator()(const SystemCallLine& l) const { return l.address; }
+        std::optional<Address> operator()(const HeaderLine& l) const { return l.address; }
+        std::optional<Address> operator()(const EndLine& l) const { return l.address; }
+        std::optional<Address> operator()(const ShellCommentLine&) const { return std::nullopt; }
+        std::optional<Address> operator()(const BlankLine&) const { return std::nullopt; }
+    };
+    return std::visit(Visitor{}, line);
+}
+
+}  // namespace kestrel

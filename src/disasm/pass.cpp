@@ -1,0 +1,183 @@
+#include "disasm/pass.h"
+
+#include "base/hex.h"
+
+namespace kestrel {
+
+AddressSet programAddresses(const DisassemblyInput& input) {
+    return AddressSet(input.origin, input.image.body.size());
+}
+
+Pass::Pass(const DisassemblyInput& input, int number, Targets& targets, PassObserver& observer,
+           MissingEquatesNotice& notice)
+    : in_(input),
+      opt_(input.options),
+      number_(number),
+      targets_(targets),
+      observer_(observer),
+      notice_(notice),
+      bytes_(input.image.body),
+      pc_(input.origin),
+      end_(input.origin + static_cast<Address>(input.image.body.size())) {
+    listing_.origin = input.origin;
+    listing_.lines.reserve(bytes_.size() / 2 + 16);
+}
+
+bool Pass::run() {
+    observer_.passStarted(number_);
+    shellHeader();
+    while (remaining() > in_.image.undecodedTail) {
+        if (observer_.stopRequested()) return false;
+        observer_.reached(pc_, number_);
+        step();
+    }
+    finish();
+    observer_.passEnded(number_);
+    return true;
+}
+
+void Pass::step() {
+    const auto bytes = rest();
+    if (anyRowFits(in_.table, bytes)) {
+        // Pass 2 writes data where pass 1 found it loaded, and goes on with
+        // data while a line is open or a run of data has not ended.
+        if (number_ == 2 && (targets_.data.contains(pc_) || lineOpen_ || dataRun_)) return dataStep();
+        dataItems_ = 0;
+        if (const auto insn = decode(in_.table, bytes, pc_)) return instructionStep(*insn);
+    }
+    dataStep();
+}
+
+void Pass::finish() {
+    // A line of numbers open at the end is followed by an empty line.
+    if (lineOpen_ && !inString_) listing_.lines.emplace_back(BlankLine{});
+    listing_.lines.emplace_back(EndLine{pc_});
+}
+
+void Pass::instructionStep(const Instruction& insn) {
+    ++listing_.instructionCount;
+    pc_ += insn.length;
+    pos_ += static_cast<std::size_t>(insn.length);
+    if (lineOpen_) closeDataLine();
+    InstructionLine line{insn, std::nullopt, false};
+    const InstructionRow& row = *insn.row;
+    if (row.slot != OperandSlot::Index) {
+        std::optional<Address> operand;
+        if (insn.target) operand = *insn.target;
+        if (insn.word) operand = *insn.word;
+        if (operand) {
+            line.name = equateFor(*operand);
+            if (!line.name && opt_.labels) line.name = labelFor(insn, *operand);
+            line.offsetComment = row.relative && (!opt_.labels || !line.name);
+        }
+    }
+    listing_.lines.emplace_back(std::move(line));
+    if (insn.length == 1 && insn.bytes[0] == 0xEF) systemCall();
+}
+
+std::optional<NameRef> Pass::equateFor(Address value) {
+    if (!in_.equates) return std::nullopt;
+    if (in_.equates->isMissing()) {
+        if (!notice_.said) observer_.equatesMissing(in_.equates->missingFile());
+        notice_.said = true;
+        return std::nullopt;
+    }
+    if (value < 0 || value > 0xFFFF) return std::nullopt;
+    const auto key = static_cast<std::uint16_t>(value);
+    if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef{NameRef::Of::Equate, it->second};
+    const Equate* equate = in_.equates->find(key);
+    if (!equate) return std::nullopt;
+    auto& used = listing_.symbols.equates;
+    equateIndex_.emplace(key, used.size());
+    used.push_back({equate->name, equate->line});
+    return NameRef{NameRef::Of::Equate, used.size() - 1};
+}
+
+// A jump, call or relative target inside the program becomes LabelN, a
+// loaded address StrN; an address named before in this pass keeps the
+// first name it got.
+std::optional<NameRef> Pass::labelFor(const Instruction& insn, Address a) {
+    const InstructionRow& row = *insn.row;
+    bool relative = row.relative;
+    // Without Find Data, loaded addresses are named like jump targets.
+    bool jump = row.roles.jumpOrCall || (!opt_.findData && row.roles.loadAddress);
+    bool load = opt_.findData && row.roles.loadAddress;
+    if (!relative && !jump && !load) return std::nullopt;
+
+    bool isNew = true;
+    if (!load && targets_.data.contains(a) && !targets_.code.contains(a) && (relative || jump))
+        isNew = true;  // data to pass 1, but jumped to: it gets a name of its own
+    else if (isLabelled(a))
+        isNew = false;
+
+    const std::int32_t value = as32Bit(a);
+    if (value < in_.origin || value > end_) relative = jump = load = false;  // outside the program
+    if (load && value == in_.origin) load = false;
+
+    if (!isNew) {
+        if (load && jump) load = false;
+        if (!relative && !jump && !load) return std::nullopt;
+        const auto it = firstLabelAt_.find(a);
+        if (it == firstLabelAt_.end()) return std::nullopt;
+        return NameRef{NameRef::Of::Label, it->second};
+    }
+    std::optional<NameRef> name;
+    if (jump || relative) {
+        name = addLabel(a, LabelKind::Label, ++labelCount_);
+        if (number_ == 1) targets_.code.add(a);
+    }
+    if (load && !jump) {
+        name = addLabel(a, LabelKind::String, ++stringCount_);
+        if (number_ == 1) targets_.data.add(a);
+    }
+    return name;
+}
+
+// A TI-83 Plus program calls the system with rst 28h followed by the
+// call's address: that word is one ".dw" line, named where it can be.
+void Pass::systemCall() {
+    if (!opt_.systemCalls || in_.image.kind.calculator != Calculator::TI83Plus) return;
+    if (remaining() < 2 + in_.image.undecodedTail) return;
+    const auto word = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+    const auto name = equateFor(word);
+    listing_.lines.emplace_back(SystemCallLine{pc_, word, name});
+    pc_ += 2;
+    pos_ += 2;
+}
+
+NameRef Pass::addLabel(Address address, LabelKind kind, int number) {
+    auto& labels = listing_.symbols.labels;
+    labels.push_back({address, kind, number});
+    labelled_.add(address);
+    firstLabelAt_.emplace(address, labels.size() - 1);
+    return NameRef{NameRef::Of::Label, labels.size() - 1};
+}
+
+NameRef Pass::dataLabel(Address address, LabelKind kind, int number) {
+    if (number_ == 1) targets_.data.add(address);
+    return addLabel(address, kind, number);
+}
+
+// The code after a header is Label1, and pass 1's first code target.
+NameRef Pass::codeLabelOne(Address address) {
+    if (number_ == 1) {
+        targets_.code.clear();
+        targets_.code.add(address);
+    }
+    labelCount_ = 1;
+    return addLabel(address, LabelKind::Label, 1);
+}
+
+std::optional<Listing> disassemble(const DisassemblyInput& input, PassObserver& observer) {
+    Targets targets{programAddresses(input), programAddresses(input)};
+    MissingEquatesNotice notice;
+    Pass first(input, 1, targets, observer, notice);
+    if (!first.run()) return std::nullopt;
+    if (targets.data.empty() || !input.options.findData) return first.takeListing();
+    if (observer.stopRequested()) return std::nullopt;
+    Pass second(input, 2, targets, observer, notice);
+    if (!second.run()) return std::nullopt;
+    return second.takeListing();
+}
+
+}  // namespace kestrel

@@ -1,0 +1,43 @@
+// The symbol table of a disassembly: the labels it made and the equates it
+// used, referred to by the lines and named when the text is printed.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/address.h"
+
+namespace kestrel {
+
+enum class LabelKind {
+    Label,        // code: Label1, Label2, ...
+    String,       // data: Str1, Str2, ...
+    Description,  // an ION program's description
+    Icon,         // an AShell program's icon
+};
+
+struct Label {
+    Address address = 0;
+    LabelKind kind = LabelKind::Label;
+    int number = 0;  // for Label and String
+};
+
+// A line of the include file that named an address the program uses.
+struct UsedEquate {
+    std::string name;
+    std::string line;
+};
+
+struct SymbolTable {
+    std::vector<Label> labels;  // in the order they were made; an address may have several
+    std::vector<UsedEquate> equates;  // in the order first used
+};
+
+// A name an operand is written with.
+struct NameRef {
+    enum class Of { Label, Equate } of = Of::Label;
+    std::size_t index = 0;
+};
+
+}  // namespace kestrel

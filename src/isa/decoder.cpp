@@ -1,0 +1,71 @@
+#include "isa/instruction.h"
+
+namespace kestrel {
+
+namespace {
+
+bool opcodeMatches(const InstructionRow& row, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < row.opcode.size(); ++i) {
+        // DD CB d op: the last opcode byte comes after the displacement.
+        const std::size_t at = row.displacementInOpcode && i == 2 ? 3 : i;
+        if (bytes[at] != row.opcode[i]) return false;
+    }
+    return true;
+}
+
+void readOperand(const InstructionRow& row, Instruction& insn) {
+    const auto& b = insn.bytes;
+    const std::size_t at = row.opcode.size();
+    auto word = [&] { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); };
+    switch (row.slot) {
+    case OperandSlot::None:
+        break;
+    case OperandSlot::Index:
+        insn.displacement = row.indexWithByte || row.displacementInOpcode ? b[2] : b[at];
+        if (row.indexWithByte) insn.byte = b[3];
+        break;
+    case OperandSlot::InParentheses:
+    case OperandSlot::AfterBlank:
+    case OperandSlot::AfterComma:
+        if (row.length >= 3) {
+            insn.word = word();
+        } else if (row.relative) {
+            const auto offset = static_cast<std::int8_t>(b[at]);
+            insn.target = insn.address + row.length + offset;
+        } else {
+            insn.byte = b[at];
+        }
+        break;
+    }
+}
+
+}  // namespace
+
+bool anyRowFits(const InstructionTable& table, std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return false;
+    for (const InstructionRow& row : table.rowsStartingWith(bytes[0]))
+        if (bytes.size() >= static_cast<std::size_t>(row.length)) return true;
+    return false;
+}
+
+std::optional<Instruction> decode(const InstructionTable& table, std::span<const std::uint8_t> bytes,
+                                  Address address) {
+    if (bytes.empty()) return std::nullopt;
+    for (const InstructionRow& row : table.rowsStartingWith(bytes[0])) {
+        const auto length = static_cast<std::size_t>(row.length);
+        // An instruction cut off by the end of the program is not one.
+        if (length == 0 || length > 4 || bytes.size() < length || length < row.opcode.size()) continue;
+        if (row.displacementInOpcode && length < 4) continue;
+        if (!opcodeMatches(row, bytes)) continue;
+        Instruction insn;
+        insn.row = &row;
+        insn.address = address;
+        insn.length = row.length;
+        for (std::size_t i = 0; i < length; ++i) insn.bytes[i] = bytes[i];
+        readOperand(row, insn);
+        return insn;
+    }
+    return std::nullopt;
+}
+
+}  // namespace kestrel

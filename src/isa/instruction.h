@@ -1,0 +1,39 @@
+// One decoded instruction: its row, its bytes and its operand's value.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "base/address.h"
+#include "isa/instruction_table.h"
+
+namespace kestrel {
+
+struct Instruction {
+    const InstructionRow* row = nullptr;
+    Address address = 0;
+    std::array<std::uint8_t, 4> bytes{};
+    int length = 0;
+
+    // The operand, by its kind; at most one of word, byte, target and
+    // displacement is set, except ld (ix+d),n with displacement and byte.
+    std::optional<std::uint16_t> word;         // a 16-bit immediate or address
+    std::optional<std::uint8_t> byte;          // an 8-bit immediate or port
+    std::optional<Address> target;             // where jr or djnz goes
+    std::optional<std::uint8_t> displacement;  // the index byte as stored
+
+    std::span<const std::uint8_t> code() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
+};
+
+// True when some row for the first byte fits in the bytes that are left:
+// only then is the byte tried as an instruction at all.
+bool anyRowFits(const InstructionTable& table, std::span<const std::uint8_t> bytes);
+
+// The first row of the table that matches the bytes at address, or nothing
+// when no row matches or the instruction would run past the end.
+std::optional<Instruction> decode(const InstructionTable& table, std::span<const std::uint8_t> bytes,
+                                  Address address);
+
+}  // namespace kestrel

@@ -1,0 +1,57 @@
+// The Z80 instruction table (tasm80.tab) as typed rows: opcode bytes,
+// length, the text printed, and where and what its operand is.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestrel {
+
+// Where a row's template takes its operand.
+enum class OperandSlot {
+    None,
+    InParentheses,  // "(*)": a port byte, or a 16-bit address read or written
+    AfterBlank,     // " *": jp/call target, relative target or byte
+    AfterComma,     // ",*": a 16-bit or 8-bit immediate, or a relative target
+    Index,          // "(ix*)" or "(iy*)": a signed displacement
+};
+
+// What a 16-bit operand means to the symbol passes, by the opcode's first
+// byte: an address jumped to or called, or an address loaded or stored.
+struct OperandRoles {
+    bool jumpOrCall = false;
+    bool loadAddress = false;
+};
+
+struct InstructionRow {
+    std::string text;                  // the template as printed, 13 columns, lower case
+    std::vector<std::uint8_t> opcode;  // 1 to 3 bytes
+    int length = 0;                    // bytes of the whole instruction
+    OperandSlot slot = OperandSlot::None;
+    std::size_t marker = 0;            // position in text of the slot's "(", " ", "," or "x"/"y"
+    bool relative = false;             // jr and djnz: the operand is a target
+    bool indexWithByte = false;        // ld (ix+d),n: a byte follows the displacement
+    // DD CB d op and FD CB d op: the displacement stands before the last
+    // opcode byte.
+    bool displacementInOpcode = false;
+    OperandRoles roles;
+};
+
+class InstructionTable {
+public:
+    // Reads the table; a missing, unreadable or empty file throws RunError.
+    static InstructionTable load(const std::string& path);
+    // Builds the table from its text (for tests and the loader).
+    static InstructionTable parse(const std::string& text);
+
+    // Rows whose first opcode byte is b, in the file's order.
+    const std::vector<InstructionRow>& rowsStartingWith(std::uint8_t b) const { return byFirstByte_[b]; }
+    std::size_t size() const;
+
+private:
+    std::array<std::vector<InstructionRow>, 256> byFirstByte_;
+};
+
+}  // namespace kestrel

@@ -1,0 +1,60 @@
+// The link file a calculator program comes in: its header as one typed
+// definition, and what the header and the first bytes of the program say
+// about the program.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// Offsets of the link file's fields.
+namespace link_layout {
+constexpr std::size_t kModel = 4;        // "82" or "83", two characters
+constexpr std::size_t kHeaderKind = 6;   // "**", or else a TI-83 Plus variable header
+constexpr std::size_t kBody = 72;        // the program's first byte in a TI-83 file
+constexpr std::size_t kPlusExtra = 2;    // TI-83 Plus variable headers are two bytes longer
+constexpr std::size_t kTi82Body = 75;    // TI-82 shells keep a signature in 72 to 74
+constexpr std::size_t kPlusToken = 2;    // a TI-83 Plus program opens with BB 6D or BB 6C
+// A link file's length fields are 16-bit: no program file is larger than
+// its headers, 64 KiB of program and the checksum.
+constexpr std::size_t kLargestFile = 74 + 2 + 0xFFFF + 2;
+}  // namespace link_layout
+
+enum class Calculator { TI82, TI83, TI83Plus };
+
+enum class ShellKind {
+    None,
+    Ash,         // TI-82
+    Crash,       // TI-82
+    OShell,      // TI-82
+    SosModule,   // TI-83
+    AShellFile,  // TI-83
+    SosFile,     // TI-83
+    IonFile,     // TI-83 and TI-83 Plus
+    IonModule,   // TI-83 and TI-83 Plus
+};
+
+struct ProgramKind {
+    Calculator calculator = Calculator::TI83;
+    ShellKind shell = ShellKind::None;
+    bool plusHeader = false;  // the variable header is the TI-83 Plus one
+    bool squished = true;     // bytes, not hexadecimal text
+    // The origin the kind asks for, as hexadecimal digits; empty: keep the
+    // origin the user has.
+    std::string origin;
+    // Whether the kind was worked out (a file that only says "8p" at the
+    // model's place passes as a TI-83 Plus program but tells nothing more).
+    bool detected = true;
+};
+
+// The kind of the program in a link file, or nothing when the file is no
+// calculator program (file name: its extension tells TI-83 from TI-83 Plus).
+std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName);
+
+// What the status line says on selecting the file: "TI-83+ Program      ION File".
+std::string kindStatusText(const ProgramKind& kind);
+
+}  // namespace kestrel

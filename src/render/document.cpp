@@ -1,0 +1,147 @@
+#include "render/document.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "base/hex.h"
+#include "render/line_text.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+const char* const kHeader[] = {
+    ".NOLIST",
+    "#define     equ             .equ",
+    "#define     EQU             .equ",
+    "#define     END             .end",
+    ".LIST",
+};
+
+// An include line as it goes into the outputs: one line per field between
+// commas, leading blanks dropped, quotes taken off.
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        std::size_t stop;
+        if (i < line.size() && line[i] == '"') {
+            const auto close = line.find('"', i + 1);
+            const auto end = close == std::string::npos ? line.size() : close;
+            fields.push_back(line.substr(i + 1, end - i - 1));
+            stop = line.find(',', end);
+        } else {
+            stop = line.find(',', i);
+            fields.push_back(line.substr(i, stop == std::string::npos ? std::string::npos : stop - i));
+        }
+        if (stop == std::string::npos) break;
+        i = stop + 1;
+    }
+    return fields;
+}
+
+std::string timestampText(const Timestamp& stamp) {
+    std::tm tm{};
+    char buf[64];
+    if (stamp.utc) {
+        gmtime_r(&stamp.when, &tm);
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+        return buf;
+    }
+    localtime_r(&stamp.when, &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S%z", &tm);
+    std::string text = buf;
+    if (text.size() >= 5) text.insert(text.size() - 2, ":");  // +0100 -> +01:00
+    return text;
+}
+
+std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp) {
+    return {"",
+            " ; Disassembled by Kestrel - kestrel@example.org",
+            " ; @ " + timestampText(stamp),
+            " ; Kestrel v1.6",
+            " ; Total Opcodes: " + std::to_string(listing.instructionCount),
+            " ; Total Data: " + std::to_string(listing.dataByteCount),
+            " ; The Kestrel Project   -  https://kestrel.example.org",
+            " ; Personal -  https://example.org/kestrel",
+            "",
+            ".end",
+            "end"};
+}
+
+class Writer {
+public:
+    explicit Writer(std::size_t lines) {
+        // About the width of a listing line and of a source line.
+        doc_.listing.reserve(lines * 40);
+        doc_.source.reserve(lines * 28);
+    }
+    void both(const std::string& text) {
+        listing(text);
+        source(text);
+    }
+    void listing(const std::string& text) { (doc_.listing += text) += kLineEnd; }
+    void source(const std::string& text) { (doc_.source += text) += kLineEnd; }
+    void line(const Line& line, const Listing& listing, DataFormat format) {
+        appendLineText(line, listing, format, doc_.listing, doc_.source);
+        doc_.listing += kLineEnd;
+        doc_.source += kLineEnd;
+    }
+    Document take() { return std::move(doc_); }
+
+private:
+    Document doc_;
+};
+
+using LabelsAt = std::unordered_map<Address, std::vector<const Label*>>;
+
+// Labels whose address begins no line (inside an instruction, past the
+// program) are defined as equates, so that the source still assembles.
+void undefinedLabels(const Listing& listing, const LabelsAt& labelsAt, Writer& out) {
+    std::unordered_set<std::string> placed, defined;
+    for (const Line& line : listing.lines)
+        if (const auto a = lineAddress(line))
+            if (const auto it = labelsAt.find(*a); it != labelsAt.end())
+                for (const Label* label : it->second) placed.insert(labelName(*label));
+    for (const Label& label : listing.symbols.labels) {
+        const std::string name = labelName(label);
+        if (placed.count(name) || !defined.insert(name).second) continue;
+        out.both(name + " equ 0" + addressText(label.address) + "h");
+    }
+}
+
+}  // namespace
+
+Document renderDocument(const Listing& listing, DataFormat format, const Timestamp& stamp) {
+    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32);
+    for (const char* text : kHeader) out.listing(text);
+    for (const char* text : kHeader) out.source(text);
+    out.source("");
+    for (const UsedEquate& equate : listing.symbols.equates)
+        for (const std::string& field : fieldsOf(equate.line)) out.both(field);
+    LabelsAt labelsAt;
+    for (const Label& label : listing.symbols.labels) labelsAt[label.address].push_back(&label);
+    undefinedLabels(listing, labelsAt, out);
+    out.both("");
+    out.both(".org        " + hexDigits(listing.origin) + "h");
+    out.both("");
+
+    for (const Line& line : listing.lines) {
+        if (const auto a = lineAddress(line))
+            if (const auto it = labelsAt.find(*a); it != labelsAt.end())
+                for (const Label* label : it->second) {
+                    out.both("");
+                    out.both(labelName(*label) + ":");
+                }
+        out.line(line, listing, format);
+    }
+    for (const std::string& text : trailer(listing, stamp)) out.both(text);
+    return out.take();
+}
+
+}  // namespace kestrel
+

@@ -1,0 +1,250 @@
+#include "render/line_text.h"
+
+#include "base/hex.h"
+#include "render/numbers.h"
+
+namespace kestrel {
+
+namespace {
+
+void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (const std::uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+}
+
+// Where a line's text goes: the listing line, then the source line.
+struct Out {
+    std::string& listing;
+    std::string& source;
+
+    // The listing's columns: address, then the bytes in a field of ten.
+    void codePrefix(Address address, std::span<const std::uint8_t> bytes) {
+        listing += ' ';
+        listing += addressText(address);
+        listing += "   ";
+        appendHex(listing, bytes);
+        const std::size_t digits = 2 * bytes.size();
+        listing.append(digits < 10 ? 10 - digits : 0, ' ');
+        textStart = listing.size();
+    }
+    // The source line is the text after the listing's columns.
+    void sourceFromListing() {
+        source += "     ";
+        source.append(listing, textStart);
+    }
+    void code(Address address, std::span<const std::uint8_t> bytes, const std::string& text) {
+        codePrefix(address, bytes);
+        listing += text;
+        sourceFromListing();
+    }
+    std::size_t textStart = 0;
+};
+
+class InstructionText {
+public:
+    InstructionText(const InstructionLine& line, const SymbolTable& symbols, DataFormat format)
+        : line_(line), insn_(line.instruction), row_(*insn_.row), symbols_(symbols), format_(format) {}
+
+    void appendTo(std::string& out) const {
+        const std::string& t = row_.text;
+        const std::size_t m = row_.marker;
+        switch (row_.slot) {
+        case OperandSlot::None:
+            out += t;
+            return;
+        case OperandSlot::Index:
+            out.append(t, 0, m + 1);
+            out += displacement();
+            if (row_.indexWithByte)
+                (out += "), ") += byte(*insn_.byte);
+            else if (row_.displacementInOpcode)
+                out += ')';
+            else
+                out.append(t, std::min(t.size(), m + 2), 6);
+            return;
+        case OperandSlot::InParentheses:
+            out.append(t, 0, m + 1);
+            out += operand();
+            out.append(t, std::min(t.size(), m + 2));
+            return;
+        case OperandSlot::AfterBlank:
+            out.append(t, 0, m + 1);
+            out += operand();
+            return;
+        case OperandSlot::AfterComma:
+            out.append(t, 0, m + 1);
+            out += ' ';
+            out += operand();
+            return;
+        }
+    }
+
+private:
+    std::string byte(std::uint8_t v) const { return byteText(v, format_); }
+
+    // "+05h", or "-" and the magnitude without a leading zero digit ("-5h").
+    std::string displacement() const {
+        const std::uint8_t d = *insn_.displacement;
+        if (d > 127) return "-" + byteText(256u - d, format_, true);
+        return "+" + byte(d);
+    }
+
+    // A name replaces the number only when the number is written from a
+    // leading 0: a 16-bit value below 256 written like a byte (10h) keeps
+    // its digits.
+    std::string named(const std::string& number) const {
+        if (!line_.name || number.empty() || number[0] != '0') return number;
+        return nameText(symbols_, *line_.name);
+    }
+
+    std::string operand() const {
+        if (insn_.target) {
+            const std::string offset = std::to_string(static_cast<unsigned>(insn_.bytes[insn_.length - 1]));
+            return named(addressOperand(*insn_.target)) + (line_.offsetComment ? "    ;" + offset : "");
+        }
+        if (insn_.word) {
+            // A comma operand below 256 is written like a byte.
+            if (row_.slot == OperandSlot::AfterComma && *insn_.word < 256) return named(byte(static_cast<std::uint8_t>(*insn_.word)));
+            return named(addressOperand(*insn_.word));
+        }
+        return byte(*insn_.byte);
+    }
+
+    const InstructionLine& line_;
+    const Instruction& insn_;
+    const InstructionRow& row_;
+    const SymbolTable& symbols_;
+    DataFormat format_;
+};
+
+void appendDataItems(const DataLine& line, DataFormat format, std::string& out) {
+    bool first = true;
+    for (const DataItem& item : line.items) {
+        if (!first) out += ", ";
+        first = false;
+        if (item.chars.empty())
+            out += byteText(item.byte, format);
+        else
+            ((out += '"') += item.chars) += '"';
+    }
+}
+
+// The fields of the shell headers; a comment column follows most of them.
+std::string headerText(const HeaderLine& line, const Listing& listing) {
+    const std::string comment = "       ;";
+    const std::string operand = line.name ? nameText(listing.symbols, *line.name) : addressOperand(line.value);
+    switch (line.field) {
+    case HeaderField::IonModuleReturn:
+        return "ret    " + comment + " ION MODULE";
+    case HeaderField::IonModuleMarker:
+        return std::string(line.value == 1 ? ".db   1" : ".db   2") + comment + " ION MODULE";
+    case HeaderField::SosModuleMarker:
+        return ".dw 0100h" + comment + " SOS MODULE";
+    case HeaderField::AShellNop:
+        return "nop";
+    case HeaderField::JumpOverHeader:
+        return std::string(line.bytes[0] == 0x28 ? "jr   z, " : "jr   ") + operand;
+    case HeaderField::SosFileFirst:
+        return line.bytes[0] == 0x3F ? "ccf" : "xor   a";
+    case HeaderField::Version:
+        return ".dw  " + operand + comment + " Version";
+    case HeaderField::Description:
+        return ".dw  " + operand + comment + " Description";
+    case HeaderField::Icon:
+        return line.name ? ".dw  " + operand : ".dw  " + operand + comment + " Icon";
+    case HeaderField::FutureStuff:
+        return ".dw  00000h    ; Future Stuff?";
+    case HeaderField::LibraryPointer: {
+        // TASM reads a number that starts with a letter as a name.
+        std::string origin = hexDigits(listing.origin);
+        if (upperHexDigit(origin[0]) >= 10) origin.insert(0, "0");
+        return ".dw  " + operand + " - " + origin + "h" + comment + " Pointer to Libraries";
+    }
+    case HeaderField::LibrariesNotUsed:
+        return ".dw  00000h" + comment + " Libs Not Used";
+    }
+    return {};
+}
+
+const char* shellComment(ShellKind shell) {
+    switch (shell) {
+    case ShellKind::Ash:
+        return " ; Ash Program";
+    case ShellKind::Crash:
+        return " ; Crash Program";
+    default:
+        return " ; OShell Program";
+    }
+}
+
+}  // namespace
+
+std::string labelName(const Label& label) {
+    switch (label.kind) {
+    case LabelKind::Label:
+        return "Label" + std::to_string(label.number);
+    case LabelKind::String:
+        return "Str" + std::to_string(label.number);
+    case LabelKind::Description:
+        return "Description";
+    case LabelKind::Icon:
+        return "Icon";
+    }
+    return {};
+}
+
+std::string nameText(const SymbolTable& symbols, const NameRef& name) {
+    if (name.of == NameRef::Of::Equate) return symbols.equates[name.index].name;
+    return labelName(symbols.labels[name.index]);
+}
+
+void appendLineText(const Line& line, const Listing& listing, DataFormat format, std::string& listingText,
+                    std::string& sourceText) {
+    struct Visitor {
+        const Listing& listing;
+        DataFormat format;
+        Out out;
+        void operator()(const InstructionLine& l) {
+            out.codePrefix(l.instruction.address, l.instruction.code());
+            InstructionText(l, listing.symbols, format).appendTo(out.listing);
+            out.sourceFromListing();
+        }
+        void operator()(const DataLine& l) {
+            out.listing += ' ';
+            out.listing += addressText(l.address);
+            out.listing += "             ";
+            out.textStart = out.listing.size();
+            out.listing += ".db  ";
+            appendDataItems(l, format, out.listing);
+            out.sourceFromListing();
+        }
+        void operator()(const SystemCallLine& l) {
+            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(l.word & 0xFF), static_cast<std::uint8_t>(l.word >> 8)};
+            const std::string operand = l.name ? nameText(listing.symbols, *l.name) : addressOperand(l.word);
+            out.code(l.address, bytes, ".dw  " + operand);
+        }
+        void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing)); }
+        void operator()(const ShellCommentLine& l) {
+            out.listing += shellComment(l.shell);
+            out.source += shellComment(l.shell);
+        }
+        void operator()(const BlankLine&) {}
+        void operator()(const EndLine& l) {
+            out.listing += ' ';
+            out.listing += addressText(l.address);
+            out.listing += "   ";
+        }
+    };
+    std::visit(Visitor{listing, format, Out{listingText, sourceText}}, line);
+}
+
+LineText lineText(const Line& line, const Listing& listing, DataFormat format) {
+    LineText text;
+    appendLineText(line, listing, format, text.listing, text.source);
+    return text;
+}
+
+}  // namespace kestrel

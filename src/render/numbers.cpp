@@ -1,0 +1,29 @@
+#include "render/numbers.h"
+
+#include "base/hex.h"
+
+namespace kestrel {
+
+std::string byteText(unsigned value, DataFormat format, bool minimalDigits) {
+    const std::string digits = hexDigits(value, minimalDigits ? 1 : 2);
+    switch (format) {
+    case DataFormat::Digits:
+        return digits;
+    case DataFormat::Hex:
+        // An assembler reads a number that starts with a letter as a name.
+        return (upperHexDigit(digits[0]) >= 10 ? "0" : "") + digits + "h";
+    case DataFormat::Decimal:
+        return std::to_string(value);
+    case DataFormat::Binary: {
+        std::string bits;
+        for (unsigned v = value; v != 0 || bits.empty(); v >>= 1) bits.insert(bits.begin(), static_cast<char>('0' + (v & 1)));
+        if (bits.size() < 8) bits.insert(0, 8 - bits.size(), '0');
+        return bits + "b";
+    }
+    }
+    return digits;
+}
+
+std::string addressOperand(Address value) { return "0" + hexDigits(value, 4) + "h"; }
+
+}  // namespace kestrel

@@ -1,0 +1,20 @@
+// Numbers as the outputs write them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "base/address.h"
+#include "disasm/options.h"
+
+namespace kestrel {
+
+// A byte in the chosen data format: 0A0h, 160, 10100000b, or two digits.
+// With minimalDigits the hexadecimal form has no leading zero digit (5h).
+std::string byteText(unsigned value, DataFormat format, bool minimalDigits = false);
+
+// A 16-bit value or an address as an operand: 0 in front, at least four
+// digits, h (09D95h).
+std::string addressOperand(Address value);
+
+}  // namespace kestrel

@@ -1,0 +1,21 @@
+// The options of a run, as the menus and the command line set them.
+#pragma once
+
+#include "disasm/options.h"
+
+namespace kestrel {
+
+// The include file that names a TI-83 program's system addresses.
+enum class Ti83Equates { TiAsm, Squish, None };
+
+struct RunOptions {
+    DisassemblyOptions disassembly;
+    Ti83Equates ti83Equates = Ti83Equates::TiAsm;
+    bool ti82Equates = true;
+    bool ti83PlusEquates = true;
+    bool saveUnsquished = false;  // keep a squished program's hex text (.txt)
+    bool highSpeed = false;       // give the window a turn every 100 lines, not every line
+    bool showViewer = true;       // open the viewer after a run
+};
+
+}  // namespace kestrel

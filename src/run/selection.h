@@ -1,0 +1,32 @@
+// Selecting a file: what it is, the origin its kind asks for, and the names
+// proposed for its outputs. The window, the command line, the tests and the
+// fuzz target all select through here.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "link/link_file.h"
+
+namespace kestrel {
+
+struct OutputNames {
+    std::string listing;     // NAME.lst
+    std::string source;      // NAME.z80
+    std::string unsquished;  // NAME.txt
+};
+
+// The input's name up to its first dot, with .lst, .z80 and .txt.
+OutputNames proposeOutputNames(const std::string& inputName);
+
+struct SelectedFile {
+    std::optional<ProgramKind> kind;  // nothing: no calculator program
+    std::string status;               // "TI-83 Program      ION File", or empty
+};
+
+SelectedFile selectFile(const std::string& path, const std::string& name);
+
+// The kind's origin when it asks for one, else the origin text given.
+std::string originFor(const ProgramKind& kind, const std::string& typed);
+
+}  // namespace kestrel

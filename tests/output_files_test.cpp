@@ -1,0 +1,84 @@
+// Outputs written atomically: each to a new file renamed over its name, so
+// links at that name are replaced, and a failure leaves the earlier
+// outputs and no temporary file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "base/files.h"
+#include "base/run_error.h"
+#include "harness.h"
+
+namespace fs = std::filesystem;
+using namespace kestrel;
+using namespace kestrel::test;
+
+namespace {
+
+void commit(const std::vector<std::pair<std::string, std::string>>& files) {
+    OutputFiles outputs;
+    for (const auto& [path, content] : files) outputs.add(path, content);
+    outputs.commit();
+}
+
+TEST(OutputFiles, SymlinkAtTheNameIsReplacedNotWrittenThrough) {
+    TempDir dir;
+    dir.write("target", "kept");
+    fs::create_symlink(dir.path + "target", dir.path + "p.lst");
+    commit({{dir.path + "p.lst", "new"}});
+    EXPECT_FALSE(fs::is_symlink(dir.path + "p.lst"));
+    EXPECT_EQ(dir.read("p.lst"), "new");
+    EXPECT_EQ(dir.read("target"), "kept");
+}
+
+TEST(OutputFiles, HardLinkAtTheNameIsReplaced) {
+    TempDir dir;
+    dir.write("other", "kept");
+    fs::create_hard_link(dir.path + "other", dir.path + "p.lst");
+    commit({{dir.path + "p.lst", "new"}});
+    EXPECT_EQ(dir.read("p.lst"), "new");
+    EXPECT_EQ(dir.read("other"), "kept");
+}
+
+TEST(OutputFiles, FailureOnTheSecondFileLeavesTheFirstUnchanged) {
+    struct Case {
+        const char* what;
+        std::string second;  // relative to the folder
+        std::string message;
+    };
+    const Case cases[] = {
+        {"its name is a folder", "p.z80", "it is a folder"},
+        {"its folder does not exist", "missing/p.z80", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        dir.write("p.lst", "earlier");
+        fs::create_directory(dir.path + "p.z80");
+        try {
+            commit({{dir.path + "p.lst", "new"}, {dir.path + c.second, "source"}});
+            ADD_FAILURE() << "no failure";
+        } catch (const RunError& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot write " + dir.path + c.second + ": " + c.message);
+        }
+        EXPECT_EQ(dir.read("p.lst"), "earlier");
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.lst", "p.z80"}));
+    }
+}
+
+TEST(OutputFiles, NewFilesGetThePermissionsTheUmaskAllows) {
+    for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+        TempDir dir;
+        const mode_t old = umask(mask);
+        commit({{dir.path + "p.lst", "x"}, {dir.path + "p.z80", "y"}});
+        umask(old);
+        for (const char* name : {"p.lst", "p.z80"}) {
+            struct stat info {};
+            ASSERT_EQ(stat((dir.path + name).c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name << " umask " << mask;
+        }
+    }
+}
+
+}  // namespace
