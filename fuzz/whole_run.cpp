@@ -113,7 +113,8 @@ bool isGeneratedName(const std::string& word) {
 // defines; the empty text when nothing is.
 std::string nameProblem(const std::string& source) {
     std::set<std::string> defined, used;
-    for (const std::string& line : splitLines(source)) {
+    for (const std::string_view view : splitLines(source)) {
+        const std::string line(view);
         if (line.empty() || line[0] == '#') continue;
         if (line.back() == ':') {
             const std::string name = line.substr(0, line.size() - 1);

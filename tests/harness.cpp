@@ -134,7 +134,10 @@ std::string afterOrigin(const std::string& text) {
     return text.substr(std::min(text.size(), lineEnd + 4));  // the origin line and the empty line after it
 }
 
-std::vector<std::string> linesOf(const std::string& text) { return splitLines(text); }
+std::vector<std::string> linesOf(const std::string& text) {
+    const auto views = splitLines(text);
+    return {views.begin(), views.end()};
+}
 
 const std::vector<std::string> kOutputHead = {".NOLIST", "#define     equ             .equ",
                                               "#define     EQU             .equ",

@@ -2,7 +2,7 @@
 
 namespace kestrel {
 
-std::string hexDigits(std::int64_t value, int minDigits) {
+void appendHexDigits(std::string& out, std::int64_t value, int minDigits) {
     static const char digits[] = "0123456789ABCDEF";
     auto v = static_cast<std::uint64_t>(value);
     if (value < 0) v &= 0xFFFFFFFFu;
@@ -14,7 +14,13 @@ std::string hexDigits(std::int64_t value, int minDigits) {
         v >>= 4;
     } while (v != 0);
     while (end - p < minDigits) *--p = '0';
-    return std::string(p, end);
+    out.append(p, end);
+}
+
+std::string hexDigits(std::int64_t value, int minDigits) {
+    std::string text;
+    appendHexDigits(text, value, minDigits);
+    return text;
 }
 
 std::uint32_t leadingHexValue(std::string_view text) {

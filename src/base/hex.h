@@ -19,9 +19,11 @@ constexpr int upperHexDigit(char c) {
 // Upper-case digits, at least minDigits of them. A negative value is
 // written as its 32-bit two's complement.
 std::string hexDigits(std::int64_t value, int minDigits = 1);
+void appendHexDigits(std::string& out, std::int64_t value, int minDigits = 1);
 
 // An address as the listing shows it: at least four digits.
 inline std::string addressText(Address a) { return hexDigits(a, 4); }
+inline void appendAddressText(std::string& out, Address a) { appendHexDigits(out, a, 4); }
 
 // Reads hexadecimal digits of either case, skipping blanks, tabs and line
 // feeds, up to the first other character; the value wraps at 32 bits.

@@ -7,8 +7,8 @@
 
 namespace kestrel {
 
-// The lines without their ends; a last line without an end counts when it
-// is not empty.
-std::vector<std::string> splitLines(std::string_view text);
+// The lines without their ends, as views into the text; a last line
+// without an end counts when it is not empty.
+std::vector<std::string_view> splitLines(std::string_view text);
 
 }  // namespace kestrel

@@ -19,7 +19,7 @@ bool printable(std::uint8_t v) {
 }  // namespace
 
 void Pass::startDataLine() {
-    listing_.lines.emplace_back(DataLine{pc_, {}});
+    listing_.lines.emplace_back(DataLine{pc_, 0, 0});
     lineOpen_ = false;
     inString_ = false;
 }
@@ -38,21 +38,17 @@ void Pass::dataStep() {
     const bool split = isLabelled(pc_) || dataItems_ >= kItemsPerLine;
     if (split) dataItems_ = 0;
     if (!lineOpen_ || split) startDataLine();
-    auto items = [&]() -> std::vector<DataItem>& { return std::get<DataLine>(listing_.lines.back()).items; };
 
     if (opt_.findStrings && printable(v)) {
-        if (!inString_) {
-            if (lineOpen_) {  // a string never joins a line of numbers
-                dataItems_ = 0;
-                startDataLine();
-            }
-            items().push_back(DataItem{0, {}});
-            inString_ = true;
+        // A string never joins a line of numbers.
+        if (!inString_ && lineOpen_) {
+            dataItems_ = 0;
+            startDataLine();
         }
-        items().back().chars += static_cast<char>(v);
+        ++openLine().stringLength;
+        inString_ = true;
         lineOpen_ = true;
     } else if (v == 0) {  // a zero ends the line
-        items().push_back(DataItem{0, {}});
         closeDataLine();
         dataRun_ = !nextIsKnown();
     } else {
@@ -61,13 +57,15 @@ void Pass::dataStep() {
             startDataLine();
             dataItems_ = 0;
         }
-        items().push_back(DataItem{v, {}});
         inString_ = false;
         lineOpen_ = true;
     }
+    ++openLine().count;
     ++dataItems_;
     ++pc_;
     ++pos_;
 }
+
+DataLine& Pass::openLine() { return std::get<DataLine>(listing_.lines.back()); }
 
 }  // namespace kestrel

@@ -7,8 +7,8 @@ namespace kestrel {
 
 namespace {
 // The address of "XXXXh" at the end of a line, or nothing.
-std::optional<std::uint16_t> keyOf(const std::string& line) {
-    const std::string key = line.substr(line.size() - 5);
+std::optional<std::uint16_t> keyOf(std::string_view line) {
+    const std::string_view key = line.substr(line.size() - 5);
     if (key[4] != 'h') return std::nullopt;
     int value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -22,9 +22,11 @@ std::optional<std::uint16_t> keyOf(const std::string& line) {
 
 EquateTable EquateTable::parse(const std::string& text) {
     EquateTable table;
-    for (const std::string& line : splitLines(text)) {
+    for (const std::string_view line : splitLines(text)) {
         if (line.size() < 5 || line.find(';') != std::string::npos || line.find(' ') == std::string::npos) continue;
-        if (const auto value = keyOf(line)) table.byValue_.emplace(*value, Equate{line.substr(0, line.find(' ')), line});
+        const auto value = keyOf(line);
+        if (!value || table.byValue_.count(*value)) continue;
+        table.byValue_.emplace(*value, Equate{std::string(line.substr(0, line.find(' '))), std::string(line)});
     }
     return table;
 }

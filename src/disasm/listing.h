@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,14 +22,12 @@ struct InstructionLine {
     bool offsetComment = false;
 };
 
-struct DataItem {
-    std::uint8_t byte = 0;  // a number, when chars is empty
-    std::string chars;      // printable bytes written as a string
-};
-
+// Bytes written as ".db": a string of printable bytes first when there is
+// one, then numbers. The bytes are the program's own (Listing::bytes).
 struct DataLine {
     Address address = 0;
-    std::vector<DataItem> items;
+    std::uint32_t stringLength = 0;
+    std::uint32_t count = 0;
 };
 
 // The word after rst 28h: a TI-83 Plus system call.
@@ -82,6 +81,7 @@ std::optional<Address> lineAddress(const Line& line);
 
 struct Listing {
     Address origin = 0;
+    std::span<const std::uint8_t> bytes;  // the program, from the origin on
     std::vector<Line> lines;
     SymbolTable symbols;
     std::size_t instructionCount = 0;

@@ -20,7 +20,8 @@ Pass::Pass(const DisassemblyInput& input, int number, Targets& targets, PassObse
       pc_(input.origin),
       end_(input.origin + static_cast<Address>(input.image.body.size())) {
     listing_.origin = input.origin;
-    listing_.lines.reserve(bytes_.size() / 2 + 16);
+    listing_.bytes = bytes_;
+    listing_.lines.reserve(bytes_.size() + 16);
 }
 
 bool Pass::run() {
@@ -171,9 +172,11 @@ NameRef Pass::codeLabelOne(Address address) {
 std::optional<Listing> disassemble(const DisassemblyInput& input, PassObserver& observer) {
     Targets targets{programAddresses(input), programAddresses(input)};
     MissingEquatesNotice notice;
-    Pass first(input, 1, targets, observer, notice);
-    if (!first.run()) return std::nullopt;
-    if (targets.data.empty() || !input.options.findData) return first.takeListing();
+    {
+        Pass first(input, 1, targets, observer, notice);
+        if (!first.run()) return std::nullopt;
+        if (targets.data.empty() || !input.options.findData) return first.takeListing();
+    }  // pass 1's lines are not needed any more
     if (observer.stopRequested()) return std::nullopt;
     Pass second(input, 2, targets, observer, notice);
     if (!second.run()) return std::nullopt;

@@ -49,6 +49,7 @@ private:
     void dataStep();
     void startDataLine();
     void closeDataLine();
+    DataLine& openLine();
     bool nextIsKnown() const;
 
     // Shell headers (shell_headers.cpp).

@@ -51,7 +51,8 @@ bool anyRowFits(const InstructionTable& table, std::span<const std::uint8_t> byt
 std::optional<Instruction> decode(const InstructionTable& table, std::span<const std::uint8_t> bytes,
                                   Address address) {
     if (bytes.empty()) return std::nullopt;
-    for (const InstructionRow& row : table.rowsStartingWith(bytes[0])) {
+    for (const InstructionRow* candidate : table.candidates(bytes)) {
+        const InstructionRow& row = *candidate;
         const auto length = static_cast<std::size_t>(row.length);
         // An instruction cut off by the end of the program is not one.
         if (length == 0 || length > 4 || bytes.size() < length || length < row.opcode.size()) continue;

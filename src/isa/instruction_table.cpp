@@ -1,5 +1,6 @@
 #include "isa/instruction_table.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "base/files.h"
@@ -74,8 +75,8 @@ void findSlot(const std::string& row, InstructionRow& r) {
 
 InstructionTable InstructionTable::parse(const std::string& content) {
     InstructionTable table;
-    for (const std::string& line : splitLines(content)) {
-        const std::string row = line.substr(0, kRowWidth);
+    for (const std::string_view line : splitLines(content)) {
+        const std::string row(line.substr(0, kRowWidth));
         if (row.size() <= kOpcodeColumn) continue;
         std::string digits = row.substr(kOpcodeColumn, kOpcodeWidth);
         while (!digits.empty() && digits.back() == ' ') digits.pop_back();
@@ -88,7 +89,31 @@ InstructionTable InstructionTable::parse(const std::string& content) {
         r.roles = rolesOf(r.opcode.front());
         table.byFirstByte_[r.opcode.front()].push_back(std::move(r));
     }
+    table.indexSecondBytes();
     return table;
+}
+
+void InstructionTable::indexSecondBytes() {
+    for (std::size_t first = 0; first < 256; ++first) {
+        const auto& rows = byFirstByte_[first];
+        for (const InstructionRow& row : rows) allByFirstByte_[first].push_back(&row);
+        const bool prefix = std::any_of(rows.begin(), rows.end(), [](const InstructionRow& r) { return r.opcode.size() > 1; });
+        if (!prefix) continue;
+        auto& bySecond = *(bySecondByte_[first] = std::make_unique<std::array<RowList, 256>>());
+        for (const InstructionRow& row : rows) {
+            if (row.opcode.size() > 1) {
+                bySecond[row.opcode[1]].push_back(&row);
+                continue;
+            }
+            for (RowList& list : bySecond) list.push_back(&row);
+        }
+    }
+}
+
+std::span<const InstructionRow* const> InstructionTable::candidates(std::span<const std::uint8_t> bytes) const {
+    const auto& bySecond = bySecondByte_[bytes[0]];
+    if (bySecond && bytes.size() >= 2) return (*bySecond)[bytes[1]];
+    return allByFirstByte_[bytes[0]];
 }
 
 InstructionTable InstructionTable::load(const std::string& path) {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <span>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,12 +48,26 @@ public:
     // Builds the table from its text (for tests and the loader).
     static InstructionTable parse(const std::string& text);
 
+    InstructionTable() = default;
+    InstructionTable(InstructionTable&&) = default;
+    InstructionTable& operator=(InstructionTable&&) = default;
+
     // Rows whose first opcode byte is b, in the file's order.
     const std::vector<InstructionRow>& rowsStartingWith(std::uint8_t b) const { return byFirstByte_[b]; }
+    // The rows that can match code starting with these bytes, in the
+    // file's order: after a prefix byte, only those with the same second
+    // byte (or none).
+    std::span<const InstructionRow* const> candidates(std::span<const std::uint8_t> bytes) const;
     std::size_t size() const;
 
 private:
+    void indexSecondBytes();
+
+    using RowList = std::vector<const InstructionRow*>;
     std::array<std::vector<InstructionRow>, 256> byFirstByte_;
+    std::array<RowList, 256> allByFirstByte_;
+    // For prefix bytes (CB, DD, ED, FD): the candidates by second byte.
+    std::array<std::unique_ptr<std::array<RowList, 256>>, 256> bySecondByte_;
 };
 
 }  // namespace kestrel

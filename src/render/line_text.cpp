@@ -23,7 +23,7 @@ struct Out {
     // The listing's columns: address, then the bytes in a field of ten.
     void codePrefix(Address address, std::span<const std::uint8_t> bytes) {
         listing += ' ';
-        listing += addressText(address);
+        appendAddressText(listing, address);
         listing += "   ";
         appendHex(listing, bytes);
         const std::size_t digits = 2 * bytes.size();
@@ -120,15 +120,16 @@ private:
     DataFormat format_;
 };
 
-void appendDataItems(const DataLine& line, DataFormat format, std::string& out) {
-    bool first = true;
-    for (const DataItem& item : line.items) {
-        if (!first) out += ", ";
-        first = false;
-        if (item.chars.empty())
-            out += byteText(item.byte, format);
-        else
-            ((out += '"') += item.chars) += '"';
+void appendDataItems(const DataLine& line, const Listing& listing, DataFormat format, std::string& out) {
+    const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(line.address - listing.origin), line.count);
+    if (line.stringLength > 0) {
+        out += '"';
+        out.append(bytes.begin(), bytes.begin() + line.stringLength);
+        out += '"';
+    }
+    for (std::size_t i = line.stringLength; i < bytes.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += byteText(bytes[i], format);
     }
 }
 
@@ -214,11 +215,11 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
         }
         void operator()(const DataLine& l) {
             out.listing += ' ';
-            out.listing += addressText(l.address);
+            appendAddressText(out.listing, l.address);
             out.listing += "             ";
             out.textStart = out.listing.size();
             out.listing += ".db  ";
-            appendDataItems(l, format, out.listing);
+            appendDataItems(l, listing, format, out.listing);
             out.sourceFromListing();
         }
         void operator()(const SystemCallLine& l) {
@@ -234,7 +235,7 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
         void operator()(const BlankLine&) {}
         void operator()(const EndLine& l) {
             out.listing += ' ';
-            out.listing += addressText(l.address);
+            appendAddressText(out.listing, l.address);
             out.listing += "   ";
         }
     };

@@ -130,11 +130,11 @@ private:
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         observer_.setStatus("Creating Labels...");
-        const Document doc = renderDocument(*listing, r_.options.disassembly.dataFormat, timestampNow());
+        Document doc = renderDocument(*listing, r_.options.disassembly.dataFormat, timestampNow());
         const std::string folder = r_.outputDir.empty() ? r_.folder : r_.outputDir;
         OutputFiles outputs;
-        outputs.add(folder + r_.outputs.listing, doc.listing);
-        outputs.add(folder + r_.outputs.source, doc.source);
+        outputs.add(folder + r_.outputs.listing, std::move(doc.listing));
+        outputs.add(folder + r_.outputs.source, std::move(doc.source));
         if (kind.squished && r_.options.saveUnsquished) outputs.add(folder + r_.outputs.unsquished, hexTextOf(image.body));
         outputs.commit();
         const RunResult done = endWith(RunEnd::Done, "  Done Disassembling");

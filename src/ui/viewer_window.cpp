@@ -187,7 +187,7 @@ void ViewerWindow::loadfile(const QString& path) {
     }
 
     std::string buffer;
-    for (const std::string& line : splitLines(*content)) {
+    for (const std::string_view line : splitLines(*content)) {
         if (number != loadNumber_) return;  // a newer load owns the view now
         if (filesClosed_ || !hasFiles_) break;
         buffer += line;

@@ -22,7 +22,7 @@ namespace {
 // The program as the view shows it: each line of the file on a line.
 QString asViewed(const std::string& file) {
     QStringList lines;
-    for (const std::string& line : splitLines(file)) lines << QString::fromLatin1(line.c_str());
+    for (const std::string_view line : splitLines(file)) lines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     return lines.join('\n') + '\n';
 }
 
