@@ -128,14 +128,19 @@ std::vector<Case> cases() {
         {"random body .82p", "rbody.82p", linkFile("82", randomBytes(3000, 6)), "", RunEnd::Done, kDone},
         {"random body .8xp", "rbody.8xp", linkFile("83", plusBody(randomBytes(3000, 7)), true), "", RunEnd::Done,
          kDone},
-        // TI-BASIC: tokens are bytes like any others, unless the first token
-        // is a digit, which makes the file look like hex text.
+        // TI-83 TI-BASIC: tokens are bytes like any others, even when the
+        // first token is a digit: only a whole body of digit pairs is hex text.
         {"TI-BASIC program", "basic.83p", linkFile("83", bytes("DE 2A 48 49 2A 3F 3E 7E 3F")), "", RunEnd::Done,
          kDone},
-        {"TI-BASIC program .8xp", "basic.8xp", linkFile("83", bytes("DE 2A 48 49 2A 3F"), true), "", RunEnd::Done,
-         kDone},
         {"TI-BASIC program opening with a digit", "digit.83p", linkFile("83", bytes("39 04 58 3F DE 58 3F DE 2A 48 49 2A 3F")), "",
-         RunEnd::InvalidFile, "Not an assembly program: digit.83p holds text that is not hexadecimal digits"},
+         RunEnd::Done, kDone},
+        // A TI-83 Plus program says what it holds by its first token.
+        {"TI-BASIC program .8xp", "basic.8xp", linkFile("83", bytes("DE 2A 48 49 2A 3F"), true), "",
+         RunEnd::InvalidFile, "TI-BASIC program: not machine code"},
+        {"Axe source .8xp", "axe.8xp", linkFile("83", bytes("3A 45 49 54 3F 30 04 41"), true), "",
+         RunEnd::InvalidFile, "TI-BASIC program: not machine code"},
+        {"TI-84 Plus CE program", "ce.8xp", linkFile("83", bytes("EF 7B 21 00 00 00 C9"), true), "",
+         RunEnd::InvalidFile, "TI-84 Plus CE program: eZ80 code is not supported"},
         {"hex text with other characters", "nonhex.83p", linkFile("83", "21G0Z3C9" + kHexTail), "",
          RunEnd::InvalidFile, "Not an assembly program: nonhex.83p holds text that is not hexadecimal digits"},
         {"hex text with lower-case digits", "lower.83p", linkFile("83", "212e93C9" + kHexTail), "",

@@ -30,8 +30,7 @@ struct CorpusFile {
     bool assembly;     // an assembly program, not BASIC or data
 };
 
-// The corpus folder (CMake's KESTREL_CORPUS_DIR); the rewrite for z80asm
-// lies in the tools folder beside it.
+// The corpus folder (CMake's KESTREL_CORPUS_DIR).
 const std::string kCorpus = KESTREL_CORPUS_DIR;
 
 std::string readAll(const std::string& path) { return readWholeFile(path).value_or(""); }
@@ -55,30 +54,39 @@ std::vector<CorpusFile> corpusFiles() {
     return files;
 }
 
-// The program bytes the passes decode, worked out from the link file layout.
+// The program bytes the passes decode, worked out from the link file layout:
+// a TI-83 Plus program is as long as its variable header says, a TI-82 or
+// TI-83 one ends before the checksum; hex text loses its line breaks and
+// its End, 0000, End lines.
 std::string decodedBody(const std::string& file, const std::string& name) {
     std::string sig = file.substr(4, 2);
     const int plus = file.substr(6, 2) == "**" ? 0 : 1;
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (sig == "83" && lower.size() >= 3 && lower.substr(lower.size() - 3) == "8xp") sig = "8p";
-    std::size_t start = sig == "82" ? 75 : sig == "83" ? 72 + 2 * plus : 74 + 2 * plus;
-    bool squished;
-    if (sig == "8p") {
-        const std::size_t at = 72 + 2 * plus;
-        squished = !(file.size() > at + 1 && file.substr(at, 2) == "\xBB\x6C");
+    const std::size_t at = 72 + 2 * plus;  // after the stored length
+    std::string stored;
+    if (sig == "8p" || plus == 1) {
+        const std::size_t length = static_cast<unsigned char>(file[at - 2]) | static_cast<unsigned char>(file[at - 1]) << 8;
+        const std::size_t token = sig == "8p" ? 2 : 0;
+        stored = file.substr(at + token, length - token);
     } else {
-        squished = !(file.size() > 72 && std::string("ABCDEF0123456789").find(file[72]) != std::string::npos);
+        const std::size_t start = sig == "82" ? 75 : 72;
+        const std::size_t tail = sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F" ? 3 : 2;
+        stored = file.substr(start, file.size() - tail - start);
     }
-    std::size_t tail = squished ? 2 - plus : 8 - plus;
-    if (sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F") ++tail;
-    std::string body;
-    for (std::size_t i = start; i < file.size(); ++i)
-        if (squished || file[i] != 0x3F) body += file[i];
-    body.resize(body.size() > tail ? body.size() - tail : 0);
-    if (!squished) body = bytes(body);
-    if (squished && plus == 1 && !body.empty()) body.pop_back();  // the kept checksum byte
-    return body;
+    std::string text;
+    for (const char c : stored)
+        if (c != 0x3F) text += c;
+    // The last End may be missing.
+    const auto endsWith = [&](const std::string& end) {
+        return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+    };
+    const std::size_t endLines = endsWith("\xD4" "0000" "\xD4") ? 6 : endsWith("\xD4" "0000") ? 5 : 0;
+    const bool hex = sig == "8p" ? file.substr(at, 2) == "\xBB\x6C" : endLines > 0;
+    if (!hex) return stored;
+    text.resize(text.size() - endLines);
+    return bytes(text);
 }
 
 void allEquates(RunOptions& o) {
@@ -179,7 +187,7 @@ class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool
 TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
     const bool sysCalls = GetParam();
-    const std::string sed = kCorpus + "/../tools/tasm2z80asm.sed";
+    const std::string sed = KESTREL_TASM_REWRITE;
     ASSERT_TRUE(fs::exists(sed)) << sed;
     for (const CorpusFile& f : corpusFiles()) {
         if (!f.assembly) continue;

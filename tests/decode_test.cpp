@@ -109,19 +109,6 @@ TEST(Decode, PassTwoTurnsDataStartsAndTheirRunsIntoData) {
                   trailer(2, 3));
 }
 
-TEST(Decode, SquishedPlusProgramNeverDecodesItsLastByte) {
-    const Document doc = disassembleBytes(bytes("C9C9AB"), [](BytesRun& r) {
-        r.kind.calculator = Calculator::TI83Plus;
-        r.kind.plusHeader = true;
-        r.undecodedTail = 1;
-    });
-    EXPECT_EQ(afterOrigin(doc.listing),
-              " 9327   C9        ret          \r\n"
-              " 9328   C9        ret          \r\n"
-              " 9329   " +
-                  trailer(2, 0));
-}
-
 TEST(Decode, EmptyProgramWritesOnlyTheEndAddressLineAndTheTrailer) {
     const Document doc = disassembleBytes("");
     EXPECT_EQ(afterOrigin(doc.listing), " 9327   " + trailer(0, 0));

@@ -53,14 +53,15 @@ std::vector<std::string> trimmed(const std::string& text) {
 
 TEST(EquatesTest, OperandsTakeTheNamesOfUsableIncludeLines) {
     const Document doc = disassembleBytes(bytes(kProgram), [](BytesRun& r) { r.equates = kInclude; });
-    // The first use of each address, lines exactly as read, head the files;
-    // an address an equate names gets no label.
-    const std::vector<std::string> equates = {"_N equ 4755h", "_Z equ 0027h", "_A equ 00A0h",
-                                              "_withblank equ 4760h", "_inside equ 934Bh"};
+    // The names in the order first used, each defined as "name equ XXXXh",
+    // head the files; an address an equate names gets no label.
+    const std::vector<std::string> equates = {"_N equ 4755h",     "_Z equ 0027h",       "_A equ 00A0h",
+                                              "_lower equ 47ABh", "_trail equ 4756h",   "_tab equ 4757h",
+                                              "_comment equ 4758h", "_withblank equ 4760h", "_inside equ 934Bh"};
     const std::vector<std::string> body = {
         "     call _N",         "     ld   (_N),a",       "     call _N",      "     ld   hl, 27h",
-        "     ld   hl, _A",     "     call 047ABh",       "     call 04756h",  "     call 04757h",
-        "     call 04758h",     "     call _withblank",   "     call _inside", "     jr   _inside",
+        "     ld   hl, _A",     "     call _lower",       "     call _trail",  "     call _tab",
+        "     call _comment",   "     call _withblank",   "     call _inside", "     jr   _inside",
         "     ret",             "     ret",
     };
     const std::vector<std::string> src = trimmed(doc.source);
@@ -128,18 +129,6 @@ TEST(EquatesTest, IncludeFileFollowsCalculatorShellAndOptions) {
                                              : std::vector<std::string>{"  Include file " + c.include +
                                                                         " not found: no equates"});
     }
-}
-
-TEST(EquatesTest, IncludeLinesAreWrittenOneFieldALine) {
-    // An include line with commas gives one line per field, without quotes
-    // and leading blanks.
-    const Document doc = disassembleBytes(bytes("CD0040C9"), [](BytesRun& r) {
-        r.equates = "_X equ \"4000h\" , second,  4000h\r\n";
-    });
-    const std::vector<std::string> lines = linesOf(doc.listing);
-    ASSERT_GT(lines.size(), 8u);
-    EXPECT_EQ(std::vector<std::string>(lines.begin() + 5, lines.begin() + 8),
-              (std::vector<std::string>{"_X equ \"4000h\" ", "second", "4000h"}));
 }
 
 class EquatesRun : public FixedTrailerTime {};

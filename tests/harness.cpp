@@ -82,6 +82,25 @@ RunOptions exampleOptions() {
 
 std::string dataDir() { return std::string(KESTREL_DATA_DIR) + "/"; }
 
+// The rewrite that makes a TASM source assemble with z80asm.
+const std::string kTasmRewrite = KESTREL_TASM_REWRITE;
+
+std::optional<std::string> assemblerMissing() {
+    if (std::system("command -v z80asm >/dev/null 2>&1 && command -v cpp >/dev/null 2>&1") != 0)
+        return "z80asm or cpp missing";
+    if (!fs::exists(kTasmRewrite)) return "no " + kTasmRewrite;
+    return std::nullopt;
+}
+
+std::string assembleTasm(const TempDir& dir, const std::string& source) {
+    dir.write("prog.tasm", source);
+    const std::string command = "cd '" + dir.path +
+                                "' && cpp -P -traditional-cpp -undef -nostdinc prog.tasm 2>/dev/null | sed -E -f '" +
+                                kTasmRewrite + "' > prog.asm && z80asm -i prog.asm -o prog.bin 2> asm.err";
+    EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.err");
+    return dir.read("prog.bin");
+}
+
 std::string dataFile(const std::string& name) { return readWholeFile(dataDir() + name).value_or(""); }
 
 RunRequest selectedRequest(const TempDir& dir, const std::string& name, const std::string& content) {
@@ -118,8 +137,7 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
         run.table ? InstructionTable::parse(*run.table) : InstructionTable::load(dataDir() + "tasm80.tab");
     const std::optional<EquateTable> equates =
         run.equates ? std::optional(EquateTable::parse(*run.equates)) : std::nullopt;
-    const ProgramImage image{run.kind, std::vector<std::uint8_t>(program.begin(), program.end()),
-                             run.undecodedTail};
+    const ProgramImage image{run.kind, std::vector<std::uint8_t>(program.begin(), program.end())};
     PassObserver silent;
     const auto listing =
         disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);

@@ -80,12 +80,19 @@ struct BytesRun {
     DisassemblyOptions options = exampleOptions().disassembly;
     std::optional<std::string> equates;  // an include file's text
     std::optional<std::string> table;    // an instruction table's text
-    std::size_t undecodedTail = 0;
 };
 
 // Disassembles and renders the program bytes in memory; the trailer's time
 // is the instant 0.
 Document disassembleBytes(const std::string& program, const std::function<void(BytesRun&)>& adjust = {});
+
+// Why TASM sources cannot be assembled here (z80asm, cpp or the shared
+// rewrite beside the corpus missing), or nothing when they can.
+std::optional<std::string> assemblerMissing();
+
+// The bytes z80asm makes of a TASM source (a program or a finished source),
+// from its origin on; the calling test fails when z80asm refuses it.
+std::string assembleTasm(const TempDir& dir, const std::string& source);
 
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);

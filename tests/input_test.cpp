@@ -49,11 +49,11 @@ TEST(KindTest, RecognisesCalculatorShellAndOrigin) {
         {"TI-83 Plus program without shell", "plain.8xp", linkFile("83", plusBody(bytes("21 00 00 C9")), true),
          Calculator::TI83Plus, true, ShellKind::None, "TI-83+ Program", "9D95"},
         // "**" at offset 6: the shell bytes are the third and fourth body bytes.
-        {"TI-83 layout named 8xp", "old.8xp", linkFile("83", plusBody(bytes("C9 01 00"))), Calculator::TI83Plus, false,
+        {"TI-83 layout named 8xp", "old.8xp", linkFile("83", plusBody(bytes("C9 02 00"))), Calculator::TI83Plus, false,
          ShellKind::IonModule, "TI-83+ Program      ION Module", "9872"},
-        // The TI-83 tests then read the stored length (04 00), not the body.
+        // The shell is told by the program's first bytes, after the longer header.
         {"TI-83 Plus header named 83p", "plus.83p", linkFile("83", bytes("C9 30 00 00"), true), Calculator::TI83,
-         true, ShellKind::None, "TI-83 Program", "1234"},
+         true, ShellKind::IonFile, "TI-83 Program      ION File", "1234"},
         {"TI-82 without shell", "a.82p", linkFile("82", bytes("41 00 C9")), Calculator::TI82, false, ShellKind::None,
          "TI-82 Program", "9104"},
         {"TI-82 Ash", "a.82p", linkFile("82", bytes("D9 00 30 41 00")), Calculator::TI82, false, ShellKind::Ash,
@@ -134,14 +134,15 @@ TEST(ProgramImageTest, KeepsTheBodyLessHeaderAndTail) {
     const std::string text = "212E93" "\x3F" "C9" "\x3F" "\xD4" "\x3F" "0000" "\x3F" "\xD4";
     const Case cases[] = {
         {"squished TI-83: offsets 72 to L-3", "p.83p", linkFile("83", code), code, true},
-        {"squished TI-83 Plus: offsets 76 to L-2", "p.8xp", linkFile("83", plusBody(code), true), code + "\x12", true},
+        {"squished TI-83 Plus: the stored length, no checksum", "p.8xp", linkFile("83", plusBody(code), true), code,
+         true},
         {"hex-text TI-83", "p.83p", linkFile("83", text), bytes("212E93C9"), false},
         {"TI-82: the three signature bytes never copied", "p.82p", linkFile("82", bytes("D9 00 30") + code), code,
          true},
         {"TI-82 OShell: one byte more withheld", "p.82p", linkFile("82", bytes("FE 82 0F") + code),
          code.substr(0, code.size() - 1), true},
         {"input ending before the body", "p.83p", "**TI83**\x1a\x0a", "", true},
-        {"no more kept bytes than the tail", "p.83p", linkFile("83", "0000\x3F\xD4"), "", false},
+        {"hex text of the End lines alone", "p.83p", linkFile("83", "\x3F\xD4\x3F" "0000\x3F\xD4"), "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,18 +154,16 @@ TEST(ProgramImageTest, KeepsTheBodyLessHeaderAndTail) {
     }
 }
 
-TEST(ProgramImageTest, SquishedPlusProgramKeepsOneUndecodedChecksumByte) {
-    const std::string file = linkFile("83", plusBody(bytes("C9 C9")), true);
-    const ProgramImage image = readProgramImage(file, *detectProgramKind(file, "p.8xp"), "p.8xp");
-    EXPECT_EQ(image.body.size(), 3u);
-    EXPECT_EQ(image.undecodedTail, 1u);
-}
-
-TEST(SquishTest, FirstProgramByteDecides) {
+TEST(SquishTest, WholeBodyDecides) {
+    const std::string endLines = "\x3F\xD4\x3F" "0000\x3F\xD4";
     const std::pair<std::string, bool> cases[] = {
-        {"0", false}, {"9C", false}, {"A9", false}, {"F0", false},
+        {"9C", false}, {"A9F0", false}, {"21\x3F" "C9", false},  // digits in pairs, line breaks between
+        {"C9" + endLines, false},
+        {"0", true},   // half a byte and no End lines: machine code
         {"a9", true},  // only upper-case letters are digits here
-        {"f0", true},  {bytes("C9"), true}, {bytes("3F"), true},
+        {bytes("C9"), true}, {bytes("3F"), true},
+        {bytes("31 00 80 C9"), true},  // ld sp,8000h opens with the digit "1"
+        {bytes("3E 41 C9"), true},     // ld a,"A" holds a digit and a letter
     };
     for (const auto& [body, squished] : cases) {
         SCOPED_TRACE(body);

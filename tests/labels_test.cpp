@@ -150,8 +150,8 @@ TEST(LabelsTest, LabelsThatBeginNoLineAreDefinedAtTheTop) {
 TEST(LabelsTest, OriginLine) {
     for (const auto& [at, line] : {std::pair<Address, const char*>{0, ".org        0h"},
                                    {0x8265, ".org        8265h"},
-                                   {0xC000, ".org        C000h"},
-                                   {-1, ".org        FFFFFFFFh"}}) {
+                                   {0xC000, ".org        0C000h"},  // a number, not a name
+                                   {-1, ".org        0FFFFFFFFh"}}) {
         const Document doc = disassembleBytes("", origin(at));
         EXPECT_EQ(linesOf(doc.listing)[6], line);
         EXPECT_EQ(linesOf(doc.source)[7], line);

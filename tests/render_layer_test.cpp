@@ -13,7 +13,7 @@ using namespace kestrel;
 TEST(RenderLayerAlone, DecodesAndRendersBytesInMemory) {
     const InstructionTable table = InstructionTable::load(KESTREL_DATA_DIR "/tasm80.tab");
     // ld hl,Str1; ret; "Hi", 0
-    const ProgramImage image{ProgramKind{}, {0x21, 0x2B, 0x93, 0xC9, 0x48, 0x69, 0x00}, 0};
+    const ProgramImage image{ProgramKind{}, {0x21, 0x2B, 0x93, 0xC9, 0x48, 0x69, 0x00}};
     PassObserver silent;
     const auto listing = disassemble({image, 0x9327, table, nullptr, DisassemblyOptions{}}, silent);
     ASSERT_TRUE(listing);

@@ -105,7 +105,7 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_TRUE(o.ti83PlusEquates);
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_TRUE(o.disassembly.labels);
-    EXPECT_FALSE(o.disassembly.systemCalls);
+    EXPECT_TRUE(o.disassembly.systemCalls);
 }
 
 TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
@@ -121,7 +121,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls=-1\n");
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\n");
 
     OptionMenu again;
     const BrowserPosition position = loadSettings(file_, again);
@@ -144,7 +144,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_FALSE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Binary);
-    EXPECT_TRUE(o.disassembly.systemCalls);
+    EXPECT_FALSE(o.disassembly.systemCalls);
 }
 
 // One stored key, what the start makes of it, and the line Exit writes back.
@@ -259,6 +259,16 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_TRUE(o.disassembly.labels);
          }},
         {"SysCalls=9", "SysCalls=-1",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.syscalls);
+             EXPECT_TRUE(o.disassembly.systemCalls);
+         }},
+        {"SysCalls= 0", "SysCalls= 0",  // a file that turned it off keeps it off
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_FALSE(m.syscalls);
+             EXPECT_FALSE(o.disassembly.systemCalls);
+         }},
+        {"SysCalls=unknown", "SysCalls=-1",  // absent: on
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.syscalls);
              EXPECT_TRUE(o.disassembly.systemCalls);

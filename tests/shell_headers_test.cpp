@@ -85,10 +85,10 @@ TEST(ShellHeaderTest, AShellFileWithoutLabelsShowsAddresses) {
                                 }));
     EXPECT_FALSE(holds(out.srcText, "Label"));
     EXPECT_FALSE(holds(out.srcText, "Str"));
-    // Nothing names the jr target, so the icon is a header line even when
-    // the jr lands on it.
+    // The jr target is found as with labels: when the jr lands on the icon,
+    // the icon is code.
     const Output jumped = shell("0018040100409350930000" "C9", Calculator::TI83, ShellKind::AShellFile, 0x9327, false);
-    EXPECT_EQ(jumped.lst[4], " 932E   5093      .dw  09350h       ; Icon");
+    EXPECT_EQ(jumped.lst[4], " 932E   50        ld   d,b");
 }
 
 TEST(ShellHeaderTest, AShellIconOfZeroGetsNoName) {

@@ -16,8 +16,9 @@ const char* const kUsage =
     "  --no-find-strings      write data bytes as numbers only\n"
     "  --data hex|dec|bin     how data bytes are written (default hex)\n"
     "  --no-labels            keep addresses as numbers\n"
-    "  --syscalls             TI-83 Plus: write the word after rst 28h as a\n"
-    "                         named system call (.dw _ClrLCDFull)\n"
+    "  --no-syscalls          decode the word after a system call (rst 28h and\n"
+    "                         call 50h, CrASH call 8D74h) as instructions, not\n"
+    "                         as a named word (.dw _ClrLCDFull)\n"
     "  --equates83 tiasm|squish|none\n"
     "                         include file for TI-83 programs (default tiasm)\n"
     "  --no-equates82         no equates for TI-82 programs\n"
@@ -62,6 +63,7 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         else if (arg == "--no-find-strings") d.findStrings = false;
         else if (arg == "--no-labels") d.labels = false;
         else if (arg == "--syscalls") d.systemCalls = true;
+        else if (arg == "--no-syscalls") d.systemCalls = false;
         else if (arg == "--no-equates82") o.ti82Equates = false;
         else if (arg == "--no-equates83p") o.ti83PlusEquates = false;
         else if (arg == "--data") {

@@ -1,32 +1,67 @@
 #include "disasm/equate_table.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "base/hex.h"
 #include "base/lines.h"
 
 namespace kestrel {
 
 namespace {
-// The address of "XXXXh" at the end of a line, or nothing.
-std::optional<std::uint16_t> keyOf(std::string_view line) {
-    const std::string_view key = line.substr(line.size() - 5);
-    if (key[4] != 'h') return std::nullopt;
-    int value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const int digit = upperHexDigit(key[static_cast<std::size_t>(i)]);
-        if (digit < 0) return std::nullopt;
-        value = value * 16 + digit;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The fields of a line before its comment, parted by blanks and tabs.
+std::vector<std::string_view> fieldsOf(std::string_view line) {
+    line = line.substr(0, line.find(';'));
+    std::vector<std::string_view> fields;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        fields.push_back(line.substr(i, end - i));
+        i = end;
     }
-    return static_cast<std::uint16_t>(value);
+    return fields;
 }
+
+bool isDefinition(std::string_view word) {
+    std::string lower(word);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower == "equ" || lower == ".equ" || lower == "=";
+}
+
+// The address of XXXXh, 0XXXXh or $XXXX, digits of either case; shorter
+// values are bit numbers and offsets, not addresses.
+std::optional<std::uint16_t> addressOf(std::string_view text) {
+    if (text.size() > 1 && text.front() == '$')
+        text.remove_prefix(1);
+    else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
+        text.remove_suffix(1);
+    else
+        return std::nullopt;
+    if (text.size() == 5 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); }))
+        return std::nullopt;
+    return static_cast<std::uint16_t>(leadingHexValue(text));
+}
+
 }  // namespace
 
 EquateTable EquateTable::parse(const std::string& text) {
     EquateTable table;
     for (const std::string_view line : splitLines(text)) {
-        if (line.size() < 5 || line.find(';') != std::string::npos || line.find(' ') == std::string::npos) continue;
-        const auto value = keyOf(line);
-        if (!value || table.byValue_.count(*value)) continue;
-        table.byValue_.emplace(*value, Equate{std::string(line.substr(0, line.find(' '))), std::string(line)});
+        const auto fields = fieldsOf(line);
+        if (fields.size() != 3 || !isDefinition(fields[1])) continue;
+        const auto value = addressOf(fields[2]);
+        if (value) table.byValue_.try_emplace(*value, Equate{std::string(fields[0]), *value});
     }
     return table;
 }

@@ -10,14 +10,15 @@ namespace kestrel {
 
 struct Equate {
     std::string name;
-    std::string line;  // the include file's line, copied into the finished source
+    std::uint16_t value = 0;
 };
 
 class EquateTable {
 public:
-    // The table of an include file's text. A line counts when it holds a
-    // blank (the name ends there) and no ";", and ends in four upper-case
-    // digits and "h"; the first line for an address wins.
+    // The table of an include file's text. A line counts when, before any
+    // ";" comment, it holds three fields parted by blanks or tabs: a name,
+    // "equ", ".equ" (either case) or "=", and four hexadecimal digits
+    // written XXXXh, 0XXXXh or $XXXX. The first line for an address wins.
     static EquateTable parse(const std::string& text);
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);

@@ -5,6 +5,7 @@ namespace kestrel {
 std::optional<Address> lineAddress(const Line& line) {
     struct Visitor {
         std::optional<Address> operator()(const InstructionLine& l) const { return l.instruction.address; }
+        std::optional<Address> operator()(const UndocumentedLine& l) const { return l.instruction.address; }
         std::optional<Address> operator()(const DataLine& l) const { return l.address; }
         std::optional<Address> operator()(const SystemCallLine& l) const { return l.address; }
         std::optional<Address> operator()(const HeaderLine& l) const { return l.address; }

@@ -22,6 +22,12 @@ struct InstructionLine {
     bool offsetComment = false;
 };
 
+// An instruction no assembler takes (sll b, ld a,ixh, ...): one ".db" line
+// of all its bytes, commented with what it does. Its operand gets no name.
+struct UndocumentedLine {
+    Instruction instruction;
+};
+
 // Bytes written as ".db": a string of printable bytes first when there is
 // one, then numbers. The bytes are the program's own (Listing::bytes).
 struct DataLine {
@@ -30,7 +36,8 @@ struct DataLine {
     std::uint32_t count = 0;
 };
 
-// The word after rst 28h: a TI-83 Plus system call.
+// The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
+// CrASH call 8D74h): the routine's address.
 struct SystemCallLine {
     Address address = 0;
     std::uint16_t word = 0;
@@ -45,12 +52,19 @@ enum class HeaderField {
     AShellNop,          // nop
     JumpOverHeader,     // jr (SOS files: jr or jr z) to the code
     SosFileFirst,       // xor a, or ccf
-    Version,            // AShell
-    Description,        // AShell and SOS files
-    Icon,               // AShell
+    Version,            // AShell and DoorsCS
+    Description,        // AShell, SOS and DoorsCS files
+    Icon,               // AShell and DoorsCS
     FutureStuff,        // AShell: a zero word
     LibraryPointer,     // SOS files, relative to the origin
     LibrariesNotUsed,   // SOS files: a zero word
+    VenusLauncher,      // the Send(9prgm... line that starts Venus
+    MirageOsReturn,     // ret
+    MirageOsMarker,     // .db 1
+    DoorsCsXor,         // xor d
+    DoorsCsReturn,      // ret
+    AleList,            // DoorsCS: its libraries' list, or a zero word
+    IconRow,            // a row of a MirageOS or DoorsCS icon, two bytes in binary
 };
 
 struct HeaderLine {
@@ -73,8 +87,8 @@ struct EndLine {
     Address address = 0;
 };
 
-using Line = std::variant<InstructionLine, DataLine, SystemCallLine, HeaderLine, ShellCommentLine, BlankLine,
-                          EndLine>;
+using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCallLine, HeaderLine, ShellCommentLine,
+                          BlankLine, EndLine>;
 
 // The address a line stands at, for the labels placed above it.
 std::optional<Address> lineAddress(const Line& line);
@@ -84,7 +98,7 @@ struct Listing {
     std::span<const std::uint8_t> bytes;  // the program, from the origin on
     std::vector<Line> lines;
     SymbolTable symbols;
-    std::size_t instructionCount = 0;
+    std::size_t instructionCount = 0;  // undocumented ones too
     std::size_t dataByteCount = 0;
 };
 

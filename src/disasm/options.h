@@ -15,7 +15,9 @@ struct DisassemblyOptions {
     bool findData = true;       // a second pass writes loaded addresses' bytes as data
     bool findStrings = true;    // printable data bytes are written as strings
     bool labels = true;         // addresses inside the program get names
-    bool systemCalls = false;   // TI-83 Plus: the word after rst 28h is a named call
+    // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
+    // CrASH call 8D74h) is a named ".dw", not decoded as instructions.
+    bool systemCalls = true;
     DataFormat dataFormat = DataFormat::Hex;
 };
 

@@ -4,6 +4,19 @@
 
 namespace kestrel {
 
+namespace {
+
+// The calls a routine's address follows: on the TI-83 Plus rst 28h (bcall)
+// and call 50h (bjump), in a TI-82 CrASH program call 8D74h (ROM_CALL).
+bool callsSystem(const ProgramKind& kind, const Instruction& insn) {
+    const bool call = insn.length == 3 && insn.bytes[0] == 0xCD;
+    if (kind.calculator == Calculator::TI83Plus)
+        return (insn.length == 1 && insn.bytes[0] == 0xEF) || (call && insn.word == 0x0050);
+    return kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash && call && insn.word == 0x8D74;
+}
+
+}  // namespace
+
 AddressSet programAddresses(const DisassemblyInput& input) {
     return AddressSet(input.origin, input.image.body.size());
 }
@@ -27,7 +40,7 @@ Pass::Pass(const DisassemblyInput& input, int number, Targets& targets, PassObse
 bool Pass::run() {
     observer_.passStarted(number_);
     shellHeader();
-    while (remaining() > in_.image.undecodedTail) {
+    while (remaining() > 0) {
         if (observer_.stopRequested()) return false;
         observer_.reached(pc_, number_);
         step();
@@ -53,6 +66,20 @@ void Pass::finish() {
     // A line of numbers open at the end is followed by an empty line.
     if (lineOpen_ && !inString_) listing_.lines.emplace_back(BlankLine{});
     listing_.lines.emplace_back(EndLine{pc_});
+    if (!opt_.labels) unnameLabels();
+}
+
+// Labels off: the passes made the same labels, to find code and data and
+// to part data lines, but no line is written with them.
+void Pass::unnameLabels() {
+    for (Line& line : listing_.lines)
+        std::visit(
+            [](auto& l) {
+                if constexpr (requires { l.name; })
+                    if (l.name && l.name->of == NameRef::Of::Label) l.name.reset();
+            },
+            line);
+    listing_.symbols.labels.clear();
 }
 
 void Pass::instructionStep(const Instruction& insn) {
@@ -60,20 +87,24 @@ void Pass::instructionStep(const Instruction& insn) {
     pc_ += insn.length;
     pos_ += static_cast<std::size_t>(insn.length);
     if (lineOpen_) closeDataLine();
-    InstructionLine line{insn, std::nullopt, false};
     const InstructionRow& row = *insn.row;
+    if (row.undocumented) {
+        listing_.lines.emplace_back(UndocumentedLine{insn});
+        return;
+    }
+    InstructionLine line{insn, std::nullopt, false};
     if (row.slot != OperandSlot::Index) {
         std::optional<Address> operand;
         if (insn.target) operand = *insn.target;
         if (insn.word) operand = *insn.word;
         if (operand) {
             line.name = equateFor(*operand);
-            if (!line.name && opt_.labels) line.name = labelFor(insn, *operand);
+            if (!line.name) line.name = labelFor(insn, *operand);
             line.offsetComment = row.relative && (!opt_.labels || !line.name);
         }
     }
     listing_.lines.emplace_back(std::move(line));
-    if (insn.length == 1 && insn.bytes[0] == 0xEF) systemCall();
+    if (callsSystem(in_.image.kind, insn)) systemCall();
 }
 
 std::optional<NameRef> Pass::equateFor(Address value) {
@@ -90,7 +121,7 @@ std::optional<NameRef> Pass::equateFor(Address value) {
     if (!equate) return std::nullopt;
     auto& used = listing_.symbols.equates;
     equateIndex_.emplace(key, used.size());
-    used.push_back({equate->name, equate->line});
+    used.push_back({equate->name, equate->value});
     return NameRef{NameRef::Of::Equate, used.size() - 1};
 }
 
@@ -134,11 +165,11 @@ std::optional<NameRef> Pass::labelFor(const Instruction& insn, Address a) {
     return name;
 }
 
-// A TI-83 Plus program calls the system with rst 28h followed by the
-// call's address: that word is one ".dw" line, named where it can be.
+// The word after a system call is the called routine's address: one ".dw"
+// line, named where it can be.
 void Pass::systemCall() {
-    if (!opt_.systemCalls || in_.image.kind.calculator != Calculator::TI83Plus) return;
-    if (remaining() < 2 + in_.image.undecodedTail) return;
+    if (!opt_.systemCalls) return;
+    if (remaining() < 2) return;
     const auto word = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
     const auto name = equateFor(word);
     listing_.lines.emplace_back(SystemCallLine{pc_, word, name});

@@ -38,6 +38,7 @@ private:
     std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
     void step();
     void finish();
+    void unnameLabels();
 
     // Instructions and their names (pass.cpp).
     void instructionStep(const Instruction& insn);
@@ -59,6 +60,13 @@ private:
     void sosModule();
     void ashellFile();
     void sosFile();
+    void venusProgram();
+    void mirageOsProgram();
+    void doorsCsProgram();
+    std::optional<NameRef> headerPointer(Address a, LabelKind kind);
+    void iconRows(std::size_t rows);
+    void descriptionString();
+    void codeStart();
     bool take(std::size_t n, std::span<const std::uint8_t>& out);
     void headerLine(std::span<const std::uint8_t> bytes, HeaderField field, Address value = 0,
                     std::optional<NameRef> name = std::nullopt);

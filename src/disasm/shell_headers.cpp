@@ -2,6 +2,8 @@
 // written as the field it is.
 #include "disasm/pass.h"
 
+#include <algorithm>
+
 namespace kestrel {
 
 namespace {
@@ -23,12 +25,10 @@ void Pass::headerLine(std::span<const std::uint8_t> bytes, HeaderField field, Ad
     pos_ += bytes.size();
 }
 
-// The jr over a header; with labels its target is Label1.
+// The jr over a header; its target is Label1.
 void Pass::headerJump(std::span<const std::uint8_t> bytes) {
     const Address target = pc_ + 2 + static_cast<std::int8_t>(bytes[1]);
-    std::optional<NameRef> name;
-    if (opt_.labels) name = codeLabelOne(target);
-    headerLine(bytes, HeaderField::JumpOverHeader, target, name);
+    headerLine(bytes, HeaderField::JumpOverHeader, target, codeLabelOne(target));
 }
 
 void Pass::shellHeader() {
@@ -47,6 +47,12 @@ void Pass::shellHeader() {
         return ashellFile();
     case ShellKind::SosFile:
         return sosFile();
+    case ShellKind::Venus:
+        return venusProgram();
+    case ShellKind::MirageOS:
+        return mirageOsProgram();
+    case ShellKind::DoorsCS:
+        return doorsCsProgram();
     default:
         return;
     }
@@ -60,7 +66,6 @@ void Pass::ti82Description() {
         listing_.lines.emplace_back(ShellCommentLine{shell});
         listing_.lines.emplace_back(BlankLine{});
     }
-    if (!opt_.labels) return;
     dataLabel(pc_, LabelKind::String, ++stringCount_);
     for (std::size_t i = 0; i < bytes_.size(); ++i)
         if (bytes_[i] == 0) {
@@ -91,14 +96,12 @@ void Pass::ashellFile() {
     if (!take(2, w)) return;
     headerLine(w, HeaderField::Version, wordOf(w));
     if (!take(2, w)) return;
-    std::optional<NameRef> description;
-    if (opt_.labels) description = dataLabel(wordOf(w), LabelKind::String, ++stringCount_);
-    headerLine(w, HeaderField::Description, wordOf(w), description);
+    headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String, ++stringCount_));
     // When the jr lands here, the icon and reserved words are code.
     if (targets_.code.contains(pc_)) return;
     if (!take(2, w)) return;
     std::optional<NameRef> icon;
-    if (opt_.labels && wordOf(w) != 0) icon = dataLabel(wordOf(w), LabelKind::Icon);
+    if (wordOf(w) != 0) icon = dataLabel(wordOf(w), LabelKind::Icon);
     headerLine(w, HeaderField::Icon, wordOf(w), icon);
     if (take(2, w) && wordOf(w) == 0) headerLine(w, HeaderField::FutureStuff);
 }
@@ -113,16 +116,103 @@ void Pass::sosFile() {
     if (wordOf(w) != 0) {
         // The pointer is stored relative to the origin.
         const Address libraries = wordOf(w) + in_.origin;
-        std::optional<NameRef> name;
-        if (opt_.labels) name = dataLabel(libraries, LabelKind::String, ++stringCount_);
-        headerLine(w, HeaderField::LibraryPointer, libraries, name);
+        headerLine(w, HeaderField::LibraryPointer, libraries, dataLabel(libraries, LabelKind::String, ++stringCount_));
     } else {
         headerLine(w, HeaderField::LibrariesNotUsed);
     }
     if (!take(2, w)) return;
-    std::optional<NameRef> description;
-    if (opt_.labels) description = dataLabel(wordOf(w), LabelKind::String, ++stringCount_);
-    headerLine(w, HeaderField::Description, wordOf(w), description);
+    headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String, ++stringCount_));
+}
+
+// Venus starts a program by its first line, Send(9prgm and the shell's
+// name; the code follows it.
+void Pass::venusProgram() {
+    std::span<const std::uint8_t> line;
+    if (!take(7, line)) return;
+    headerLine(line, HeaderField::VenusLauncher);
+    codeStart();
+}
+
+// MirageOS: ret, .db 1, a 15x15 icon and a zero-ended description; the
+// code follows the description.
+void Pass::mirageOsProgram() {
+    constexpr std::size_t kIconRows = 15;
+    std::span<const std::uint8_t> b;
+    if (!take(1, b)) return;
+    headerLine(b, HeaderField::MirageOsReturn);
+    if (!take(1, b)) return;
+    headerLine(b, HeaderField::MirageOsMarker, b[0]);
+    if (remaining() < 2 * kIconRows) return;
+    iconRows(kIconRows);
+    addLabel(pc_, LabelKind::Description);
+    descriptionString();
+    codeStart();
+}
+
+// DoorsCS: xor d, ret, a jr to the code, then the fields the jr leaves room
+// for: description, version, icon and library list pointers. A 16x16 icon
+// and the description usually follow them.
+void Pass::doorsCsProgram() {
+    constexpr std::size_t kIconRows = 16;
+    std::span<const std::uint8_t> b, w;
+    if (!take(1, b)) return;
+    headerLine(b, HeaderField::DoorsCsXor);
+    if (!take(1, b)) return;
+    headerLine(b, HeaderField::DoorsCsReturn);
+    if (!take(2, w)) return;
+    const Address code = pc_ + 2 + static_cast<std::int8_t>(w[1]);
+    headerJump(w);
+    const auto field = [&](HeaderField f, std::optional<LabelKind> pointer) {
+        if (pc_ + 2 > code || !take(2, w)) return std::optional<Address>();
+        const Address value = wordOf(w);
+        std::optional<NameRef> name;
+        if (pointer) name = headerPointer(value, *pointer);
+        headerLine(w, f, value, name);
+        return std::optional<Address>(value);
+    };
+    const auto description = field(HeaderField::Description, LabelKind::Description);
+    if (!description || !field(HeaderField::Version, std::nullopt)) return;
+    const auto icon = field(HeaderField::Icon, LabelKind::Icon);
+    if (!icon || !field(HeaderField::AleList, LabelKind::String)) return;
+    while (pc_ < code && remaining() > 0) {
+        if (pc_ == *icon && code - pc_ >= 2)
+            iconRows(std::min<std::size_t>(kIconRows, static_cast<std::size_t>(code - pc_) / 2));
+        else if (pc_ == *description)
+            descriptionString();
+        else
+            dataStep();
+    }
+    if (pc_ == code) codeStart();
+}
+
+// A pointer of a header into the program names a data label there.
+std::optional<NameRef> Pass::headerPointer(Address a, LabelKind kind) {
+    if (a < in_.origin || a >= end_) return std::nullopt;
+    return dataLabel(a, kind, kind == LabelKind::String ? ++stringCount_ : 0);
+}
+
+// An icon, two bytes a row, so that its picture shows in binary.
+void Pass::iconRows(std::size_t rows) {
+    std::span<const std::uint8_t> row;
+    for (std::size_t i = 0; i < rows && take(2, row); ++i) headerLine(row, HeaderField::IconRow, static_cast<Address>(i));
+}
+
+// A description ended by a zero byte, written as data.
+void Pass::descriptionString() {
+    while (remaining() > 0) {
+        const bool zero = bytes_[pos_] == 0;
+        dataStep();
+        if (zero) return;
+    }
+}
+
+// The code after a header: Label1, and code to both passes even when no
+// data run has ended before it.
+void Pass::codeStart() {
+    if (remaining() == 0) return;
+    if (number_ == 1) targets_.code.add(pc_);
+    if (!isLabelled(pc_)) codeLabelOne(pc_);
+    dataRun_ = false;
 }
 
 }  // namespace kestrel

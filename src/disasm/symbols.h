@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ struct Label {
     int number = 0;  // for Label and String
 };
 
-// A line of the include file that named an address the program uses.
+// An include file's name for an address the program uses; the finished
+// files define it.
 struct UsedEquate {
     std::string name;
-    std::string line;
+    std::uint16_t value = 0;
 };
 
 struct SymbolTable {

@@ -27,7 +27,8 @@ void readOperand(const InstructionRow& row, Instruction& insn) {
     case OperandSlot::InParentheses:
     case OperandSlot::AfterBlank:
     case OperandSlot::AfterComma:
-        if (row.length >= 3) {
+        // Two bytes after the opcode are a word (ld ixh,n has one byte).
+        if (static_cast<std::size_t>(row.length) >= at + 2) {
             insn.word = word();
         } else if (row.relative) {
             const auto offset = static_cast<std::int8_t>(b[at]);

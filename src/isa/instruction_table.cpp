@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <optional>
 
 #include "base/files.h"
 #include "base/hex.h"
@@ -73,9 +75,16 @@ void findSlot(const std::string& row, InstructionRow& r) {
 
 }  // namespace
 
-InstructionTable InstructionTable::parse(const std::string& content) {
+InstructionTable InstructionTable::parse(const std::string& text, const std::string& undocumentedText) {
     InstructionTable table;
-    for (const std::string_view line : splitLines(content)) {
+    table.addRows(text, false);
+    table.addRows(undocumentedText, true);
+    table.indexSecondBytes();
+    return table;
+}
+
+void InstructionTable::addRows(const std::string& text, bool undocumented) {
+    for (const std::string_view line : splitLines(text)) {
         const std::string row(line.substr(0, kRowWidth));
         if (row.size() <= kOpcodeColumn) continue;
         std::string digits = row.substr(kOpcodeColumn, kOpcodeWidth);
@@ -87,10 +96,9 @@ InstructionTable InstructionTable::parse(const std::string& content) {
         for (char& c : r.text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         findSlot(row, r);
         r.roles = rolesOf(r.opcode.front());
-        table.byFirstByte_[r.opcode.front()].push_back(std::move(r));
+        r.undocumented = undocumented;
+        byFirstByte_[r.opcode.front()].push_back(std::move(r));
     }
-    table.indexSecondBytes();
-    return table;
 }
 
 void InstructionTable::indexSecondBytes() {
@@ -119,7 +127,13 @@ std::span<const InstructionRow* const> InstructionTable::candidates(std::span<co
 InstructionTable InstructionTable::load(const std::string& path) {
     const auto content = readWholeFile(path);
     if (!content) throw RunError("cannot read the instruction table " + path);
-    InstructionTable table = parse(*content);
+    const std::string undocumentedPath = (std::filesystem::path(path).parent_path() / "undocumented.tab").string();
+    std::optional<std::string> undocumented;
+    if (std::filesystem::exists(undocumentedPath)) {
+        undocumented = readWholeFile(undocumentedPath);
+        if (!undocumented) throw RunError("cannot read the instruction table " + undocumentedPath);
+    }
+    InstructionTable table = parse(*content, undocumented.value_or(""));
     if (table.size() == 0) throw RunError("the instruction table " + path + " is empty");
     return table;
 }

@@ -1,5 +1,6 @@
-// The Z80 instruction table (tasm80.tab) as typed rows: opcode bytes,
-// length, the text printed, and where and what its operand is.
+// The Z80 instruction table (tasm80.tab, and undocumented.tab beside it)
+// as typed rows: opcode bytes, length, the text printed, and where and what
+// its operand is.
 #pragma once
 
 #include <array>
@@ -39,14 +40,18 @@ struct InstructionRow {
     // opcode byte.
     bool displacementInOpcode = false;
     OperandRoles roles;
+    bool undocumented = false;  // from undocumented.tab: no assembler takes its text
 };
 
 class InstructionTable {
 public:
-    // Reads the table; a missing, unreadable or empty file throws RunError.
+    // Reads the table, and the undocumented rows of undocumented.tab when
+    // that file stands in the same folder; a missing, unreadable or empty
+    // table, or an unreadable undocumented.tab, throws RunError.
     static InstructionTable load(const std::string& path);
-    // Builds the table from its text (for tests and the loader).
-    static InstructionTable parse(const std::string& text);
+    // Builds the table from its text and that of the undocumented rows,
+    // which come after every documented row (for tests and the loader).
+    static InstructionTable parse(const std::string& text, const std::string& undocumentedText = {});
 
     InstructionTable() = default;
     InstructionTable(InstructionTable&&) = default;
@@ -61,6 +66,7 @@ public:
     std::size_t size() const;
 
 private:
+    void addRows(const std::string& text, bool undocumented);
     void indexSecondBytes();
 
     using RowList = std::vector<const InstructionRow*>;

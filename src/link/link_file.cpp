@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
+
+#include "link/shell_kind.h"
+#include "link/stored_body.h"
 
 namespace kestrel {
 
@@ -15,62 +19,47 @@ bool endsWith8xp(std::string_view name) {
     return tail == "8xp";
 }
 
-// The byte at i, or -1 past the end of a short file.
+// The first bytes read to tell the shell: Venus's launcher line is seven.
+constexpr std::size_t kOpening = 8;
+
 int byteAt(std::string_view file, std::size_t i) {
     return i < file.size() ? static_cast<unsigned char>(file[i]) : -1;
 }
 
-bool startsWith(std::string_view file, std::size_t at, int a, int b, int c) {
-    return byteAt(file, at) == a && byteAt(file, at + 1) == b && byteAt(file, at + 2) == c;
+// The two bytes a TI-83 Plus program opens with (-1 past the end).
+std::pair<int, int> plusToken(std::string_view file, const ProgramKind& kind) {
+    using namespace link_layout;
+    const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0);
+    return {byteAt(file, at), byteAt(file, at + 1)};
+}
+
+// A TI-83 Plus program opens with the token of its kind: BB 6D machine
+// code, BB 6C hex text, EF 7B a TI-84 Plus CE program. Some assemblers
+// write another second byte; the shell header that follows tells such a
+// program from TI-BASIC; a file cut before the token passes for code.
+void detectTi83Plus(std::string_view file, ProgramKind& kind) {
+    const auto [first, second] = plusToken(file, kind);
+    kind.squished = !(first == 0xBB && second == 0x6C);
+    const std::string_view stored = storedBody(file, kind);
+    const auto opening = openingBytes(stored, kind.squished, kOpening);
+    detectShell(opening, kind);
+    if (second < 0) return;
+    if (first == 0xEF && second == 0x7B)
+        kind.content = Content::Ez80;
+    else if (first != 0xBB || (second != 0x6D && second != 0x6C && !opensTi83PlusShell(opening)))
+        kind.content = Content::TiBasic;
+}
+
+void detectTi83(std::string_view file, ProgramKind& kind) {
+    const std::string_view stored = storedBody(file, kind);
+    kind.squished = !isHexText(stored);
+    detectShell(openingBytes(stored, kind.squished, kOpening), kind);
 }
 
 void detectTi82(std::string_view file, ProgramKind& kind) {
     using namespace link_layout;
-    kind.origin = "9104";
-    if (startsWith(file, kBody, 0xD9, 0x00, 0x30)) kind.shell = ShellKind::Ash;
-    if (startsWith(file, kBody, 0xD5, 0x00, 0x11)) kind.shell = ShellKind::Crash;
-    if (startsWith(file, kBody, 0xFE, 0x82, 0x0F)) {
-        kind.shell = ShellKind::OShell;
-        kind.origin = "0";
-    }
-}
-
-void detectTi83Plus(std::string_view file, ProgramKind& kind) {
-    using namespace link_layout;
-    kind.origin = "9D95";
-    const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0) + kPlusToken;
-    const int a = byteAt(file, at), b = byteAt(file, at + 1);
-    if ((a == 0xC9 || a == 0xAF) && b == 0x30) kind.shell = ShellKind::IonFile;
-    if (a == 0xC9 && (b == 0x01 || b == 0x02)) {
-        kind.shell = ShellKind::IonModule;
-        kind.origin = "9872";
-    }
-}
-
-void detectTi83(std::string_view file, ProgramKind& kind) {
-    using namespace link_layout;
-    const int a = byteAt(file, kBody), b = byteAt(file, kBody + 1);
-    if (a == 0x00 && b == 0x01) kind.shell = ShellKind::SosModule;
-    if (a == 0x00 && b == 0x18)
-        kind.shell = ShellKind::AShellFile;
-    else if (b == 0x18 || b == 0x28)
-        kind.shell = ShellKind::SosFile;
-    if ((a == 0xAF || a == 0xC9) && b == 0x30) kind.shell = ShellKind::IonFile;
-    if (a == 0xC9 && (b == 0x01 || b == 0x02)) {
-        kind.shell = ShellKind::IonModule;
-        kind.origin = "8265";
-    }
-}
-
-// A hex-text program opens with a digit; a TI-83 Plus one with the token BB 6C.
-bool isSquished(std::string_view file, const ProgramKind& kind) {
-    using namespace link_layout;
-    if (kind.calculator == Calculator::TI83Plus) {
-        const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0);
-        return !(byteAt(file, at) == 0xBB && byteAt(file, at + 1) == 0x6C);
-    }
-    const int first = byteAt(file, kBody);
-    return !(first >= 0 && std::string_view("ABCDEF0123456789").find(static_cast<char>(first)) != std::string_view::npos);
+    detectTi82Shell(file.size() > kBody ? file.substr(kBody) : std::string_view(), kind);
+    kind.squished = !isHexText(storedBody(file, kind));
 }
 
 }  // namespace
@@ -92,17 +81,28 @@ std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_
     } else if (model == "8p") {
         kind.calculator = Calculator::TI83Plus;
         kind.detected = false;
+        kind.squished = plusToken(file, kind) != std::pair{0xBB, 0x6C};
     } else {
         return std::nullopt;
     }
-    kind.squished = isSquished(file, kind);
     return kind;
 }
 
 std::string kindStatusText(const ProgramKind& kind) {
-    static const char* const shellTexts[] = {"",          "      Ash Program",  "      Crash Program",
-                                             "      OShell Program", "      SOS Module", "      AShell File",
-                                             "      SOS File", "      ION File",     "      ION Module"};
+    if (kind.content == Content::TiBasic) return "TI-BASIC program: not machine code";
+    if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
+    static const char* const shellTexts[] = {"",
+                                             "      Ash Program",
+                                             "      Crash Program",
+                                             "      OShell Program",
+                                             "      SOS Module",
+                                             "      AShell File",
+                                             "      SOS File",
+                                             "      ION File",
+                                             "      ION Module",
+                                             "      Venus Program",
+                                             "      MirageOS Program",
+                                             "      DoorsCS Program"};
     const char* calculator = kind.calculator == Calculator::TI82   ? "82"
                              : kind.calculator == Calculator::TI83 ? "83"
                                                                    : "83+";

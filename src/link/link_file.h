@@ -35,6 +35,17 @@ enum class ShellKind {
     SosFile,     // TI-83
     IonFile,     // TI-83 and TI-83 Plus
     IonModule,   // TI-83 and TI-83 Plus
+    Venus,       // TI-83
+    MirageOS,    // TI-83 Plus
+    DoorsCS,     // TI-83 Plus
+};
+
+// What a TI-83 Plus program variable holds: only Z80 machine code can be
+// disassembled.
+enum class Content {
+    MachineCode,
+    TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
+    Ez80,     // a TI-84 Plus CE program
 };
 
 struct ProgramKind {
@@ -42,6 +53,7 @@ struct ProgramKind {
     ShellKind shell = ShellKind::None;
     bool plusHeader = false;  // the variable header is the TI-83 Plus one
     bool squished = true;     // bytes, not hexadecimal text
+    Content content = Content::MachineCode;
     // The origin the kind asks for, as hexadecimal digits; empty: keep the
     // origin the user has.
     std::string origin;
@@ -54,7 +66,8 @@ struct ProgramKind {
 // calculator program (file name: its extension tells TI-83 from TI-83 Plus).
 std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName);
 
-// What the status line says on selecting the file: "TI-83+ Program      ION File".
+// What the status line says on selecting the file: "TI-83+ Program      ION File",
+// or why the program cannot be disassembled.
 std::string kindStatusText(const ProgramKind& kind);
 
 }  // namespace kestrel

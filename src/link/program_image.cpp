@@ -2,26 +2,11 @@
 
 #include "base/hex.h"
 #include "base/run_error.h"
+#include "link/stored_body.h"
 
 namespace kestrel {
 
 namespace {
-
-std::size_t bodyStart(const ProgramKind& kind) {
-    using namespace link_layout;
-    if (kind.calculator == Calculator::TI82) return kTi82Body;
-    std::size_t start = kBody + (kind.plusHeader ? kPlusExtra : 0);
-    if (kind.calculator == Calculator::TI83Plus) start += kPlusToken;
-    return start;
-}
-
-// Bytes after the program: the checksum, and for hex text the closing
-// End, 0000, End lines.
-std::size_t trailerLength(const ProgramKind& kind) {
-    std::size_t tail = (kind.squished ? 2 : 8) - (kind.plusHeader ? 1 : 0);
-    if (kind.calculator == Calculator::TI82 && kind.shell == ShellKind::OShell) ++tail;
-    return tail;
-}
 
 std::vector<std::uint8_t> fromHexText(std::string_view text, const std::string& fileName) {
     std::vector<std::uint8_t> bytes;
@@ -40,22 +25,11 @@ std::vector<std::uint8_t> fromHexText(std::string_view text, const std::string& 
 ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, const std::string& fileName) {
     ProgramImage image;
     image.kind = kind;
-    const std::size_t start = bodyStart(kind);
-    std::string kept;
-    if (start < file.size()) {
-        kept.reserve(file.size() - start);
-        for (std::size_t i = start; i < file.size(); ++i) {
-            // Hex-text programs keep the calculator's line breaks, token 3F.
-            if (!kind.squished && file[i] == 0x3F) continue;
-            kept += file[i];
-        }
-    }
-    kept.resize(kept.size() > trailerLength(kind) ? kept.size() - trailerLength(kind) : 0);
+    const std::string_view stored = storedBody(file, kind);
     if (kind.squished)
-        image.body.assign(kept.begin(), kept.end());
+        image.body.assign(stored.begin(), stored.end());
     else
-        image.body = fromHexText(kept, fileName);
-    if (kind.squished && kind.plusHeader) image.undecodedTail = 1;
+        image.body = fromHexText(hexTextDigits(stored), fileName);
     return image;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/hex.h"
 #include "render/line_text.h"
+#include "render/numbers.h"
 
 namespace kestrel {
 
@@ -20,29 +21,6 @@ const char* const kHeader[] = {
     "#define     END             .end",
     ".LIST",
 };
-
-// An include line as it goes into the outputs: one line per field between
-// commas, leading blanks dropped, quotes taken off.
-std::vector<std::string> fieldsOf(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t i = 0;
-    for (;;) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        std::size_t stop;
-        if (i < line.size() && line[i] == '"') {
-            const auto close = line.find('"', i + 1);
-            const auto end = close == std::string::npos ? line.size() : close;
-            fields.push_back(line.substr(i + 1, end - i - 1));
-            stop = line.find(',', end);
-        } else {
-            stop = line.find(',', i);
-            fields.push_back(line.substr(i, stop == std::string::npos ? std::string::npos : stop - i));
-        }
-        if (stop == std::string::npos) break;
-        i = stop + 1;
-    }
-    return fields;
-}
 
 std::string timestampText(const Timestamp& stamp) {
     std::tm tm{};
@@ -121,13 +99,14 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
     for (const char* text : kHeader) out.listing(text);
     for (const char* text : kHeader) out.source(text);
     out.source("");
-    for (const UsedEquate& equate : listing.symbols.equates)
-        for (const std::string& field : fieldsOf(equate.line)) out.both(field);
+    // Each name the include file gave is defined the one way the header's
+    // #defines make assemble, whatever form its line had there.
+    for (const UsedEquate& equate : listing.symbols.equates) out.both(equate.name + " equ " + hexNumber(equate.value, 4));
     LabelsAt labelsAt;
     for (const Label& label : listing.symbols.labels) labelsAt[label.address].push_back(&label);
     undefinedLabels(listing, labelsAt, out);
     out.both("");
-    out.both(".org        " + hexDigits(listing.origin) + "h");
+    out.both(".org        " + hexNumber(listing.origin));
     out.both("");
 
     for (const Line& line : listing.lines) {

@@ -1,5 +1,7 @@
 #include "render/line_text.h"
 
+#include <string_view>
+
 #include "base/hex.h"
 #include "render/numbers.h"
 
@@ -15,6 +17,11 @@ void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
     }
 }
 
+// Text without the blanks a row's template is padded with.
+void appendTrimmed(std::string& out, std::string_view text) {
+    out.append(text.substr(0, text.find_last_not_of(' ') + 1));
+}
+
 // Where a line's text goes: the listing line, then the source line.
 struct Out {
     std::string& listing;
@@ -27,7 +34,7 @@ struct Out {
         listing += "   ";
         appendHex(listing, bytes);
         const std::size_t digits = 2 * bytes.size();
-        listing.append(digits < 10 ? 10 - digits : 0, ' ');
+        listing.append(digits < 10 ? 10 - digits : 1, ' ');  // a longer header line keeps a blank
         textStart = listing.size();
     }
     // The source line is the text after the listing's columns.
@@ -61,7 +68,7 @@ public:
             if (row_.indexWithByte)
                 (out += "), ") += byte(*insn_.byte);
             else if (row_.displacementInOpcode)
-                out += ')';
+                appendTrimmed(out, std::string_view(t).substr(std::min(t.size(), m + 2)));  // ")", or "),b" when it also loads b
             else
                 out.append(t, std::min(t.size(), m + 2), 6);
             return;
@@ -133,6 +140,25 @@ void appendDataItems(const DataLine& line, const Listing& listing, DataFormat fo
     }
 }
 
+// ".db" and the bytes in the given format.
+std::string byteList(std::span<const std::uint8_t> bytes, DataFormat format) {
+    std::string text = ".db  ";
+    for (std::size_t i = 0; i < bytes.size(); ++i) text += (i > 0 ? ", " : "") + byteText(bytes[i], format);
+    return text;
+}
+
+// ".db" and the instruction's bytes, then what it does as a comment, with
+// numbers for its operand.
+std::string undocumentedText(const UndocumentedLine& line, DataFormat format) {
+    const InstructionLine unnamed{line.instruction, std::nullopt, false};
+    const SymbolTable noSymbols;
+    std::string comment;
+    InstructionText(unnamed, noSymbols, format).appendTo(comment);
+    std::string text = byteList(line.instruction.code(), format) + "    ; ";
+    appendTrimmed(text, comment);
+    return text;
+}
+
 // The fields of the shell headers; a comment column follows most of them.
 std::string headerText(const HeaderLine& line, const Listing& listing) {
     const std::string comment = "       ;";
@@ -158,14 +184,24 @@ std::string headerText(const HeaderLine& line, const Listing& listing) {
         return line.name ? ".dw  " + operand : ".dw  " + operand + comment + " Icon";
     case HeaderField::FutureStuff:
         return ".dw  00000h    ; Future Stuff?";
-    case HeaderField::LibraryPointer: {
-        // TASM reads a number that starts with a letter as a name.
-        std::string origin = hexDigits(listing.origin);
-        if (upperHexDigit(origin[0]) >= 10) origin.insert(0, "0");
-        return ".dw  " + operand + " - " + origin + "h" + comment + " Pointer to Libraries";
-    }
+    case HeaderField::LibraryPointer:
+        return ".dw  " + operand + " - " + hexNumber(listing.origin) + comment + " Pointer to Libraries";
     case HeaderField::LibrariesNotUsed:
         return ".dw  00000h" + comment + " Libs Not Used";
+    case HeaderField::VenusLauncher:
+        return byteList(line.bytes, DataFormat::Hex) + comment + " Venus: Send(9prgm";
+    case HeaderField::MirageOsReturn:
+        return "ret    " + comment + " MirageOS";
+    case HeaderField::MirageOsMarker:
+        return ".db   " + std::to_string(line.value) + comment + " MirageOS";
+    case HeaderField::DoorsCsXor:
+        return "xor  d " + comment + " DoorsCS";
+    case HeaderField::DoorsCsReturn:
+        return "ret    " + comment + " DoorsCS";
+    case HeaderField::AleList:
+        return ".dw  " + operand + comment + " Libraries (ALE)";
+    case HeaderField::IconRow:
+        return byteList(line.bytes, DataFormat::Binary) + (line.value == 0 ? comment + " Icon" : "");
     }
     return {};
 }
@@ -212,6 +248,9 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
             out.codePrefix(l.instruction.address, l.instruction.code());
             InstructionText(l, listing.symbols, format).appendTo(out.listing);
             out.sourceFromListing();
+        }
+        void operator()(const UndocumentedLine& l) {
+            out.code(l.instruction.address, l.instruction.code(), undocumentedText(l, format));
         }
         void operator()(const DataLine& l) {
             out.listing += ' ';

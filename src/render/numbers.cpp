@@ -5,13 +5,12 @@
 namespace kestrel {
 
 std::string byteText(unsigned value, DataFormat format, bool minimalDigits) {
-    const std::string digits = hexDigits(value, minimalDigits ? 1 : 2);
+    const int minDigits = minimalDigits ? 1 : 2;
     switch (format) {
     case DataFormat::Digits:
-        return digits;
+        return hexDigits(value, minDigits);
     case DataFormat::Hex:
-        // An assembler reads a number that starts with a letter as a name.
-        return (upperHexDigit(digits[0]) >= 10 ? "0" : "") + digits + "h";
+        return hexNumber(value, minDigits);
     case DataFormat::Decimal:
         return std::to_string(value);
     case DataFormat::Binary: {
@@ -21,7 +20,12 @@ std::string byteText(unsigned value, DataFormat format, bool minimalDigits) {
         return bits + "b";
     }
     }
-    return digits;
+    return hexDigits(value, minDigits);
+}
+
+std::string hexNumber(Address value, int minDigits) {
+    const std::string digits = hexDigits(value, minDigits);
+    return (upperHexDigit(digits[0]) >= 10 ? "0" : "") + digits + "h";
 }
 
 std::string addressOperand(Address value) { return "0" + hexDigits(value, 4) + "h"; }

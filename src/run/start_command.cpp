@@ -88,6 +88,7 @@ public:
         const auto kind = detectProgramKind(*file, r_.inputName);
         if (kind && kind->detected) observer_.setStatus(kindStatusText(*kind));
         if (!kind) return refuse(RunEnd::InvalidFile, "Not a valid file!");
+        if (kind->content != Content::MachineCode) return refuse(RunEnd::InvalidFile, kindStatusText(*kind));
         if (file->size() > link_layout::kLargestFile)
             return refuse(RunEnd::InvalidFile, "Too large for a calculator program: " + r_.inputName + " holds " +
                                                    std::to_string(file->size()) + " bytes");

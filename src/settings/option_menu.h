@@ -20,7 +20,7 @@ struct OptionMenu {
     bool dataasd = false;
     bool dataasb = false;
     bool labs = true;
-    bool syscalls = false;
+    bool syscalls = true;
     bool noequates82 = false;
     bool useti82 = true;
     bool noequates = false;

@@ -106,7 +106,7 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
 
     menu.findstrings = tickedBy(file, "FindStrings", true);
     menu.labs = tickedBy(file, "Labels", true);
-    menu.syscalls = tickedBy(file, "SysCalls", false);
+    menu.syscalls = tickedBy(file, "SysCalls", true);
 
     BrowserPosition position;
     position.drive = present(ReadSetting(file, kIniSection, "Drive"));

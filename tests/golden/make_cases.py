@@ -229,7 +229,8 @@ def cases():
         c[f"{kind}-tour"] = case(kind, "tour")
     for kind in ("83", "83-ion", "8xp", "8xp-ion"):  # hex text
         c[f"{kind}-hex-tour"] = case(kind, "tour", hexed=True)
-    c["8xp-hex-last-end-refused"] = case("8xp", "tour", hexed=True, last_end=True)
+    # A TI-83 Plus header before hex text that ends with the End lines.
+    c["8xp-hex-plus-header"] = case("8xp", "tour", hexed=True, last_end=True)
     for name, options in (("no-labels", "--no-labels"), ("no-find-data", "--no-find-data"),
                           ("no-find-strings", "--no-find-strings"), ("data-dec", "--data dec"),
                           ("data-bin", "--data bin"), ("equates-squish", "--equates83 squish"),
@@ -254,7 +255,7 @@ def cases():
     c["83-odd-bytes-no-labels"] = case("83", "odd_bytes", "--no-labels")
     c["8xp-outside-org-ffff"] = case("8xp", "outside", "--org FFFF")
     c["8xp-rst28"] = case("8xp", "syscalls")
-    c["8xp-syscalls"] = case("8xp", "syscalls", "--syscalls")
+    c["8xp-no-syscalls"] = case("8xp", "syscalls", "--no-syscalls")
     c["8xp-ion-syscalls"] = case("8xp-ion", "syscalls", "--syscalls")
     c["83-syscalls"] = case("83", "syscalls", "--syscalls")
     # A short 16-bit operand with a label keeps its digits: see README.md.

@@ -29,7 +29,7 @@ done
 echo "$(ls -d "$here"/cases/*/ | wc -l) cases written"
 
 [ -f "$corpus/MANIFEST.tsv" ] || { echo "no corpus at $corpus: corpus.tsv kept"; exit 0; }
-option_sets=("" "--no-labels" "--syscalls" "--no-find-data --data dec")
+option_sets=("" "--no-labels" "--no-syscalls" "--no-find-data --data dec")
 {
     printf 'path\toptions\tstatus\tlst_sha256\tz80_sha256\n'
     tail -n +2 "$corpus/MANIFEST.tsv" | cut -f1 | sed 's|^corpus/||' | while read -r path; do

@@ -24,7 +24,7 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", false},     {"noequates82", false},  {"useti82", true},  {"noequates", false},
+    {"labs", true},        {"syscalls", true},      {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},
 };
@@ -172,7 +172,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     f.action("labs")->trigger();
     QVERIFY(!options().disassembly.labels);
     f.action("syscalls")->trigger();
-    QVERIFY(options().disassembly.systemCalls);
+    QVERIFY(!options().disassembly.systemCalls);
     f.action("save")->trigger();
     QVERIFY(f.action("save")->isChecked());
     QVERIFY(options().saveUnsquished);
@@ -191,7 +191,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls= 0\n");
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\n");
 
     WindowFixture again;
     QFile::copy(QString::fromStdString(f.settingsFile), QString::fromStdString(again.settingsFile));

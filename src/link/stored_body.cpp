@@ -1,0 +1,94 @@
+#include "link/stored_body.h"
+
+#include <algorithm>
+
+#include "base/hex.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr char kLineBreak = 0x3F;
+// "End", "0000" and "End" without their line breaks; the last End may be
+// missing.
+constexpr std::string_view kEndLines = "\xD4" "0000" "\xD4";
+
+std::size_t bodyStart(const ProgramKind& kind) {
+    using namespace link_layout;
+    if (kind.calculator == Calculator::TI82) return kTi82Body;
+    std::size_t start = kBody + (kind.plusHeader ? kPlusExtra : 0);
+    if (kind.calculator == Calculator::TI83Plus) start += kPlusToken;
+    return start;
+}
+
+// The end of the program by the length stored just before it (the token
+// counts in it).
+std::size_t lengthEnd(std::string_view file, const ProgramKind& kind) {
+    using namespace link_layout;
+    const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0);
+    if (at > file.size()) return file.size();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(file[i]); };
+    const std::size_t length = byte(at - 2) | (byte(at - 1) << 8);
+    return std::min(file.size(), at + length);
+}
+
+// The end before the checksum (and the byte more an OShell file keeps).
+std::size_t checksumEnd(std::string_view file, const ProgramKind& kind) {
+    std::size_t tail = 2;
+    if (kind.calculator == Calculator::TI82 && kind.shell == ShellKind::OShell) ++tail;
+    return file.size() > tail ? file.size() - tail : 0;
+}
+
+std::string withoutLineBreaks(std::string_view stored) {
+    std::string text;
+    text.reserve(stored.size());
+    for (const char c : stored)
+        if (c != kLineBreak) text += c;
+    return text;
+}
+
+// The length of the End lines closing the text, or 0.
+std::size_t endLinesLength(std::string_view text) {
+    if (text.ends_with(kEndLines)) return kEndLines.size();
+    if (text.ends_with(kEndLines.substr(0, kEndLines.size() - 1))) return kEndLines.size() - 1;
+    return 0;
+}
+
+}  // namespace
+
+std::string_view storedBody(std::string_view file, const ProgramKind& kind) {
+    const std::size_t start = bodyStart(kind);
+    const bool byLength = kind.calculator == Calculator::TI83Plus || kind.plusHeader;
+    const std::size_t end = byLength ? lengthEnd(file, kind) : checksumEnd(file, kind);
+    return start < end ? file.substr(start, end - start) : std::string_view();
+}
+
+std::string hexTextDigits(std::string_view stored) {
+    std::string text = withoutLineBreaks(stored);
+    text.resize(text.size() - endLinesLength(text));
+    return text;
+}
+
+bool isHexText(std::string_view stored) {
+    const std::string text = withoutLineBreaks(stored);
+    if (endLinesLength(text) > 0) return true;
+    return !text.empty() && text.size() % 2 == 0 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return upperHexDigit(c) >= 0; });
+}
+
+std::vector<std::uint8_t> openingBytes(std::string_view stored, bool squished, std::size_t n) {
+    if (squished) {
+        const auto first = stored.substr(0, std::min(n, stored.size()));
+        return {first.begin(), first.end()};
+    }
+    const std::string digits = hexTextDigits(stored);
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < digits.size() && bytes.size() < n; i += 2) {
+        const int high = upperHexDigit(digits[i]), low = upperHexDigit(digits[i + 1]);
+        if (high < 0 || low < 0) break;
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return bytes;
+}
+
+}  // namespace kestrel
