@@ -86,8 +86,8 @@ struct BytesRun {
 // is the instant 0.
 Document disassembleBytes(const std::string& program, const std::function<void(BytesRun&)>& adjust = {});
 
-// Why TASM sources cannot be assembled here (z80asm, cpp or the shared
-// rewrite beside the corpus missing), or nothing when they can.
+// Why TASM sources cannot be assembled here (z80asm, cpp or the
+// rewrite tests/tasm2z80asm.sed missing), or nothing when they can.
 std::optional<std::string> assemblerMissing();
 
 // The bytes z80asm makes of a TASM source (a program or a finished source),
