@@ -1,6 +1,7 @@
 #include "disasm/equate_table.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <string_view>
 #include <vector>
@@ -14,28 +15,38 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The fields of a line before its comment, parted by blanks and tabs.
-std::vector<std::string_view> fieldsOf(std::string_view line) {
+// The fields of a line before its comment, parted by blanks and tabs: a
+// definition has exactly three, so counting stops at four.
+struct Fields {
+    std::array<std::string_view, 4> field;
+    std::size_t count = 0;
+};
+
+Fields fieldsOf(std::string_view line) {
     line = line.substr(0, line.find(';'));
-    std::vector<std::string_view> fields;
+    Fields fields;
     std::size_t i = 0;
-    while (i < line.size()) {
+    while (i < line.size() && fields.count < fields.field.size()) {
         if (isBlank(line[i])) {
             ++i;
             continue;
         }
         std::size_t end = i;
         while (end < line.size() && !isBlank(line[end])) ++end;
-        fields.push_back(line.substr(i, end - i));
+        fields.field[fields.count++] = line.substr(i, end - i);
         i = end;
     }
     return fields;
 }
 
+bool sameLetters(std::string_view word, std::string_view lower) {
+    return word.size() == lower.size() &&
+           std::equal(word.begin(), word.end(), lower.begin(),
+                      [](unsigned char a, char b) { return std::tolower(a) == b; });
+}
+
 bool isDefinition(std::string_view word) {
-    std::string lower(word);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower == "equ" || lower == ".equ" || lower == "=";
+    return sameLetters(word, "equ") || sameLetters(word, ".equ") || word == "=";
 }
 
 // The address of XXXXh, 0XXXXh or $XXXX, digits of either case; shorter
@@ -57,11 +68,15 @@ std::optional<std::uint16_t> addressOf(std::string_view text) {
 
 EquateTable EquateTable::parse(const std::string& text) {
     EquateTable table;
-    for (const std::string_view line : splitLines(text)) {
-        const auto fields = fieldsOf(line);
-        if (fields.size() != 3 || !isDefinition(fields[1])) continue;
-        const auto value = addressOf(fields[2]);
-        if (value) table.byValue_.try_emplace(*value, Equate{std::string(fields[0]), *value});
+    const auto lines = splitLines(text);
+    table.byValue_.reserve(lines.size());
+    for (const std::string_view line : lines) {
+        const Fields fields = fieldsOf(line);
+        if (fields.count != 3 || !isDefinition(fields.field[1])) continue;
+        const auto value = addressOf(fields.field[2]);
+        // The first name of an address wins.
+        if (value && !table.byValue_.count(*value))
+            table.byValue_.emplace(*value, Equate{std::string(fields.field[0]), *value});
     }
     return table;
 }

@@ -34,7 +34,7 @@ constexpr std::size_t kTextWidth = 13;
 constexpr std::size_t kOpcodeColumn = 16;
 constexpr std::size_t kOpcodeWidth = 6;
 
-bool parseOpcode(const std::string& digits, std::vector<std::uint8_t>& out) {
+bool parseOpcode(std::string_view digits, std::vector<std::uint8_t>& out) {
     if (digits.empty() || digits.size() % 2 != 0) return false;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
         const int high = upperHexDigit(digits[i]), low = upperHexDigit(digits[i + 1]);
@@ -44,7 +44,7 @@ bool parseOpcode(const std::string& digits, std::vector<std::uint8_t>& out) {
     return true;
 }
 
-void findSlot(const std::string& row, InstructionRow& r) {
+void findSlot(std::string_view row, InstructionRow& r) {
     auto at = [&](const char* marker) { return row.find(marker); };
     const auto index = at("x*)") != std::string::npos ? at("x*)") : at("y*)");
     if (r.length == 4 && index != std::string::npos) {
@@ -85,10 +85,10 @@ InstructionTable InstructionTable::parse(const std::string& text, const std::str
 
 void InstructionTable::addRows(const std::string& text, bool undocumented) {
     for (const std::string_view line : splitLines(text)) {
-        const std::string row(line.substr(0, kRowWidth));
+        const std::string_view row = line.substr(0, kRowWidth);
         if (row.size() <= kOpcodeColumn) continue;
-        std::string digits = row.substr(kOpcodeColumn, kOpcodeWidth);
-        while (!digits.empty() && digits.back() == ' ') digits.pop_back();
+        std::string_view digits = row.substr(kOpcodeColumn, kOpcodeWidth);
+        while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
         InstructionRow r;
         if (!parseOpcode(digits, r.opcode)) continue;  // a comment or a heading
         if (std::isdigit(static_cast<unsigned char>(row.back()))) r.length = row.back() - '0';
