@@ -185,11 +185,9 @@ void FixedTrailerTime::TearDown() {
 }
 
 std::string trailer(long long opcodes, long long data) {
-    return crlf({"", "", " ; Disassembled by Kestrel - kestrel@example.org", " ; @ 1970-01-01T00:00:00Z",
+    return crlf({"", "", " ; Disassembled by Kestrel", " ; @ 1970-01-01T00:00:00Z",
                  " ; Kestrel v1.6", " ; Total Opcodes: " + std::to_string(opcodes),
-                 " ; Total Data: " + std::to_string(data),
-                 " ; The Kestrel Project   -  https://kestrel.example.org",
-                 " ; Personal -  https://example.org/kestrel", "", ".end", "end"});
+                 " ; Total Data: " + std::to_string(data), "", ".end", "end"});
 }
 
 }  // namespace kestrel::test

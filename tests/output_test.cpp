@@ -12,17 +12,15 @@ using namespace kestrel::test;
 
 namespace {
 
-TEST(FinishedFiles, TrailerHasTwelveLinesInBothFiles) {
+TEST(FinishedFiles, TrailerHasTenLinesInBothFiles) {
     const std::string expected =
         "\r\n"
         "\r\n"
-        " ; Disassembled by Kestrel - kestrel@example.org\r\n"
+        " ; Disassembled by Kestrel\r\n"
         " ; @ 1970-01-01T00:00:00Z\r\n"
         " ; Kestrel v1.6\r\n"
         " ; Total Opcodes: 1\r\n"
         " ; Total Data: 0\r\n"
-        " ; The Kestrel Project   -  https://kestrel.example.org\r\n"
-        " ; Personal -  https://example.org/kestrel\r\n"
         "\r\n"
         ".end\r\n"
         "end\r\n";

@@ -39,13 +39,11 @@ std::string timestampText(const Timestamp& stamp) {
 
 std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp) {
     return {"",
-            " ; Disassembled by Kestrel - kestrel@example.org",
+            " ; Disassembled by Kestrel",
             " ; @ " + timestampText(stamp),
             " ; Kestrel v1.6",
             " ; Total Opcodes: " + std::to_string(listing.instructionCount),
             " ; Total Data: " + std::to_string(listing.dataByteCount),
-            " ; The Kestrel Project   -  https://kestrel.example.org",
-            " ; Personal -  https://example.org/kestrel",
             "",
             ".end",
             "end"};
