@@ -152,6 +152,16 @@ std::string afterOrigin(const std::string& text) {
     return text.substr(std::min(text.size(), lineEnd + 4));  // the origin line and the empty line after it
 }
 
+std::vector<std::string> bodyLines(const std::string& text) {
+    std::vector<std::string> out;
+    for (const std::string& line : linesOf(afterOrigin(text))) {
+        if (line.rfind(" ;", 0) == 0) break;
+        out.push_back(line);
+    }
+    while (!out.empty() && out.back().empty()) out.pop_back();
+    return out;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     const auto views = splitLines(text);
     return {views.begin(), views.end()};

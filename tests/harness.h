@@ -100,6 +100,9 @@ std::string dataFile(const std::string& name);
 // What follows the origin block of a finished file: the lines and the trailer.
 std::string afterOrigin(const std::string& text);
 
+// The lines of a finished file after the origin block, up to the trailer.
+std::vector<std::string> bodyLines(const std::string& text);
+
 // The lines of a text, without their ends (CR LF, CR or LF).
 std::vector<std::string> linesOf(const std::string& text);
 

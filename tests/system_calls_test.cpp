@@ -24,17 +24,6 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-// Finished source lines after the origin block, up to the trailer.
-std::vector<std::string> body(const std::string& source) {
-    std::vector<std::string> out;
-    for (const std::string& line : linesOf(afterOrigin(source))) {
-        if (line.rfind(" ;", 0) == 0) break;
-        out.push_back(line);
-    }
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-}
-
 class SystemCalls : public FixedTrailerTime, public ::testing::WithParamInterface<Case> {};
 
 }  // namespace
@@ -48,7 +37,7 @@ TEST_P(SystemCalls, WordAfterRst28IsACallWord) {
         r.options.ti83PlusEquates = c.equates;
     });
     ASSERT_EQ(out.result.end, RunEnd::Done);
-    EXPECT_EQ(body(out.src), c.sourceBody);
+    EXPECT_EQ(bodyLines(out.src), c.sourceBody);
 }
 
 INSTANTIATE_TEST_SUITE_P(

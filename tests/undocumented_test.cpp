@@ -15,17 +15,6 @@ using namespace kestrel::test;
 
 namespace {
 
-// Lines of a finished file after the origin block, up to the trailer.
-std::vector<std::string> bodyLines(const std::string& text) {
-    std::vector<std::string> out;
-    for (const std::string& line : linesOf(afterOrigin(text))) {
-        if (line.rfind(" ;", 0) == 0) break;
-        out.push_back(line);
-    }
-    while (!out.empty() && out.back().empty()) out.pop_back();
-    return out;
-}
-
 class Undocumented : public FixedTrailerTime {
 protected:
     void SetUp() override {

@@ -17,6 +17,14 @@ void appendHexDigits(std::string& out, std::int64_t value, int minDigits) {
     out.append(p, end);
 }
 
+void appendHexBytes(std::string& out, std::span<const std::uint8_t> bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    for (const std::uint8_t b : bytes) {
+        out += digits[b >> 4];
+        out += digits[b & 15];
+    }
+}
+
 std::string hexDigits(std::int64_t value, int minDigits) {
     std::string text;
     appendHexDigits(text, value, minDigits);

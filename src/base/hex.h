@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,20 @@ constexpr int upperHexDigit(char c) {
     return -1;
 }
 
+// The byte two upper-case digits give, or -1.
+constexpr int hexPairValue(char high, char low) {
+    const int h = upperHexDigit(high), l = upperHexDigit(low);
+    return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
 // Upper-case digits, at least minDigits of them. A negative value is
 // written as its 32-bit two's complement.
 std::string hexDigits(std::int64_t value, int minDigits = 1);
 void appendHexDigits(std::string& out, std::int64_t value, int minDigits = 1);
+
+// Two digits for every byte, as a listing's byte column and a calculator's
+// hex text write them.
+void appendHexBytes(std::string& out, std::span<const std::uint8_t> bytes);
 
 // An address as the listing shows it: at least four digits.
 inline std::string addressText(Address a) { return hexDigits(a, 4); }

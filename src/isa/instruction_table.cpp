@@ -37,9 +37,9 @@ constexpr std::size_t kOpcodeWidth = 6;
 bool parseOpcode(std::string_view digits, std::vector<std::uint8_t>& out) {
     if (digits.empty() || digits.size() % 2 != 0) return false;
     for (std::size_t i = 0; i < digits.size(); i += 2) {
-        const int high = upperHexDigit(digits[i]), low = upperHexDigit(digits[i + 1]);
-        if (high < 0 || low < 0) return false;
-        out.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        const int value = hexPairValue(digits[i], digits[i + 1]);
+        if (value < 0) return false;
+        out.push_back(static_cast<std::uint8_t>(value));
     }
     return true;
 }

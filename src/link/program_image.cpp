@@ -16,7 +16,7 @@ std::vector<std::uint8_t> fromHexText(std::string_view text, const std::string& 
             throw InputRefused("Not an assembly program: " + fileName + " holds text that is not hexadecimal digits");
     if (text.size() % 2 != 0) throw InputRefused("Cut-off program: " + fileName + " ends in half a byte");
     for (std::size_t i = 0; i < text.size(); i += 2)
-        bytes.push_back(static_cast<std::uint8_t>(upperHexDigit(text[i]) * 16 + upperHexDigit(text[i + 1])));
+        bytes.push_back(static_cast<std::uint8_t>(hexPairValue(text[i], text[i + 1])));
     return bytes;
 }
 
@@ -36,7 +36,7 @@ ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, co
 std::string hexTextOf(const std::vector<std::uint8_t>& body) {
     std::string text;
     text.reserve(body.size() * 2);
-    for (const std::uint8_t b : body) text += hexDigits(b, 2);
+    appendHexBytes(text, body);
     return text;
 }
 

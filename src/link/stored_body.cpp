@@ -84,9 +84,9 @@ std::vector<std::uint8_t> openingBytes(std::string_view stored, bool squished, s
     const std::string digits = hexTextDigits(stored);
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i + 1 < digits.size() && bytes.size() < n; i += 2) {
-        const int high = upperHexDigit(digits[i]), low = upperHexDigit(digits[i + 1]);
-        if (high < 0 || low < 0) break;
-        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        const int value = hexPairValue(digits[i], digits[i + 1]);
+        if (value < 0) break;
+        bytes.push_back(static_cast<std::uint8_t>(value));
     }
     return bytes;
 }

@@ -9,14 +9,6 @@ namespace kestrel {
 
 namespace {
 
-void appendHex(std::string& out, std::span<const std::uint8_t> bytes) {
-    static const char digits[] = "0123456789ABCDEF";
-    for (const std::uint8_t b : bytes) {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
-}
-
 // Text without the blanks a row's template is padded with.
 void appendTrimmed(std::string& out, std::string_view text) {
     out.append(text.substr(0, text.find_last_not_of(' ') + 1));
@@ -32,7 +24,7 @@ struct Out {
         listing += ' ';
         appendAddressText(listing, address);
         listing += "   ";
-        appendHex(listing, bytes);
+        appendHexBytes(listing, bytes);
         const std::size_t digits = 2 * bytes.size();
         listing.append(digits < 10 ? 10 - digits : 1, ' ');  // a longer header line keeps a blank
         textStart = listing.size();
