@@ -89,10 +89,15 @@ def fill(pieces, size):
 
 
 def link_file(program):
-    """A TI-83 link file holding the body as a squished program. The first
-    byte must not be a hexadecimal digit, which would mean hex text."""
-    head = b"**TI83**\x1a\x0a".ljust(55, b"\0") + bytes(15)
-    return head + (len(program) & 0xFFFF).to_bytes(2, "little") + program + b"\0\0"
+    """A whole TI-83 link file holding the body as a squished program: its
+    lengths and checksum agree with the data, so the run takes the ordinary
+    path. The first byte must not be a hexadecimal digit, which would mean
+    hex text."""
+    data = (len(program) + 2).to_bytes(2, "little")
+    entry = b"\x0b\x00" + data + b"\x05" + b"PROG".ljust(8, b"\0") + data
+    section = entry + len(program).to_bytes(2, "little") + program
+    head = b"**TI83**\x1a\x0a\x00".ljust(53, b"\0") + len(section).to_bytes(2, "little")
+    return head + section + (sum(section) & 0xFFFF).to_bytes(2, "little")
 
 
 programs = [(f"code {k} KiB", fill(code, k * 1024)) for k in (1, 6, 12, 24, 48)]

@@ -1,6 +1,7 @@
 // Input preparation: kind detection, header stripping, squished programs
 // and their hex text, output names and the load origin.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "base/run_error.h"
 #include "harness.h"
@@ -94,15 +95,21 @@ TEST(KindTest, RecognisesCalculatorShellAndOrigin) {
     }
 }
 
+// A file that is no calculator program says nothing on selection; one
+// that cannot be read says why.
 TEST(KindTest, NoCalculatorProgramSaysNothing) {
     TempDir dir;
     dir.write("empty.83p", "");
     dir.write("x.85p", "**TI85F*" + std::string(80, '\0'));
-    for (const char* name : {"empty.83p", "missing.83p", "x.85p"}) {
+    mkfifo((dir.path + "fifo.83p").c_str(), 0600);
+    for (const auto& [name, status] : {std::pair{"empty.83p", ""},
+                                       {"x.85p", ""},
+                                       {"missing.83p", "Cannot read missing.83p: No such file or directory"},
+                                       {"fifo.83p", "Not a regular file: fifo.83p is a FIFO"}}) {
         SCOPED_TRACE(name);
         const SelectedFile s = selectFile(dir.path + name, name);
         EXPECT_FALSE(s.kind);
-        EXPECT_EQ(s.status, "");
+        EXPECT_EQ(s.status, status);
     }
     EXPECT_FALSE(dir.exists("missing.83p"));
 }
@@ -263,31 +270,35 @@ TEST(NamesTest, ProposedFromTheNameUpToItsFirstDot) {
     EXPECT_EQ(my.unsquished, "my.txt");
 }
 
-TEST(NamesTest, CheckRefusesMissingDotsAndSameNames) {
+TEST(NamesTest, CheckSaysWhichNameCannotBeUsedAndWhy) {
     struct Case {
         const char* list;
         const char* source;
         const char* unsquished;
-        bool ok;
+        const char* problem;  // "" when the names can be used
     };
     const Case cases[] = {
-        {"game.lst", "game.z80", "game.txt", true},
-        {"GAME.LST", "game.lst", "game.txt", true},  // case counts
-        {"", "game.z80", "game.txt", false},
-        {"game.lst", "game", "game.txt", false},
-        {"game.lst", "game.z80", "gametxt", false},  // even when the program is not squished
-        {"game.83p", "game.z80", "game.txt", false},
-        {"game.lst", "game.83p", "game.txt", false},
-        {"game.lst", "game.z80", "game.83p", false},
-        {"game.lst", "game.lst", "game.txt", false},
-        {"game.lst", "game.z80", "game.lst", false},
-        {"game.lst", "game.z80", "game.z80", false},
+        {"game.lst", "game.z80", "game.txt", ""},
+        {"GAME.LST", "game.lst", "game.txt", ""},  // case counts
+        {"", "game.z80", "game.txt", "the listing's name is empty"},
+        {"game.lst", "game", "game.txt", "the source's name game has no dot and extension"},
+        // even when the program is not squished
+        {"game.lst", "game.z80", "gametxt", "the unsquished text's name gametxt has no dot and extension"},
+        {"out.d/", "game.z80", "game.txt", "the listing's name out.d/ ends in a slash: it names a folder"},
+        {"out.d/game", "game.z80", "game.txt", "the listing's name out.d/game has no dot and extension"},
+        {"game.83p", "game.z80", "game.txt", "the listing's name game.83p is the input's name"},
+        {"game.lst", "game.83p", "game.txt", "the source's name game.83p is the input's name"},
+        {"game.lst", "game.z80", "game.83p", "the unsquished text's name game.83p is the input's name"},
+        {"game.lst", "game.lst", "game.txt", "the listing and the source are both named game.lst"},
+        {"game.lst", "game.z80", "game.lst", "the listing and the unsquished text are both named game.lst"},
+        {"game.lst", "game.z80", "game.z80", "the source and the unsquished text are both named game.z80"},
         // There are no work files any more: their old names are names like others.
-        {"temp.dat", "game.z80", "game.txt", true},
-        {"game.lst", "temp1.dat", "labels.dat", true},
+        {"temp.dat", "game.z80", "game.txt", ""},
+        {"game.lst", "temp1.dat", "labels.dat", ""},
+        {"out/game.lst", "/abs/game.z80", "game.txt", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(outputNamesValid("game.83p", {c.list, c.source, c.unsquished}), c.ok)
+        EXPECT_EQ(outputNamesProblem("game.83p", {c.list, c.source, c.unsquished}), c.problem)
             << c.list << " " << c.source << " " << c.unsquished;
 }
 

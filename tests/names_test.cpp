@@ -33,14 +33,17 @@ protected:
     }
 
     // Assembles the TASM lines at the origin into a program of the model
-    // (a TI-82 body opens with three bytes before the program), disassembles
-    // it, and checks that the finished source assembles back to its bytes.
+    // (a TI-82 body opens with three bytes before the program; "8x" is a
+    // squished TI-83 Plus program), disassembles it, and checks that the
+    // finished source assembles back to its bytes.
     RunOutput run(const std::string& model, const std::string& origin, const std::vector<std::string>& lines,
                   const std::function<void(RunRequest&)>& adjust = {}) {
         const std::vector<std::string> org = {".org 0" + origin + "h"}, end = {".end"};
         const std::string program = assembleTasm(dir_, crlf(org + lines + end));
-        const std::string body = (model == "82" ? std::string(3, '\0') : "") + program;
-        RunOutput out = runFile(dir_, "prog." + model + "p", linkFile(model, body), [&](RunRequest& r) {
+        const bool plus = model == "8x";
+        const std::string body = plus ? plusBody(program) : (model == "82" ? std::string(3, '\0') : "") + program;
+        const std::string file = linkFile(plus ? "83" : model, body, plus);
+        RunOutput out = runFile(dir_, "prog." + model + "p", file, [&](RunRequest& r) {
             r.originText = origin;
             if (adjust) adjust(r);
         });
@@ -212,6 +215,43 @@ TEST_F(Names, IncludeLinesOfEveryFormNameOperandsAndAssemble) {
                              "     ld   a,(KEY_0)", "     ld   hl, symTable"})
         EXPECT_TRUE(holdsLine(out.src, line)) << line << "\n" << out.src;
     EXPECT_EQ(out.src.find('\t'), std::string::npos);
+}
+
+// Addresses inside the system's RAM areas and the system flags are named,
+// and the finished source defines each name it uses, so that it assembles
+// back to the program.
+TEST_F(Names, SystemAreasAndFlagsAssembleBack) {
+    struct Case {
+        const char* model;
+        const char* origin;
+        std::vector<std::string> program;
+        std::vector<std::string> source;  // lines of the finished source
+    };
+    const Case cases[] = {
+        {"8x",
+         "9D95",
+         {"        set  3,(iy+5)", "        res  7,(iy+5)", "        bit  3,(iy+0)", "        set  1,(iy+6)",
+          "        bit  2,(iy-3)", "        ld   hl, 9341h", "        ld   (98C3h), a", "        ld   de, 963Fh",
+          "        ld   a, 5", "        ld   hl, 5", "        ret"},
+         {"textFlags equ 0005h", "textInverse equ 0003h", "kbdFlags equ 0000h", "kbdSCR equ 0003h",
+          "plotSScreen equ 9340h", "appBackUpScreen equ 9872h", "     set  textInverse,(iy+textFlags)",
+          "     res  7,(iy+textFlags)", "     bit  kbdSCR,(iy+kbdFlags)", "     set  1,(iy+06h)",
+          "     bit  2,(iy-3h)", "     ld   hl, plotSScreen+1", "     ld   (appBackUpScreen+51h),a",
+          "     ld   de, plotSScreen+2FFh", "     ld   a, 05h", "     ld   hl, 05h"}},
+        {"83",
+         "9327",
+         {"        set  3,(iy+5)", "        set  4,(iy+5)", "        ld   hl, 8E2Ah", "        ret"},
+         {"textflags equ 0005h", "textInverse equ 0003h", "PLOTSSCREEN equ 8E29h",
+          "     set  textInverse,(iy+textflags)", "     set  4,(iy+textflags)", "     ld   hl, PLOTSSCREEN+1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        const RunOutput out = run(c.model, c.origin, c.program, [](RunRequest& r) {
+            r.options.ti83Equates = Ti83Equates::TiAsm;
+            r.options.ti83PlusEquates = true;
+        });
+        for (const std::string& line : c.source) EXPECT_TRUE(holdsLine(out.src, line)) << line << "\n" << out.src;
+    }
 }
 
 // An origin is written like every other number: a 0 before a letter.

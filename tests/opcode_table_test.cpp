@@ -56,6 +56,15 @@ TEST(InstructionLookup, RowsWithoutTheFirstBytesDigitsNeverMatch) {
     EXPECT_EQ(decoded("C9", {"; C9 heading", "", "ret             C9     1"}), " 9327   C9        ret          \r\n 9328   ");
 }
 
+// Rows as people edit them: tabs or blanks between the fields, digits of
+// either case, a comment after the length; the text is printed padded to
+// its 13 columns all the same.
+TEST(InstructionLookup, RowsInAnyLayoutReadAlike) {
+    const std::string expected = " 9327   3E41      ld   a, 41h\r\n 9329   C9        ret          \r\n 932A   ";
+    EXPECT_EQ(decoded("3E41C9", {"ld   a,*        3E     2", "ret             C9     1"}), expected);
+    EXPECT_EQ(decoded("3E41C9", {"LD   A,*\t3e\t2", "  ret c9 1 ; return"}), expected);
+}
+
 TEST(InstructionLookup, ByteThatBeginsNoRowIsData) {
     EXPECT_EQ(decoded("01C9", {"ret             C9     1"}),
               " 9327             .db  01h\r\n"

@@ -81,4 +81,26 @@ TEST(OutputFiles, NewFilesGetThePermissionsTheUmaskAllows) {
     }
 }
 
+// A file at an output's name that nobody may write (a hand-annotated
+// source) is kept, even by root, and then nothing is written; a link to
+// such a file is only a name, replaced like any.
+TEST(OutputFiles, WriteProtectedFileIsKept) {
+    TempDir dir;
+    dir.write("p.z80", "; my notes");
+    fs::permissions(dir.path + "p.z80", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    try {
+        commit({{dir.path + "p.lst", "new"}, {dir.path + "p.z80", "source"}});
+        ADD_FAILURE() << "no failure";
+    } catch (const RunError& e) {
+        EXPECT_EQ(std::string(e.what()), "kept " + dir.path + "p.z80: it is write-protected; nothing written");
+    }
+    EXPECT_EQ(dir.read("p.z80"), "; my notes");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.z80"});
+
+    fs::create_symlink(dir.path + "p.z80", dir.path + "q.z80");
+    commit({{dir.path + "q.z80", "source"}});
+    EXPECT_EQ(dir.read("q.z80"), "source");
+    EXPECT_EQ(dir.read("p.z80"), "; my notes");
+}
+
 }  // namespace

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "settings/ini_file.h"
 #include "settings/option_menu.h"
 #include "settings/settings_file.h"
 #include "settings/startup.h"
+#include "settings/window_places.h"
 
 namespace fs = std::filesystem;
 using namespace kestrel;
@@ -179,6 +183,16 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_FALSE(m.view);
              EXPECT_FALSE(o.showViewer);
          }},
+        {"View=yes", "View= 0",  // not -1 either
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_FALSE(m.view);
+             EXPECT_FALSE(o.showViewer);
+         }},
+        {"View=", "View=-1",  // empty: absent, so on
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.view);
+             EXPECT_TRUE(o.showViewer);
+         }},
         {"HighSpeed=3", "HighSpeed=-1",
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.high);
@@ -194,6 +208,16 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_TRUE(m.dataash);
              EXPECT_FALSE(m.dataasd || m.dataasb);
              EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Digits);
+         }},
+        {"DataType=abc", "DataType= 0",  // no number: a value other than 1, 2, 3
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.dataash);
+             EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Digits);
+         }},
+        {"DataType=unknown", "DataType= 1",  // absent: Hex
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.dataash);
+             EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Hex);
          }},
         {"DataType= 2", "DataType= 2",
          [](const OptionMenu& m, const RunOptions& o) {
@@ -284,6 +308,92 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
         saveSettings(file_, menu, "/", "/");
         EXPECT_NE(fileText().find(std::string("\n") + c.writtenBack + "\n"), std::string::npos) << fileText();
     }
+}
+
+TEST_F(SettingsTest, WritingFollowsALinkToTheFileItNames) {
+    // The settings file as a link into a folder of kept files, the way
+    // people share one settings file between machines.
+    struct LinkCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link -> what it points to
+        bool absolute;  // the links hold whole paths
+        bool targetExists;
+    };
+    const LinkCase cases[] = {
+        {"absolute", {{"kestrel.ini", "kept/real.ini"}}, true, true},
+        {"relative", {{"kestrel.ini", "kept/real.ini"}}, false, true},
+        {"a chain", {{"kestrel.ini", "hop.ini"}, {"hop.ini", "kept/real.ini"}}, false, true},
+        {"to nothing yet", {{"kestrel.ini", "kept/real.ini"}}, false, false},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "kept");
+        const fs::path real = dir_ / "kept" / "real.ini";
+        if (c.targetExists) {
+            std::ofstream(real) << "[OPTIONS]\nLabels= 0\n";
+            fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        for (const auto& [link, to] : c.links) fs::create_symlink(c.absolute ? dir_ / to : fs::path(to), dir_ / link);
+        WriteSetting(file_, kIniSection, "View", "-1");
+        for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
+        ASSERT_TRUE(fs::is_regular_file(real));
+        EXPECT_EQ(ReadSetting(real.string(), kIniSection, "View"), "-1");
+        EXPECT_EQ(ReadSetting(file_, kIniSection, "View"), "-1");
+        if (c.targetExists) {
+            EXPECT_EQ(ReadSetting(real.string(), kIniSection, "Labels"), "0");  // its other keys kept
+            EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        }
+        EXPECT_FALSE(fs::exists(dir_ / "kestrel.ini.new"));
+    }
+}
+
+TEST_F(SettingsTest, WindowPlacesAreReadOnlyWhenWhole) {
+    struct PlaceCase {
+        const char* stored;
+        std::optional<std::array<int, 4>> place;
+    };
+    const PlaceCase places[] = {
+        {"WindowPlace=10,20,600,300", std::array{10, 20, 600, 300}},
+        {"WindowPlace= -5 , 7 ,600, 300", std::array{-5, 7, 600, 300}},
+        {"WindowPlace=1,2,3", std::nullopt},
+        {"WindowPlace=1,2,3,4,5", std::nullopt},
+        {"WindowPlace=a,b,c,d", std::nullopt},
+        {"WindowPlace=1,2,0,300", std::nullopt},      // no width
+        {"WindowPlace=1,2,99999,300", std::nullopt},  // beyond 16 bits
+        {"WindowPlace=", std::nullopt},
+    };
+    for (const PlaceCase& c : places) {
+        SCOPED_TRACE(c.stored);
+        writeFile(std::string("[OPTIONS]\n") + c.stored + "\n");
+        const auto place = readWindowPlace(file_);
+        ASSERT_EQ(place.has_value(), c.place.has_value());
+        if (place) {
+            const std::array got{place->left, place->top, place->size.width, place->size.height};
+            EXPECT_EQ(got, *c.place);
+        }
+    }
+    const std::pair<const char*, std::optional<std::pair<int, int>>> sizes[] = {
+        {"ViewerSize=640,480", std::pair{640, 480}},
+        {"ViewerSize=640", std::nullopt},
+        {"ViewerSize=-1,480", std::nullopt},
+    };
+    for (const auto& [stored, size] : sizes) {
+        SCOPED_TRACE(stored);
+        writeFile(std::string("[OPTIONS]\n") + stored + "\n");
+        const auto read = readViewerSize(file_);
+        ASSERT_EQ(read.has_value(), size.has_value());
+        if (read) EXPECT_EQ(std::pair(read->width, read->height), *size);
+    }
+
+    fs::remove(file_);
+    storeWindowPlaces(file_, {-8, 40, {700, 320}}, {900, 600});
+    EXPECT_EQ(fileText(), "[OPTIONS]\nWindowPlace=-8,40,700,320\nViewerSize=900,600\n");
+    const auto place = readWindowPlace(file_);
+    ASSERT_TRUE(place);
+    EXPECT_EQ((std::array{place->left, place->top, place->size.width, place->size.height}),
+              (std::array{-8, 40, 700, 320}));
+    EXPECT_EQ(readViewerSize(file_)->width, 900);
 }
 
 TEST_F(SettingsTest, StartStoresTheBrowserPosition) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "file_safety.h"
 #include "harness.h"
 
 using namespace kestrel;
@@ -87,7 +88,8 @@ TEST_F(StartTest, UnusableNamesEndTheCommand) {
     r.outputs.source = "p.lst";
     EventObserver observer;
     EXPECT_EQ(startCommand(r, observer).end, RunEnd::InvalidNames);
-    EXPECT_EQ(observer.events, std::vector<std::string>{"status  Invalid File Name"});
+    EXPECT_EQ(observer.events, std::vector<std::string>{
+                                   "status  Invalid File Name: the listing and the source are both named p.lst"});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
@@ -106,7 +108,7 @@ TEST_F(StartTest, OriginOfMoreThanEightDigitsIsRefused) {
 TEST_F(StartTest, EffectsOfACompleteRunInOrder) {
     TempDir dir;
     EventObserver observer;
-    const RunResult result = startCommand(selectedRequest(dir, "p.83p", linkFile("83", kProgram)), observer);
+    const RunResult result = startCommand(selectedRequest(dir, "p.83p", sealed(linkFile("83", kProgram))), observer);
     EXPECT_EQ(result.end, RunEnd::Done);
     EXPECT_EQ(result.message, "  Done Disassembling");
     // Pass 1 finds the string, so a second pass runs.

@@ -102,7 +102,7 @@ TEST_F(Undocumented, EveryRowOfTheTableIsOneLine) {
     for (const std::uint8_t first : {0xCB, 0xDD, 0xED, 0xFD}) {
         for (const InstructionRow& row : table.rowsStartingWith(first)) {
             if (!row.undocumented) continue;
-            std::vector<std::uint8_t> code = row.opcode;
+            std::vector<std::uint8_t> code(row.opcode.begin(), row.opcode.end());
             std::string text = row.text.substr(0, row.text.find_last_not_of(' ') + 1);
             if (const auto index = text.find("x*)") != std::string::npos ? text.find("x*)") : text.find("y*)");
                 index != std::string::npos) {

@@ -7,9 +7,13 @@ Usage:
 REFERENCE_DIR holds the public include files of the calculators (ti83asm.inc,
 ti83.inc, squish.inc, ion.inc, ti82_19006_sys.inc, crash82.inc, ti83plus.inc,
 mirage.inc, dcs7.inc). Only their facts are taken: which name stands for which
-16-bit address. OUTPUT_DIR receives ti83asm.inc, squish.inc, 82.inc, oshell.inc
-and ti83plus.inc, each made of lines such as "saferam1 equ 086ECh" and nothing
-else. Running it again on the same references rewrites the same files.
+16-bit address, and in the TI-83 and TI-83 Plus files which names the system
+flags have. OUTPUT_DIR receives ti83asm.inc, squish.inc, 82.inc, oshell.inc
+and ti83plus.inc, each made of lines such as "saferam1 equ 086ECh"; the two
+with flags end with each flag byte as its offset from iy in two hexadecimal
+digits ("textFlags equ 05h") and its bits right after it, one digit each
+("textInverse equ 3"). Running it again on the same references rewrites the
+same files.
 """
 
 import re
@@ -17,8 +21,9 @@ import sys
 from pathlib import Path
 from typing import NamedTuple
 
-# The disassembler only names 16-bit addresses; smaller values are bit numbers,
-# flag offsets and token codes that would turn plain immediates into names.
+# Addresses are 16-bit values from 0100h; smaller values are bit numbers, flag
+# offsets and token codes that would turn plain immediates into names (the
+# flags are written in a form of their own, read for bit, set and res only).
 LOWEST_ADDRESS = 0x0100
 HIGHEST_ADDRESS = 0xFFFF
 
@@ -29,13 +34,16 @@ class Source(NamedTuple):
     defines: frozenset = frozenset()  # symbols set for #ifdef/#ifndef
     only: frozenset = frozenset()     # when not empty, just these names
     whole: bool = False               # every address name, not only new addresses
+    flags: tuple = ()                 # the lines that open and close its flag section
 
 
 # Each output lists its references in order of preference: the first name of
 # an address is the only one ever used, so a supplement adds only addresses
 # the file does not name yet.
 OUTPUTS = [
-    ("ti83asm.inc", [Source("ti83asm.inc", whole=True), Source("ti83.inc")], ()),
+    ("ti83asm.inc", [Source("ti83asm.inc", whole=True,
+                            flags=("SYSTEM FLAG EQUATES", "SYSTEM VAR EQUATES")),
+                     Source("ti83.inc")], ()),
     ("squish.inc", [Source("squish.inc", whole=True),
                     Source("ion.inc", frozenset({"TI83"}))], ()),
     # Ash and CrASH programs are written against the CrASH names.
@@ -47,7 +55,8 @@ OUTPUTS = [
     ("oshell.inc", [Source("crash82.inc", only=frozenset({"_GRBUFCPY_V", "_GETKEY"})),
                     Source("ti82_19006_sys.inc", whole=True),
                     Source("crash82.inc")], range(0x8D70, 0x9105)),
-    ("ti83plus.inc", [Source("ti83plus.inc", whole=True),
+    ("ti83plus.inc", [Source("ti83plus.inc", whole=True,
+                             flags=("System and State Flags", "Character Font equates")),
                       Source("ion.inc", frozenset({"TI83P"})),
                       Source("mirage.inc"), Source("dcs7.inc")], ()),
 ]
@@ -64,6 +73,12 @@ rrca rrd rst sbc scf set sla sll sli sra srl sub xor
 org equ end db dw ds dm defb defw defs defm include incbin if ifdef ifndef
 else endif macro endm seek byte word text block list nolist module define
 """.split())
+
+# In the TI-83 Plus flag section these open a group like a flag byte but are
+# a bit number of numMode and a mask of smartFlags.
+NOT_FLAG_BYTES = {"realMode", "smarter_mask"}
+# The largest offset from iy a flag byte can have.
+HIGHEST_FLAG_OFFSET = 0x7F
 
 DEFINITION = re.compile(
     r"^([A-Za-z_][A-Za-z0-9_]*)(?:\s*:?\s*=|:?\s+\.?equ\s)\s*(.*)$", re.I)
@@ -107,6 +122,63 @@ def read_definitions(path, defines):
             if match and match.group(2):
                 definitions.append((match.group(1), match.group(2).strip()))
     return definitions
+
+
+def read_flags(path, section):
+    """(flag byte, offset, [(bit, number)]) of a file's flag section, in file order.
+
+    Its definitions come in groups parted by blank lines and comment rules
+    (";", ";-----"): a group opens with a flag byte, its offset from iy in
+    decimal, and the values 0 to 7 right after it are its bits; an offset of 8
+    or more opens another flag byte within a group. Anything else ends the
+    flag byte, so the masks and bit values that follow it are not taken.
+    """
+    first, last = section
+    lines = path.read_bytes().decode("latin-1").replace("\r", "").split("\n")
+    opened = next(i for i, line in enumerate(lines) if first in line)
+    flags, current, group_start = [], None, True
+    for raw in lines[opened + 1:]:
+        if last in raw:
+            break
+        line = raw.split(";", 1)[0].strip()
+        if not line:
+            if not re.search(r"[A-Za-z0-9]", raw):
+                current, group_start = None, True
+            continue
+        match = DEFINITION.match(line)
+        expression = match.group(2).strip() if match else ""
+        value = int(expression) if expression.isdigit() else None
+        if (value is not None and value <= HIGHEST_FLAG_OFFSET and (value > 7 or group_start)
+                and match.group(1) not in NOT_FLAG_BYTES):
+            current = (match.group(1), value, [])
+            flags.append(current)
+        elif value is not None and value <= 7 and current:
+            current[2].append((match.group(1), value))
+        else:
+            current = None
+        group_start = False
+    return flags
+
+
+def flag_lines(flags, taken):
+    """The lines of the flag bytes and their bits; a name is left out when an
+    address or another flag already has it for another value, since the
+    finished source defines each name once."""
+    values, lines = {}, []
+
+    def usable(name, value):
+        folded = name.lower()
+        if folded in taken or folded in RESERVED or values.get(folded, value) != value:
+            return False
+        values[folded] = value
+        return True
+
+    for byte, offset, bits in flags:
+        if not usable(byte, offset):
+            continue
+        lines.append("%s equ %02Xh" % (byte, offset))
+        lines.extend("%s equ %d" % (bit, number) for bit, number in bits if usable(bit, number))
+    return lines
 
 
 def tokenize(expression):
@@ -246,6 +318,10 @@ def build(reference_dir, sources, excluded):
             names.add(name)
             addresses.add(value)
             lines.append(equate_line(name, value))
+    for source in sources:
+        if source.flags:
+            flags = read_flags(reference_dir / source.file, source.flags)
+            lines += flag_lines(flags, {name.lower() for name in names})
     return lines, skipped
 
 

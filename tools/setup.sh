@@ -2,7 +2,8 @@
 # Installs what Kestrel needs to build, run and test on Debian.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-          qt6-base-dev z80asm cpp sed clang libclang-rt-14-dev)
+          qt6-base-dev z80asm cpp sed clang libclang-rt-14-dev
+          xvfb x11-utils)
 # --list prints the packages, for scripts that install them themselves.
 if [ "${1:-}" = "--list" ]; then
   echo "${packages[@]}"

@@ -35,8 +35,7 @@ std::uint32_t leadingHexValue(std::string_view text) {
     std::uint32_t value = 0;
     for (const char c : text) {
         if (c == ' ' || c == '\t' || c == '\n') continue;
-        int digit = upperHexDigit(c);
-        if (digit < 0 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        const int digit = hexDigitValue(c);
         if (digit < 0) break;
         value = (value << 4) | static_cast<std::uint32_t>(digit);
     }

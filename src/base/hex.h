@@ -17,6 +17,9 @@ constexpr int upperHexDigit(char c) {
     return -1;
 }
 
+// The value of a hexadecimal digit of either case, or -1.
+constexpr int hexDigitValue(char c) { return c >= 'a' && c <= 'f' ? c - 'a' + 10 : upperHexDigit(c); }
+
 // The byte two upper-case digits give, or -1.
 constexpr int hexPairValue(char high, char low) {
     const int h = upperHexDigit(high), l = upperHexDigit(low);

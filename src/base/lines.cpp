@@ -1,18 +1,35 @@
 #include "base/lines.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace kestrel {
 
+namespace {
+
+// The position of c in text from start on, or the text's size.
+std::size_t findFrom(std::string_view text, char c, std::size_t start) {
+    if (start >= text.size()) return text.size();  // memchr takes no null pointer, even for no bytes
+    const void* at = std::memchr(text.data() + start, c, text.size() - start);
+    return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : text.size();
+}
+
+}  // namespace
+
+// memchr finds the line ends. The next CR and the next LF are each kept
+// until a line passes them, so a text of one kind of line end looks for
+// the other kind once, and every text is read once.
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
+    std::size_t start = 0, carriageReturn = findFrom(text, '\r', 0), lineFeed = findFrom(text, '\n', 0);
+    while (start < text.size()) {
+        if (carriageReturn < start) carriageReturn = findFrom(text, '\r', start);
+        if (lineFeed < start) lineFeed = findFrom(text, '\n', start);
+        const std::size_t end = std::min(carriageReturn, lineFeed);
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+        if (end == carriageReturn && start == lineFeed) ++start;  // CR LF
     }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
     return lines;
 }
 

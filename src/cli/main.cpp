@@ -1,10 +1,16 @@
 // kestrel-cli: one run per file, in order; the finished files are put
 // beside the input.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <system_error>
 
 #include "cli/options.h"
+#include "cli/stop_signals.h"
+#include "cli/terminal_text.h"
 #include "run/data_dir.h"
 #include "run/start_command.h"
 
@@ -13,13 +19,19 @@ using namespace kestrel;
 
 namespace {
 
+// Status lines go to stderr; when nobody reads them any more the run goes
+// on without them.
 class CliObserver : public RunObserver {
 public:
     CliObserver(std::string prefix, bool quiet) : prefix_(std::move(prefix)), quiet_(quiet) {}
     void setStatus(const std::string& text) override {
+        if (!quiet_) say(text);
+    }
+    bool stopRequested() override { return stopSignal() != 0; }
+    void say(const std::string& text) const {
         const auto first = text.find_first_not_of(' ');
-        if (quiet_ || first == std::string::npos) return;
-        std::cerr << prefix_ << ": " << text.substr(first) << '\n';
+        if (first == std::string::npos) return;
+        std::cerr << terminalText(prefix_) << ": " << terminalText(text.substr(first)) << '\n';
     }
 
 private:
@@ -27,7 +39,23 @@ private:
     bool quiet_;
 };
 
-bool runOne(const CliOptions& opt, const std::string& file, const std::string& dataDir) {
+// The outputs of this command's runs so far, and the input of each.
+using Written = std::map<std::string, std::string>;
+
+// "", or why the argument names no file to read.
+std::string pathProblem(const std::string& file) {
+    if (file.empty()) return "an empty path names no file";
+    if (file.back() == '/') return "the path ends in a slash: it names a folder, not a file";
+    return {};
+}
+
+bool runOne(const CliOptions& opt, const std::string& file, const std::string& dataDir, const std::string& cwd,
+            Written& written) {
+    CliObserver observer(file.empty() ? std::string("\"\"") : file, opt.quiet);
+    if (const std::string problem = pathProblem(file); !problem.empty()) {
+        observer.say(problem);
+        return false;
+    }
     const fs::path path(file);
     RunRequest request;
     std::string folder = path.parent_path().string();
@@ -39,22 +67,43 @@ bool runOne(const CliOptions& opt, const std::string& file, const std::string& d
     if (opt.source) request.outputs.source = *opt.source;
     if (opt.unsquished) request.outputs.unsquished = *opt.unsquished;
     request.dataDir = dataDir;
+    request.currentDir = cwd;
     request.options = opt.options;
+    request.keepExisting = opt.noClobber;
+    request.earlierOutputs = &written;
 
-    CliObserver observer(file, opt.quiet);
     const RunResult result = startCommand(request, observer);
-    if (result.end != RunEnd::Done && opt.quiet)
-        std::cerr << file << ": " << result.message.substr(result.message.find_first_not_of(' ')) << '\n';
-    return result.end == RunEnd::Done;
+    for (const std::string& output : result.written) written[output] = file;
+    const bool ok = result.end == RunEnd::Done || result.end == RunEnd::Kept;
+    if (!ok && opt.quiet) observer.say(result.message);
+    return ok;
+}
+
+// A closed stdin, stdout or stderr would let the next file opened take its
+// number, and status lines would go into an output.
+void keepStandardStreamsTaken() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0) {
+            const int null = open("/dev/null", O_RDWR);
+            if (null > 2) close(null);
+        }
+}
+
+std::string currentFolder() {
+    std::error_code ec;
+    const std::string cwd = fs::current_path(ec).string();
+    return ec || cwd.empty() ? std::string() : cwd.back() == '/' ? cwd : cwd + "/";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepStandardStreamsTaken();
+    installStopSignals();
     CliOptions opt;
     std::string error;
     if (!parseOptions(argc, argv, opt, error)) {
-        std::cerr << "kestrel-cli: " << error << "\n\n" << kUsage;
+        std::cerr << "kestrel-cli: " << terminalText(error) << "\n\n" << kUsage;
         return 2;
     }
     if (opt.help) {
@@ -71,7 +120,13 @@ int main(int argc, char** argv) {
     std::string dataDir = opt.dataDir.empty() ? findTableDir(exeDir) : opt.dataDir;
     if (dataDir.empty() || dataDir.back() != '/') dataDir += '/';
 
+    const std::string cwd = currentFolder();
+    Written written;
     bool allOk = true;
-    for (const std::string& file : opt.files) allOk = runOne(opt, file, dataDir) && allOk;
+    for (const std::string& file : opt.files) {
+        if (stopSignal() != 0) break;
+        allOk = runOne(opt, file, dataDir, cwd, written) && allOk;
+    }
+    if (const int signal = stopSignal(); signal != 0) return 128 + signal;
     return allOk ? 0 : 1;
 }

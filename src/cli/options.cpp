@@ -11,7 +11,11 @@ const char* const kUsage =
     "  --list NAME            listing file name (default: base name + .lst)\n"
     "  --source NAME          source file name (default: base name + .z80)\n"
     "  --unsquished NAME      unsquished text name (default: base name + .txt)\n"
+    "                         (a NAME goes beside the input; a path with a\n"
+    "                         folder part is taken from the current folder)\n"
     "  --save-unsquished      keep the hexadecimal text of a squished program\n"
+    "  --no-clobber           replace no existing output: an input whose\n"
+    "                         output exists is left out, and that is no error\n"
     "  --no-find-data         do not look for data areas (one pass)\n"
     "  --no-find-strings      write data bytes as numbers only\n"
     "  --data hex|dec|bin     how data bytes are written (default hex)\n"
@@ -53,6 +57,7 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         if (arg == "--help" || arg == "-h") out.help = true;
         else if (arg == "--version") out.version = true;
         else if (arg == "--quiet" || arg == "-q") out.quiet = true;
+        else if (arg == "--no-clobber" || arg == "-n") out.noClobber = true;
         else if (arg == "--org") { if (!value(v)) return false; out.org = v; }
         else if (arg == "--list") { if (!value(v)) return false; out.list = v; }
         else if (arg == "--source") { if (!value(v)) return false; out.source = v; }

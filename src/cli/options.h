@@ -12,7 +12,7 @@ namespace kestrel {
 struct CliOptions {
     std::optional<std::string> org, list, source, unsquished;
     std::string dataDir;
-    bool quiet = false, help = false, version = false;
+    bool quiet = false, help = false, version = false, noClobber = false;
     RunOptions options;  // the command line's defaults, changed by flags
     std::vector<std::string> files;
 };

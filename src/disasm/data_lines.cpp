@@ -29,7 +29,20 @@ void Pass::closeDataLine() {
     inString_ = false;
 }
 
-bool Pass::nextIsKnown() const { return targets_.code.contains(pc_ + 1) || targets_.data.contains(pc_ + 1); }
+bool Pass::nextIsKnown() const {
+    const Address next = pc_ + 1;
+    if (targets_.data.contains(next) || tracedInstruction(next)) return true;
+    return targets_.code.contains(next) && !jumpsToNext();
+}
+
+// With Trace Code: the zero is the offset of a jr or djnz no path reaches
+// (a word of data such as 0010h, decoded by pass 1), whose target, the
+// address after it, tells nothing.
+bool Pass::jumpsToNext() const {
+    if (!targets_.trace || pos_ == 0 || tracedInstruction(pc_ - 1)) return false;
+    const std::uint8_t op = bytes_[pos_ - 1];
+    return op == 0x10 || op == 0x18 || op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38;
+}
 
 void Pass::dataStep() {
     ++listing_.dataByteCount;

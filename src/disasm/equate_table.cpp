@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <string_view>
 #include <vector>
 
@@ -42,26 +41,33 @@ Fields fieldsOf(std::string_view line) {
 bool sameLetters(std::string_view word, std::string_view lower) {
     return word.size() == lower.size() &&
            std::equal(word.begin(), word.end(), lower.begin(),
-                      [](unsigned char a, char b) { return std::tolower(a) == b; });
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
 }
 
 bool isDefinition(std::string_view word) {
     return sameLetters(word, "equ") || sameLetters(word, ".equ") || word == "=";
 }
 
-// The address of XXXXh, 0XXXXh or $XXXX, digits of either case; shorter
-// values are bit numbers and offsets, not addresses.
-std::optional<std::uint16_t> addressOf(std::string_view text) {
+// The value of a number of so many hexadecimal digits, of either case,
+// written with h (and maybe a leading 0) or after $: 4 digits for an
+// address (XXXXh, 0XXXXh, $XXXX), 2 for a flag byte's offset.
+std::optional<unsigned> hexValueOf(std::string_view text, std::size_t digits) {
     if (text.size() > 1 && text.front() == '$')
         text.remove_prefix(1);
     else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
         text.remove_suffix(1);
     else
         return std::nullopt;
-    if (text.size() == 5 && text.front() == '0') text.remove_prefix(1);
-    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isxdigit(c); }))
+    if (text.size() == digits + 1 && text.front() == '0') text.remove_prefix(1);
+    if (text.size() != digits || !std::all_of(text.begin(), text.end(), [](char c) { return hexDigitValue(c) >= 0; }))
         return std::nullopt;
-    return static_cast<std::uint16_t>(leadingHexValue(text));
+    return leadingHexValue(text);
+}
+
+// A bit of a flag byte: one digit from 0 to 7.
+std::optional<int> bitOf(std::string_view text) {
+    if (text.size() != 1 || text[0] < '0' || text[0] > '7') return std::nullopt;
+    return text[0] - '0';
 }
 
 }  // namespace
@@ -70,14 +76,28 @@ EquateTable EquateTable::parse(const std::string& text) {
     EquateTable table;
     const auto lines = splitLines(text);
     table.byValue_.reserve(lines.size());
+    FlagByte* flag = nullptr;  // the flag byte whose bits may follow
     for (const std::string_view line : lines) {
         const Fields fields = fieldsOf(line);
         if (fields.count != 3 || !isDefinition(fields.field[1])) continue;
-        const auto value = addressOf(fields.field[2]);
-        // The first name of an address wins.
-        if (value && !table.byValue_.count(*value))
-            table.byValue_.emplace(*value, Equate{std::string(fields.field[0]), *value});
+        const std::string_view name = fields.field[0], number = fields.field[2];
+        if (const auto bit = bitOf(number); bit && flag) {
+            if (flag->bits[*bit].empty()) flag->bits[*bit] = name;
+            continue;
+        }
+        flag = nullptr;
+        if (const auto offset = hexValueOf(number, 2); offset && *offset <= 0x7F) {
+            flag = &table.flagBytes_.emplace_back(FlagByte{std::string(name), static_cast<std::uint8_t>(*offset), {}});
+            continue;
+        }
+        if (const auto value = hexValueOf(number, 4)) {
+            const auto address = static_cast<std::uint16_t>(*value);
+            table.byValue_.try_emplace(address, Equate{std::string(name), address});  // the first name wins
+        }
     }
+    for (const auto& [value, equate] : table.byValue_)
+        if (value >= kLowestRam) table.areaStarts_.push_back(value);
+    std::sort(table.areaStarts_.begin(), table.areaStarts_.end());
     return table;
 }
 
@@ -90,6 +110,25 @@ EquateTable EquateTable::missing(std::string fileName) {
 const Equate* EquateTable::find(std::uint16_t value) const {
     const auto it = byValue_.find(value);
     return it == byValue_.end() ? nullptr : &it->second;
+}
+
+std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
+    const auto next = std::upper_bound(areaStarts_.begin(), areaStarts_.end(), value);
+    if (next == areaStarts_.begin()) return std::nullopt;
+    // The next name ends the area: value lies before it.
+    const std::uint16_t start = *std::prev(next);
+    if (value - start >= kLargestArea) return std::nullopt;
+    return AreaAddress{&byValue_.at(start), static_cast<std::uint16_t>(value - start)};
+}
+
+const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
+    const FlagByte* first = nullptr;
+    for (const FlagByte& flag : flagBytes_) {
+        if (flag.offset != offset) continue;
+        if (!flag.bits[bit].empty()) return &flag;
+        if (!first) first = &flag;
+    }
+    return first;
 }
 
 }  // namespace kestrel

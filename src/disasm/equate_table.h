@@ -1,16 +1,37 @@
 // The names an include file gives the calculator's addresses.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace kestrel {
+
+// RAM starts at 8000h; below it are the ROM and the numbers of its calls.
+inline constexpr std::uint16_t kLowestRam = 0x8000;
+// An area is at most as large as the screen's copy in RAM (plotSScreen).
+inline constexpr std::uint16_t kLargestArea = 768;
 
 struct Equate {
     std::string name;
     std::uint16_t value = 0;
+};
+
+// An address inside a system RAM area: the name of its start and how far in.
+struct AreaAddress {
+    const Equate* start = nullptr;
+    std::uint16_t offset = 0;
+};
+
+// A byte of the system flags, which iy points at: its offset from iy and
+// the names of its bits (empty where the include file names none).
+struct FlagByte {
+    std::string name;
+    std::uint8_t offset = 0;
+    std::array<std::string, 8> bits;
 };
 
 class EquateTable {
@@ -19,16 +40,27 @@ public:
     // ";" comment, it holds three fields parted by blanks or tabs: a name,
     // "equ", ".equ" (either case) or "=", and four hexadecimal digits
     // written XXXXh, 0XXXXh or $XXXX. The first line for an address wins.
+    // A flag byte is written with two digits (textFlags equ 05h), and the
+    // lines right after it with one digit from 0 to 7 name its bits
+    // (textInverse equ 3).
     static EquateTable parse(const std::string& text);
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 
     const Equate* find(std::uint16_t value) const;
+    // The system RAM area that holds value: a name from 8000h on, up to the
+    // next name and at most kLargestArea bytes.
+    std::optional<AreaAddress> area(std::uint16_t value) const;
+    // The flag byte at the offset from iy: the first one that names the bit,
+    // else the first one there; nothing when no flag byte has that offset.
+    const FlagByte* flagByte(std::uint8_t offset, int bit) const;
     bool isMissing() const { return !missingFile_.empty(); }
     const std::string& missingFile() const { return missingFile_; }
 
 private:
     std::unordered_map<std::uint16_t, Equate> byValue_;
+    std::vector<std::uint16_t> areaStarts_;  // sorted
+    std::vector<FlagByte> flagBytes_;        // in the file's order
     std::string missingFile_;
 };
 

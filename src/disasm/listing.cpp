@@ -8,6 +8,7 @@ std::optional<Address> lineAddress(const Line& line) {
         std::optional<Address> operator()(const UndocumentedLine& l) const { return l.instruction.address; }
         std::optional<Address> operator()(const DataLine& l) const { return l.address; }
         std::optional<Address> operator()(const SystemCallLine& l) const { return l.address; }
+        std::optional<Address> operator()(const JumpTableLine& l) const { return l.address; }
         std::optional<Address> operator()(const HeaderLine& l) const { return l.address; }
         std::optional<Address> operator()(const EndLine& l) const { return l.address; }
         std::optional<Address> operator()(const ShellCommentLine&) const { return std::nullopt; }

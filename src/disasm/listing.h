@@ -15,11 +15,19 @@
 
 namespace kestrel {
 
+// bit, set or res on a system flag, n,(iy+d): the flag byte's name for d,
+// and the bit's name for n when the include file has one.
+struct FlagNames {
+    NameRef byte;
+    std::optional<NameRef> bit;
+};
+
 struct InstructionLine {
     Instruction instruction;
     std::optional<NameRef> name;  // for the 16-bit operand or the jump target
     // A relative jump written as an address keeps its offset as a comment.
     bool offsetComment = false;
+    std::optional<FlagNames> flag;
 };
 
 // An instruction no assembler takes (sll b, ld a,ixh, ...): one ".db" line
@@ -39,6 +47,13 @@ struct DataLine {
 // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
 // CrASH call 8D74h): the routine's address.
 struct SystemCallLine {
+    Address address = 0;
+    std::uint16_t word = 0;
+    std::optional<NameRef> name;
+};
+
+// A word of a jump table that Trace Code found: the address of code.
+struct JumpTableLine {
     Address address = 0;
     std::uint16_t word = 0;
     std::optional<NameRef> name;
@@ -87,11 +102,19 @@ struct EndLine {
     Address address = 0;
 };
 
-using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCallLine, HeaderLine, ShellCommentLine,
-                          BlankLine, EndLine>;
+using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCallLine, JumpTableLine, HeaderLine,
+                          ShellCommentLine, BlankLine, EndLine>;
 
 // The address a line stands at, for the labels placed above it.
 std::optional<Address> lineAddress(const Line& line);
+
+// How many of the program's bytes Trace Code found to be code, found to be
+// data (system call words, jump tables), and reached by no path.
+struct TraceCounts {
+    std::size_t code = 0;
+    std::size_t data = 0;
+    std::size_t unknown = 0;
+};
 
 struct Listing {
     Address origin = 0;
@@ -100,6 +123,7 @@ struct Listing {
     SymbolTable symbols;
     std::size_t instructionCount = 0;  // undocumented ones too
     std::size_t dataByteCount = 0;
+    std::optional<TraceCounts> traced;  // with Trace Code only
 };
 
 }  // namespace kestrel

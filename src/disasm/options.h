@@ -18,6 +18,9 @@ struct DisassemblyOptions {
     // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
     // CrASH call 8D74h) is a named ".dw", not decoded as instructions.
     bool systemCalls = true;
+    // Before the passes, the paths from the program's entry points are
+    // followed: the bytes they reach are code, never data.
+    bool traceCode = false;
     DataFormat dataFormat = DataFormat::Hex;
 };
 

@@ -1,21 +1,9 @@
 #include "disasm/pass.h"
 
 #include "base/hex.h"
+#include "disasm/system_calls.h"
 
 namespace kestrel {
-
-namespace {
-
-// The calls a routine's address follows: on the TI-83 Plus rst 28h (bcall)
-// and call 50h (bjump), in a TI-82 CrASH program call 8D74h (ROM_CALL).
-bool callsSystem(const ProgramKind& kind, const Instruction& insn) {
-    const bool call = insn.length == 3 && insn.bytes[0] == 0xCD;
-    if (kind.calculator == Calculator::TI83Plus)
-        return (insn.length == 1 && insn.bytes[0] == 0xEF) || (call && insn.word == 0x0050);
-    return kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash && call && insn.word == 0x8D74;
-}
-
-}  // namespace
 
 AddressSet programAddresses(const DisassemblyInput& input) {
     return AddressSet(input.origin, input.image.body.size());
@@ -40,6 +28,7 @@ Pass::Pass(const DisassemblyInput& input, int number, Targets& targets, PassObse
 bool Pass::run() {
     observer_.passStarted(number_);
     shellHeader();
+    if (number_ == 1 && opt_.traceCode) traceProgram();
     while (remaining() > 0) {
         if (observer_.stopRequested()) return false;
         observer_.reached(pc_, number_);
@@ -51,13 +40,14 @@ bool Pass::run() {
 }
 
 void Pass::step() {
+    if (tracedStep()) return;
     const auto bytes = rest();
     if (anyRowFits(in_.table, bytes)) {
         // Pass 2 writes data where pass 1 found it loaded, and goes on with
         // data while a line is open or a run of data has not ended.
         if (number_ == 2 && (targets_.data.contains(pc_) || lineOpen_ || dataRun_)) return dataStep();
         dataItems_ = 0;
-        if (const auto insn = decode(in_.table, bytes, pc_)) return instructionStep(*insn);
+        if (const auto insn = decode(in_.table, bytes, pc_); insn && !crossesTrace(*insn)) return instructionStep(*insn);
     }
     dataStep();
 }
@@ -66,6 +56,7 @@ void Pass::finish() {
     // A line of numbers open at the end is followed by an empty line.
     if (lineOpen_ && !inString_) listing_.lines.emplace_back(BlankLine{});
     listing_.lines.emplace_back(EndLine{pc_});
+    if (targets_.trace) listing_.traced = targets_.trace->counts();
     if (!opt_.labels) unnameLabels();
 }
 
@@ -92,7 +83,7 @@ void Pass::instructionStep(const Instruction& insn) {
         listing_.lines.emplace_back(UndocumentedLine{insn});
         return;
     }
-    InstructionLine line{insn, std::nullopt, false};
+    InstructionLine line{insn, std::nullopt, false, std::nullopt};
     if (row.slot != OperandSlot::Index) {
         std::optional<Address> operand;
         if (insn.target) operand = *insn.target;
@@ -100,29 +91,79 @@ void Pass::instructionStep(const Instruction& insn) {
         if (operand) {
             line.name = equateFor(*operand);
             if (!line.name) line.name = labelFor(insn, *operand);
+            // Code is entered at names of its own: only data is named from an area.
+            if (!line.name && !row.relative && !row.roles.jumpOrCall) line.name = areaName(*operand);
             line.offsetComment = row.relative && (!opt_.labels || !line.name);
         }
     }
+    if (row.slot == OperandSlot::Index) line.flag = flagNames(insn);
     listing_.lines.emplace_back(std::move(line));
     if (callsSystem(in_.image.kind, insn)) systemCall();
 }
 
-std::optional<NameRef> Pass::equateFor(Address value) {
-    if (!in_.equates) return std::nullopt;
+// The include file, when the run has one; a missing one is said once.
+const EquateTable* Pass::equates() {
+    if (!in_.equates) return nullptr;
     if (in_.equates->isMissing()) {
         if (!notice_.said) observer_.equatesMissing(in_.equates->missingFile());
         notice_.said = true;
-        return std::nullopt;
+        return nullptr;
     }
-    if (value < 0 || value > 0xFFFF) return std::nullopt;
+    return in_.equates;
+}
+
+std::optional<NameRef> Pass::equateFor(Address value) {
+    const EquateTable* table = equates();
+    if (!table || value < 0 || value > 0xFFFF) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
     if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef{NameRef::Of::Equate, it->second};
-    const Equate* equate = in_.equates->find(key);
+    const Equate* equate = table->find(key);
     if (!equate) return std::nullopt;
+    const auto name = useEquate(equate->name, key);
+    if (name) equateIndex_.emplace(key, name->index);
+    return name;
+}
+
+// An address inside a system RAM area is named from the area's start. The
+// program's own addresses are not: they get labels.
+std::optional<NameRef> Pass::areaName(Address value) {
+    const EquateTable* table = equates();
+    if (!table || value < 0 || value > 0xFFFF || (value >= in_.origin && value <= end_)) return std::nullopt;
+    const auto area = table->area(static_cast<std::uint16_t>(value));
+    if (!area) return std::nullopt;
+    auto name = useEquate(area->start->name, area->start->value);
+    if (name) name->offset = area->offset;
+    return name;
+}
+
+// bit, set and res n,(iy+d): iy points at the system flags, so d names a
+// flag byte and n one of its bits.
+std::optional<FlagNames> Pass::flagNames(const Instruction& insn) {
+    const std::uint8_t op = insn.bytes[3];
+    const bool onIy = insn.row->displacementInOpcode && insn.bytes[0] == 0xFD;
+    if (!onIy || op < 0x40 || *insn.displacement > 0x7F) return std::nullopt;  // rotates and shifts below 40h
+    const EquateTable* table = equates();
+    if (!table) return std::nullopt;
+    const int bit = (op >> 3) & 7;
+    const FlagByte* flag = table->flagByte(*insn.displacement, bit);
+    if (!flag) return std::nullopt;
+    const auto byte = useEquate(flag->name, flag->offset);
+    if (!byte) return std::nullopt;
+    FlagNames names{*byte, std::nullopt};
+    if (!flag->bits[bit].empty()) names.bit = useEquate(flag->bits[bit], static_cast<std::uint16_t>(bit));
+    return names;
+}
+
+// A name the finished files define, each once: a name already defined with
+// another value is not used again.
+std::optional<NameRef> Pass::useEquate(const std::string& name, std::uint16_t value) {
     auto& used = listing_.symbols.equates;
-    equateIndex_.emplace(key, used.size());
-    used.push_back({equate->name, equate->value});
-    return NameRef{NameRef::Of::Equate, used.size() - 1};
+    const auto [it, added] = equateByName_.try_emplace(name, used.size());
+    if (added)
+        used.push_back({name, value});
+    else if (used[it->second].value != value)
+        return std::nullopt;
+    return NameRef{NameRef::Of::Equate, it->second};
 }
 
 // A jump, call or relative target inside the program becomes LabelN, a
@@ -130,10 +171,13 @@ std::optional<NameRef> Pass::equateFor(Address value) {
 // first name it got.
 std::optional<NameRef> Pass::labelFor(const Instruction& insn, Address a) {
     const InstructionRow& row = *insn.row;
-    bool relative = row.relative;
-    // Without Find Data, loaded addresses are named like jump targets.
-    bool jump = row.roles.jumpOrCall || (!opt_.findData && row.roles.loadAddress);
-    bool load = opt_.findData && row.roles.loadAddress;
+    // Without Find Data, loaded addresses are named like jump targets; so
+    // are those where Trace Code found an instruction.
+    const bool load = opt_.findData && row.roles.loadAddress && !tracedInstruction(a);
+    return targetName(a, row.relative, row.roles.jumpOrCall || (row.roles.loadAddress && !load), load);
+}
+
+std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, bool load) {
     if (!relative && !jump && !load) return std::nullopt;
 
     bool isNew = true;
@@ -169,7 +213,7 @@ std::optional<NameRef> Pass::labelFor(const Instruction& insn, Address a) {
 // line, named where it can be.
 void Pass::systemCall() {
     if (!opt_.systemCalls) return;
-    if (remaining() < 2) return;
+    if (remaining() < 2 || !traceAllowsCallWord()) return;
     const auto word = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
     const auto name = equateFor(word);
     listing_.lines.emplace_back(SystemCallLine{pc_, word, name});
@@ -192,6 +236,7 @@ NameRef Pass::dataLabel(Address address, LabelKind kind, int number) {
 
 // The code after a header is Label1, and pass 1's first code target.
 NameRef Pass::codeLabelOne(Address address) {
+    codeStarts_.push_back(address);
     if (number_ == 1) {
         targets_.code.clear();
         targets_.code.add(address);
@@ -201,7 +246,7 @@ NameRef Pass::codeLabelOne(Address address) {
 }
 
 std::optional<Listing> disassemble(const DisassemblyInput& input, PassObserver& observer) {
-    Targets targets{programAddresses(input), programAddresses(input)};
+    Targets targets{programAddresses(input), programAddresses(input), std::nullopt};
     MissingEquatesNotice notice;
     {
         Pass first(input, 1, targets, observer, notice);

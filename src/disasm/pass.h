@@ -1,10 +1,14 @@
 // One pass over the program: what it keeps while it walks the bytes.
 #pragma once
 
+#include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "disasm/address_set.h"
+#include "disasm/code_trace.h"
 #include "disasm/disassembler.h"
 
 namespace kestrel {
@@ -14,6 +18,7 @@ namespace kestrel {
 struct Targets {
     AddressSet data;
     AddressSet code;
+    std::optional<CodeMap> trace;  // with Trace Code: made at pass 1's start
 };
 
 // The program's addresses, for the sets of a disassembly.
@@ -42,9 +47,22 @@ private:
 
     // Instructions and their names (pass.cpp).
     void instructionStep(const Instruction& insn);
+    const EquateTable* equates();
     std::optional<NameRef> equateFor(Address value);
+    std::optional<NameRef> areaName(Address value);
+    std::optional<FlagNames> flagNames(const Instruction& insn);
+    std::optional<NameRef> useEquate(const std::string& name, std::uint16_t value);
     std::optional<NameRef> labelFor(const Instruction& insn, Address operand);
+    std::optional<NameRef> targetName(Address a, bool relative, bool jump, bool load);
     void systemCall();
+
+    // Trace Code (traced_steps.cpp).
+    void traceProgram();
+    bool tracedStep();
+    void jumpTableStep();
+    bool crossesTrace(const Instruction& insn) const;
+    bool traceAllowsCallWord() const;
+    bool tracedInstruction(Address a) const;
 
     // Data lines (data_lines.cpp).
     void dataStep();
@@ -52,6 +70,7 @@ private:
     void closeDataLine();
     DataLine& openLine();
     bool nextIsKnown() const;
+    bool jumpsToNext() const;
 
     // Shell headers (shell_headers.cpp).
     void shellHeader();
@@ -93,8 +112,10 @@ private:
     AddressSet labelled_ = programAddresses(in_);
     std::unordered_map<Address, std::size_t> firstLabelAt_;
     std::unordered_map<std::uint16_t, std::size_t> equateIndex_;
+    std::unordered_map<std::string, std::size_t> equateByName_;
     int labelCount_ = 0;
     int stringCount_ = 0;
+    std::vector<Address> codeStarts_;  // where the shell header says the code starts
 
     // The data line being written.
     bool lineOpen_ = false;  // it holds items and takes more

@@ -36,8 +36,10 @@ void Pass::shellHeader() {
     if (kind.calculator == Calculator::TI82) return ti82Description();
     switch (kind.shell) {
     case ShellKind::IonFile:
-        // The description of an ION program stands three bytes in.
+        // The description of an ION program stands three bytes in; the
+        // shell runs the program from the target of its jr nc.
         dataLabel(pc_ + 3, LabelKind::Description);
+        if (bytes_.size() >= 3) codeStarts_.push_back(pc_ + 3 + static_cast<std::int8_t>(bytes_[2]));
         return;
     case ShellKind::IonModule:
         return ionModule();
@@ -211,7 +213,10 @@ void Pass::descriptionString() {
 void Pass::codeStart() {
     if (remaining() == 0) return;
     if (number_ == 1) targets_.code.add(pc_);
-    if (!isLabelled(pc_)) codeLabelOne(pc_);
+    if (isLabelled(pc_))
+        codeStarts_.push_back(pc_);
+    else
+        codeLabelOne(pc_);
     dataRun_ = false;
 }
 

@@ -36,10 +36,13 @@ struct SymbolTable {
     std::vector<UsedEquate> equates;  // in the order first used
 };
 
-// A name an operand is written with.
+// A name an operand is written with, and what is added to it: an address
+// inside a system RAM area is its start's name plus the distance
+// (plotSScreen+1).
 struct NameRef {
     enum class Of { Label, Equate } of = Of::Label;
     std::size_t index = 0;
+    std::uint16_t offset = 0;
 };
 
 }  // namespace kestrel

@@ -44,9 +44,8 @@ void readOperand(const InstructionRow& row, Instruction& insn) {
 
 bool anyRowFits(const InstructionTable& table, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return false;
-    for (const InstructionRow& row : table.rowsStartingWith(bytes[0]))
-        if (bytes.size() >= static_cast<std::size_t>(row.length)) return true;
-    return false;
+    const int shortest = table.shortestStartingWith(bytes[0]);
+    return shortest > 0 && bytes.size() >= static_cast<std::size_t>(shortest);
 }
 
 std::optional<Instruction> decode(const InstructionTable& table, std::span<const std::uint8_t> bytes,
@@ -56,14 +55,14 @@ std::optional<Instruction> decode(const InstructionTable& table, std::span<const
         const InstructionRow& row = *candidate;
         const auto length = static_cast<std::size_t>(row.length);
         // An instruction cut off by the end of the program is not one.
-        if (length == 0 || length > 4 || bytes.size() < length || length < row.opcode.size()) continue;
-        if (row.displacementInOpcode && length < 4) continue;
+        if (bytes.size() < length) continue;
         if (!opcodeMatches(row, bytes)) continue;
         Instruction insn;
         insn.row = &row;
         insn.address = address;
         insn.length = row.length;
-        for (std::size_t i = 0; i < length; ++i) insn.bytes[i] = bytes[i];
+        // A fixed count of four, so that no call to memcpy copies them.
+        for (std::size_t i = 0; i < insn.bytes.size(); ++i) insn.bytes[i] = i < length ? bytes[i] : 0;
         readOperand(row, insn);
         return insn;
     }

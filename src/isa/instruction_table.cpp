@@ -1,9 +1,7 @@
 #include "isa/instruction_table.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
-#include <optional>
 
 #include "base/files.h"
 #include "base/hex.h"
@@ -17,131 +15,288 @@ namespace {
 // The opcode lists that sort instructions by the opcode's first byte. A
 // byte counts when its two digits stand anywhere in a list, so "D2" and
 // "D4" (inside DD22 and ED4B) count as loads too.
-const char* const kJumpAndCallList = "DC FC D4 CD C4 F4 EC E4 CC C3 DA FA D2 C2 EA E2 CA F2";
-const char* const kLoadList =
+constexpr std::string_view kJumpAndCallList = "DC FC D4 CD C4 F4 EC E4 CC C3 DA FA D2 C2 EA E2 CA F2";
+constexpr std::string_view kLoadList =
     "3A ED4B 01 ED5B 11 2A 21 DD2A DD21 FD21 FD2A ED7B 31 32 ED43 ED53 22 DD22 FD22 ED73";
 
-OperandRoles rolesOf(std::uint8_t firstByte) {
-    const std::string digits = hexDigits(firstByte, 2);
-    return {std::string_view(kJumpAndCallList).find(digits) != std::string_view::npos,
-            std::string_view(kLoadList).find(digits) != std::string_view::npos};
-}
-
-// Table columns: the template in 1 to 16 (13 of them printed), the opcode
-// digits in 17 to 22, the length as the row's 24th character.
-constexpr std::size_t kRowWidth = 24;
-constexpr std::size_t kTextWidth = 13;
-constexpr std::size_t kOpcodeColumn = 16;
-constexpr std::size_t kOpcodeWidth = 6;
-
-bool parseOpcode(std::string_view digits, std::vector<std::uint8_t>& out) {
-    if (digits.empty() || digits.size() % 2 != 0) return false;
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        const int value = hexPairValue(digits[i], digits[i + 1]);
-        if (value < 0) return false;
-        out.push_back(static_cast<std::uint8_t>(value));
+// The roles of every first byte, worked out when Kestrel is compiled.
+constexpr std::array<OperandRoles, 256> kRoles = [] {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    std::array<OperandRoles, 256> roles{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        const char pair[2] = {digits[b >> 4], digits[b & 15]};
+        const std::string_view text(pair, 2);
+        roles[b] = {kJumpAndCallList.find(text) != std::string_view::npos,
+                    kLoadList.find(text) != std::string_view::npos};
     }
-    return true;
+    return roles;
+}();
+
+// A template's text is printed in 13 columns.
+constexpr std::size_t kTextWidth = 13;
+constexpr std::size_t kLongestOpcode = 3;
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isText(char c) { return c == '\t' || (c >= ' ' && c <= '~'); }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
+    return s;
 }
 
-void findSlot(std::string_view row, InstructionRow& r) {
-    auto at = [&](const char* marker) { return row.find(marker); };
-    const auto index = at("x*)") != std::string::npos ? at("x*)") : at("y*)");
-    if (r.length == 4 && index != std::string::npos) {
-        r.indexWithByte = at(",* ") != std::string::npos;
+// Takes the last field off a trimmed text and returns it: the fields are
+// found from the end, as the template has blanks inside it.
+std::string_view takeLastField(std::string_view& s) {
+    std::size_t start = s.size();
+    while (start > 0 && !isBlank(s[start - 1])) --start;
+    const std::string_view field = s.substr(start);
+    s = trimmed(s.substr(0, start));
+    return field;
+}
+
+// A field as a message shows it: in quotes, a long one cut short.
+std::string quoted(std::string_view field) {
+    constexpr std::size_t kLongest = 16;
+    std::string out = "\"";
+    out += field.substr(0, kLongest);
+    if (field.size() > kLongest) out += "...";
+    out += '"';
+    return out;
+}
+
+// Why the opcode field is no opcode, or "" when it is one (and r has it).
+std::string readOpcode(std::string_view digits, InstructionRow& r) {
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigitValue(c) >= 0; }))
+        return "opcode " + quoted(digits) + " is not hexadecimal digits";
+    if (digits.size() % 2 != 0) return "opcode " + quoted(digits) + " has an odd number of digits";
+    if (digits.size() > 2 * kLongestOpcode) return "opcode " + quoted(digits) + " is longer than 3 bytes";
+    r.opcode.count = static_cast<std::uint8_t>(digits.size() / 2);
+    for (std::size_t i = 0; i < r.opcode.size(); ++i)
+        r.opcode.bytes[i] =
+            static_cast<std::uint8_t>(hexDigitValue(digits[2 * i]) * 16 + hexDigitValue(digits[2 * i + 1]));
+    return {};
+}
+
+// Why the template is none, or "" when it is one (and r has its text).
+std::string readTemplate(std::string_view templ, InstructionRow& r) {
+    if (templ.size() > kTextWidth) return "template " + quoted(templ) + " is longer than 13 characters";
+    const char first = templ.front();
+    if (!(first >= 'a' && first <= 'z') && !(first >= 'A' && first <= 'Z'))
+        return "template " + quoted(templ) + " does not start with a mnemonic";
+    std::array<char, kTextWidth> text;
+    text.fill(' ');
+    for (std::size_t i = 0; i < templ.size(); ++i) {
+        const char c = templ[i];
+        if (!isText(c)) return "template holds a byte that is not text";
+        text[i] = c == '\t' ? ' ' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    r.text.assign(text.data(), text.size());
+    return {};
+}
+
+bool isJrOrDjnz(const std::string& text) {
+    return text.find("jr") != std::string::npos || text.find("djnz") != std::string::npos;
+}
+
+// Where the operand goes, by what stands around each *: "(*)", " * ",
+// "x*)" or "y*)", ",* ". The first of these kinds present wins, in this
+// order; each marker is the position of the character before the *. The
+// template's column goes on in blanks after the text.
+void findSlot(std::string_view text, int stars, InstructionRow& r) {
+    constexpr auto none = std::string_view::npos;
+    std::size_t paren = none, blank = none, ix = none, iy = none, comma = none;
+    for (std::size_t star = text.find('*'); star != none; star = text.find('*', star + 1)) {
+        const char before = star > 0 ? text[star - 1] : '\0';
+        const char after = star + 1 < text.size() ? text[star + 1] : ' ';
+        std::size_t* kind = before == '(' && after == ')'   ? &paren
+                            : before == ' ' && after == ' ' ? &blank
+                            : before == 'x' && after == ')' ? &ix
+                            : before == 'y' && after == ')' ? &iy
+                            : before == ',' && after == ' ' ? &comma
+                                                            : nullptr;
+        if (kind && *kind == none) *kind = star - 1;
+    }
+    const std::size_t index = ix != none ? ix : iy;
+    if (index != none) {
+        r.indexWithByte = stars == 2 && comma != none;
         r.displacementInOpcode = !r.indexWithByte && r.opcode.size() == 3;
     }
-    struct Candidate {
-        std::size_t position;
-        OperandSlot slot;
-    };
-    // The first kind present wins, in this order.
-    for (const Candidate c : {Candidate{at("(*)"), OperandSlot::InParentheses},
-                              Candidate{at(" * "), OperandSlot::AfterBlank},
-                              Candidate{index, OperandSlot::Index},
-                              Candidate{at(",* "), OperandSlot::AfterComma}}) {
-        if (c.position == std::string::npos) continue;
-        r.slot = c.slot;
-        r.marker = c.position;
+    for (const auto& [position, slot] :
+         {std::pair{paren, OperandSlot::InParentheses}, std::pair{blank, OperandSlot::AfterBlank},
+          std::pair{index, OperandSlot::Index}, std::pair{comma, OperandSlot::AfterComma}}) {
+        if (position == none) continue;
+        r.slot = slot;
+        r.marker = position;
         break;
     }
     if (r.indexWithByte || r.displacementInOpcode) {
         r.slot = OperandSlot::Index;
         r.marker = index;
     }
-    r.relative = r.length == 2 && (r.text.find("jr") != std::string::npos || r.text.find("djnz") != std::string::npos) &&
-                 (r.slot == OperandSlot::AfterBlank || r.slot == OperandSlot::AfterComma);
+    r.relative =
+        r.length == 2 && isJrOrDjnz(r.text) && (r.slot == OperandSlot::AfterBlank || r.slot == OperandSlot::AfterComma);
+}
+
+// Why the length disagrees with the opcode and the template's operands, or
+// "" when it agrees: a displacement is one byte, ld (ix+d),n has two, any
+// other operand one or two, and jr and djnz take a one-byte offset.
+std::string lengthProblem(const InstructionRow& r, int stars) {
+    const int opcodeBytes = static_cast<int>(r.opcode.size());
+    const int operandBytes = r.length - opcodeBytes;
+    auto disagree = [&](const char* operands) {
+        return "length " + std::to_string(r.length) + " but an opcode of " + std::to_string(opcodeBytes) +
+               (opcodeBytes == 1 ? " byte and " : " bytes and ") + operands;
+    };
+    if (stars == 0) return operandBytes == 0 ? std::string() : disagree("no operand (*)");
+    if (stars > 2 || r.slot == OperandSlot::None || (stars == 2 && !r.indexWithByte))
+        return "template " + quoted(std::string_view(r.text).substr(0, r.text.find_last_not_of(' ') + 1)) + " has an operand (*) where none can stand";
+    if (r.slot == OperandSlot::Index) {
+        if (r.indexWithByte) return operandBytes == 2 ? std::string() : disagree("a displacement and a byte");
+        return operandBytes == 1 ? std::string() : disagree("a displacement");
+    }
+    if (isJrOrDjnz(r.text)) return operandBytes == 1 ? std::string() : disagree("a one-byte offset");
+    return operandBytes == 1 || operandBytes == 2 ? std::string() : disagree("one operand");
+}
+
+// Why the row's text (without its comment) is no row, or "" when it is one
+// (and r holds it).
+std::string readFields(std::string_view rest, InstructionRow& r) {
+    rest = trimmed(rest);
+    const std::string_view length = takeLastField(rest);
+    const std::string_view opcode = takeLastField(rest);
+    if (rest.empty()) return "a row is a template, an opcode and a length";
+    if (length.size() != 1 || length[0] < '0' || length[0] > '9')
+        return "length " + quoted(length) + " is not a number from 1 to 4";
+    r.length = length[0] - '0';
+    if (r.length < 1 || r.length > 4) return "length " + std::string(length) + ": an instruction has 1 to 4 bytes";
+    if (std::string problem = readOpcode(opcode, r); !problem.empty()) return problem;
+    if (std::string problem = readTemplate(rest, r); !problem.empty()) return problem;
+    r.roles = kRoles[r.opcode.front()];
+    const int stars = static_cast<int>(std::count(r.text.begin(), r.text.end(), '*'));
+    if (stars > 0) findSlot(r.text, stars, r);
+    return lengthProblem(r, stars);
+}
+
+// Why the row is none, or "" when it is one (and r holds it). A byte that
+// is not text, in whatever field, is what the message names.
+std::string readRow(std::string_view row, InstructionRow& r) {
+    std::string problem = readFields(row, r);
+    if (problem.empty()) return problem;
+    if (const auto bad = std::find_if_not(row.begin(), row.end(), isText); bad != row.end())
+        return "a byte that is not text (" + hexDigits(static_cast<unsigned char>(*bad), 2) + "h)";
+    return problem;
 }
 
 }  // namespace
 
-InstructionTable InstructionTable::parse(const std::string& text, const std::string& undocumentedText) {
+struct InstructionTable::Source {
+    std::string_view text;
+    std::string name;
+};
+
+InstructionTable InstructionTable::parse(std::string_view text, std::string_view undocumentedText) {
+    return build({text, "tasm80.tab"}, {undocumentedText, "undocumented.tab"});
+}
+
+InstructionTable InstructionTable::build(const Source& documented, const Source& undocumented) {
+    std::vector<InstructionRow> rows;
+    rows.reserve(1400);  // the project's two files hold 1268 rows
+    for (const Source* source : {&documented, &undocumented}) {
+        const auto lines = splitLines(source->text);
+        for (std::size_t n = 0; n < lines.size(); ++n) {
+            // Blank lines and comments hold no row.
+            const std::string_view row = lines[n].substr(0, lines[n].find(';'));
+            if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
+            InstructionRow& r = rows.emplace_back();
+            if (const std::string problem = readRow(row, r); !problem.empty())
+                throw RunError("Bad instruction table " + source->name + " line " + std::to_string(n + 1) + ": " +
+                               problem);
+            r.undocumented = source == &undocumented;
+        }
+    }
+    // Sorted by first byte; within one, the rows stay in the files' order.
     InstructionTable table;
-    table.addRows(text, false);
-    table.addRows(undocumentedText, true);
-    table.indexSecondBytes();
+    for (const InstructionRow& r : rows) ++table.firstStart_[r.opcode.front() + 1];
+    for (std::size_t b = 0; b < 256; ++b) table.firstStart_[b + 1] += table.firstStart_[b];
+    auto next = table.firstStart_;
+    table.rows_.resize(rows.size());
+    for (InstructionRow& r : rows) table.rows_[next[r.opcode.front()]++] = std::move(r);
+    table.index();
     return table;
 }
 
-void InstructionTable::addRows(const std::string& text, bool undocumented) {
-    for (const std::string_view line : splitLines(text)) {
-        const std::string_view row = line.substr(0, kRowWidth);
-        if (row.size() <= kOpcodeColumn) continue;
-        std::string_view digits = row.substr(kOpcodeColumn, kOpcodeWidth);
-        while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-        InstructionRow r;
-        if (!parseOpcode(digits, r.opcode)) continue;  // a comment or a heading
-        if (std::isdigit(static_cast<unsigned char>(row.back()))) r.length = row.back() - '0';
-        r.text = row.substr(0, kTextWidth);
-        for (char& c : r.text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        findSlot(row, r);
-        r.roles = rolesOf(r.opcode.front());
-        r.undocumented = undocumented;
-        byFirstByte_[r.opcode.front()].push_back(std::move(r));
-    }
-}
-
-void InstructionTable::indexSecondBytes() {
+void InstructionTable::index() {
+    candidates_.reserve(2 * rows_.size());
+    for (const InstructionRow& row : rows_) candidates_.push_back(&row);
     for (std::size_t first = 0; first < 256; ++first) {
-        const auto& rows = byFirstByte_[first];
-        for (const InstructionRow& row : rows) allByFirstByte_[first].push_back(&row);
-        const bool prefix = std::any_of(rows.begin(), rows.end(), [](const InstructionRow& r) { return r.opcode.size() > 1; });
+        const auto rows = rowsStartingWith(static_cast<std::uint8_t>(first));
+        int shortest = 0;
+        for (const InstructionRow& row : rows) shortest = shortest == 0 ? row.length : std::min(shortest, row.length);
+        shortest_[first] = static_cast<std::uint8_t>(shortest);
+        const bool prefix =
+            std::any_of(rows.begin(), rows.end(), [](const InstructionRow& r) { return r.opcode.size() > 1; });
         if (!prefix) continue;
-        auto& bySecond = *(bySecondByte_[first] = std::make_unique<std::array<RowList, 256>>());
+        // A row of the lone prefix byte stands in every second byte's list.
+        auto& start = secondStart_.emplace_back();
+        start.fill(0);
         for (const InstructionRow& row : rows) {
             if (row.opcode.size() > 1) {
-                bySecond[row.opcode[1]].push_back(&row);
+                ++start[row.opcode[1] + 1];
                 continue;
             }
-            for (RowList& list : bySecond) list.push_back(&row);
+            for (std::size_t second = 0; second < 256; ++second) ++start[second + 1];
         }
+        start[0] = static_cast<std::uint32_t>(candidates_.size());
+        for (std::size_t second = 0; second < 256; ++second) start[second + 1] += start[second];
+        auto next = start;
+        candidates_.resize(start[256]);
+        for (const InstructionRow& row : rows) {
+            if (row.opcode.size() > 1) {
+                candidates_[next[row.opcode[1]]++] = &row;
+                continue;
+            }
+            for (std::size_t second = 0; second < 256; ++second) candidates_[next[second]++] = &row;
+        }
+        prefixSlot_[first] = static_cast<std::uint16_t>(secondStart_.size());
     }
 }
 
 std::span<const InstructionRow* const> InstructionTable::candidates(std::span<const std::uint8_t> bytes) const {
-    const auto& bySecond = bySecondByte_[bytes[0]];
-    if (bySecond && bytes.size() >= 2) return (*bySecond)[bytes[1]];
-    return allByFirstByte_[bytes[0]];
+    const std::uint8_t first = bytes[0];
+    if (const std::uint16_t slot = prefixSlot_[first]; slot != 0 && bytes.size() >= 2) {
+        const auto& start = secondStart_[slot - 1];
+        return std::span(candidates_).subspan(start[bytes[1]], start[bytes[1] + 1] - start[bytes[1]]);
+    }
+    return std::span(candidates_).subspan(firstStart_[first], firstStart_[first + 1] - firstStart_[first]);
 }
 
 InstructionTable InstructionTable::load(const std::string& path) {
-    const auto content = readWholeFile(path);
-    if (!content) throw RunError("cannot read the instruction table " + path);
+    const FileRead table = readRegularFile(path, kLargestTextFile);
+    if (const std::string why = readProblem(table); !why.empty())
+        throw RunError("cannot read the instruction table " + path + ": " + why);
+    // The undocumented rows are there when their file is.
     const std::string undocumentedPath = (std::filesystem::path(path).parent_path() / "undocumented.tab").string();
-    std::optional<std::string> undocumented;
-    if (std::filesystem::exists(undocumentedPath)) {
-        undocumented = readWholeFile(undocumentedPath);
-        if (!undocumented) throw RunError("cannot read the instruction table " + undocumentedPath);
+    FileRead undocumented = readRegularFile(undocumentedPath, kLargestTextFile);
+    std::error_code ec;
+    if (const std::string why = readProblem(undocumented); !why.empty()) {
+        if (std::filesystem::exists(undocumentedPath, ec))
+            throw RunError("cannot read the instruction table " + undocumentedPath + ": " + why);
+        undocumented.content.clear();
     }
-    InstructionTable table = parse(*content, undocumented.value_or(""));
-    if (table.size() == 0) throw RunError("the instruction table " + path + " is empty");
-    return table;
-}
-
-std::size_t InstructionTable::size() const {
-    std::size_t n = 0;
-    for (const auto& rows : byFirstByte_) n += rows.size();
-    return n;
+    InstructionTable rows = build({table.content, path}, {undocumented.content, undocumentedPath});
+    // Every byte starts some Z80 instruction or is a prefix: a byte without
+    // a row of its own is what a table cut short or half deleted shows.
+    std::vector<std::uint8_t> missing;
+    for (std::size_t b = 0; b < 256; ++b) {
+        const auto first = rows.rowsStartingWith(static_cast<std::uint8_t>(b));
+        if (first.empty() || first.front().undocumented) missing.push_back(static_cast<std::uint8_t>(b));
+    }
+    if (missing.size() == 256) throw RunError("Bad instruction table " + path + ": no instruction rows");
+    if (!missing.empty())
+        throw RunError("Bad instruction table " + path + ": no row for the opcode byte " + hexDigits(missing[0], 2) +
+                       "h (is the file cut short?)");
+    return rows;
 }
 
 }  // namespace kestrel

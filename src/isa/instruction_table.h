@@ -4,10 +4,10 @@
 #pragma once
 
 #include <array>
-#include <memory>
-#include <span>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestrel {
@@ -28,14 +28,26 @@ struct OperandRoles {
     bool loadAddress = false;
 };
 
+// The opcode's 1 to 3 bytes, kept in the row itself.
+struct Opcode {
+    std::array<std::uint8_t, 3> bytes{};
+    std::uint8_t count = 0;
+
+    std::size_t size() const { return count; }
+    std::uint8_t operator[](std::size_t i) const { return bytes[i]; }
+    std::uint8_t front() const { return bytes[0]; }
+    const std::uint8_t* begin() const { return bytes.data(); }
+    const std::uint8_t* end() const { return bytes.data() + count; }
+};
+
 struct InstructionRow {
-    std::string text;                  // the template as printed, 13 columns, lower case
-    std::vector<std::uint8_t> opcode;  // 1 to 3 bytes
-    int length = 0;                    // bytes of the whole instruction
+    std::string text;  // the template as printed, 13 columns, lower case
+    Opcode opcode;
+    int length = 0;  // bytes of the whole instruction, 1 to 4
     OperandSlot slot = OperandSlot::None;
-    std::size_t marker = 0;            // position in text of the slot's "(", " ", "," or "x"/"y"
-    bool relative = false;             // jr and djnz: the operand is a target
-    bool indexWithByte = false;        // ld (ix+d),n: a byte follows the displacement
+    std::size_t marker = 0;      // position in text of the slot's "(", " ", "," or "x"/"y"
+    bool relative = false;       // jr and djnz: the operand is a target
+    bool indexWithByte = false;  // ld (ix+d),n: a byte follows the displacement
     // DD CB d op and FD CB d op: the displacement stands before the last
     // opcode byte.
     bool displacementInOpcode = false;
@@ -46,34 +58,50 @@ struct InstructionRow {
 class InstructionTable {
 public:
     // Reads the table, and the undocumented rows of undocumented.tab when
-    // that file stands in the same folder; a missing, unreadable or empty
-    // table, or an unreadable undocumented.tab, throws RunError.
+    // that file stands in the same folder. Throws RunError when a file
+    // cannot be read, when a row is not one (the message names the file,
+    // the line and why), and when the table lacks a row for some first
+    // byte, as a table cut short does.
     static InstructionTable load(const std::string& path);
     // Builds the table from its text and that of the undocumented rows,
     // which come after every documented row (for tests and the loader).
-    static InstructionTable parse(const std::string& text, const std::string& undocumentedText = {});
+    // Rows are checked as load checks them, but no first byte needs a row.
+    // Each line is a row, a ";" comment or blank. A row is the template,
+    // the opcode's hexadecimal digits and the length, parted by blanks or
+    // tabs (the project's files keep TASM's columns 1, 17 and 24).
+    static InstructionTable parse(std::string_view text, std::string_view undocumentedText = {});
 
     InstructionTable() = default;
     InstructionTable(InstructionTable&&) = default;
     InstructionTable& operator=(InstructionTable&&) = default;
 
     // Rows whose first opcode byte is b, in the file's order.
-    const std::vector<InstructionRow>& rowsStartingWith(std::uint8_t b) const { return byFirstByte_[b]; }
+    std::span<const InstructionRow> rowsStartingWith(std::uint8_t b) const {
+        return std::span(rows_).subspan(firstStart_[b], firstStart_[b + 1] - firstStart_[b]);
+    }
+    // The fewest bytes an instruction starting with b takes, or 0 when no
+    // row starts with b.
+    int shortestStartingWith(std::uint8_t b) const { return shortest_[b]; }
     // The rows that can match code starting with these bytes, in the
     // file's order: after a prefix byte, only those with the same second
     // byte (or none).
     std::span<const InstructionRow* const> candidates(std::span<const std::uint8_t> bytes) const;
-    std::size_t size() const;
+    std::size_t size() const { return rows_.size(); }
 
 private:
-    void addRows(const std::string& text, bool undocumented);
-    void indexSecondBytes();
+    struct Source;
+    static InstructionTable build(const Source& documented, const Source& undocumented);
+    void index();
 
-    using RowList = std::vector<const InstructionRow*>;
-    std::array<std::vector<InstructionRow>, 256> byFirstByte_;
-    std::array<RowList, 256> allByFirstByte_;
-    // For prefix bytes (CB, DD, ED, FD): the candidates by second byte.
-    std::array<std::unique_ptr<std::array<RowList, 256>>, 256> bySecondByte_;
+    // Sorted by first byte, each byte's rows in the file's order.
+    std::vector<InstructionRow> rows_;
+    std::array<std::uint32_t, 257> firstStart_{};
+    std::array<std::uint8_t, 256> shortest_{};
+    // Every row, then for each prefix byte (a first byte with rows of two
+    // or more opcode bytes) its rows by second byte.
+    std::vector<const InstructionRow*> candidates_;
+    std::array<std::uint16_t, 256> prefixSlot_{};  // 0: no prefix, else 1 + its place in secondStart_
+    std::vector<std::array<std::uint32_t, 257>> secondStart_;
 };
 
 }  // namespace kestrel

@@ -38,15 +38,17 @@ std::string timestampText(const Timestamp& stamp) {
 }
 
 std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp) {
-    return {"",
-            " ; Disassembled by Kestrel",
-            " ; @ " + timestampText(stamp),
-            " ; Kestrel v1.6",
-            " ; Total Opcodes: " + std::to_string(listing.instructionCount),
-            " ; Total Data: " + std::to_string(listing.dataByteCount),
-            "",
-            ".end",
-            "end"};
+    std::vector<std::string> lines = {"",
+                                      " ; Disassembled by Kestrel",
+                                      " ; @ " + timestampText(stamp),
+                                      " ; Kestrel v1.6",
+                                      " ; Total Opcodes: " + std::to_string(listing.instructionCount),
+                                      " ; Total Data: " + std::to_string(listing.dataByteCount)};
+    if (const auto& t = listing.traced)
+        lines.push_back(" ; Traced Bytes: " + std::to_string(t->code) + " code, " + std::to_string(t->data) + " data, " +
+                        std::to_string(t->unknown) + " unknown");
+    lines.insert(lines.end(), {"", ".end", "end"});
+    return lines;
 }
 
 class Writer {

@@ -55,7 +55,7 @@ public:
             out += t;
             return;
         case OperandSlot::Index:
-            out.append(t, 0, m + 1);
+            appendUpToIndex(out);
             out += displacement();
             if (row_.indexWithByte)
                 (out += "), ") += byte(*insn_.byte);
@@ -84,8 +84,25 @@ public:
 private:
     std::string byte(std::uint8_t v) const { return byteText(v, format_); }
 
-    // "+05h", or "-" and the magnitude without a leading zero digit ("-5h").
+    // The template up to its index register, a system flag's bit named:
+    // "bit  3,(iy", "set  textInverse,(iy".
+    void appendUpToIndex(std::string& out) const {
+        const std::string& t = row_.text;
+        const std::size_t m = row_.marker;
+        if (!line_.flag || !line_.flag->bit) {
+            out.append(t, 0, m + 1);
+            return;
+        }
+        const std::size_t digit = t.rfind(',', m) - 1;
+        out.append(t, 0, digit);
+        out += nameText(symbols_, *line_.flag->bit);
+        out.append(t, digit + 1, m - digit);
+    }
+
+    // "+05h", or "-" and the magnitude without a leading zero digit ("-5h");
+    // "+textFlags" for a system flag byte.
     std::string displacement() const {
+        if (line_.flag) return "+" + nameText(symbols_, line_.flag->byte);
         const std::uint8_t d = *insn_.displacement;
         if (d > 127) return "-" + byteText(256u - d, format_, true);
         return "+" + byte(d);
@@ -142,7 +159,7 @@ std::string byteList(std::span<const std::uint8_t> bytes, DataFormat format) {
 // ".db" and the instruction's bytes, then what it does as a comment, with
 // numbers for its operand.
 std::string undocumentedText(const UndocumentedLine& line, DataFormat format) {
-    const InstructionLine unnamed{line.instruction, std::nullopt, false};
+    const InstructionLine unnamed{line.instruction, std::nullopt, false, std::nullopt};
     const SymbolTable noSymbols;
     std::string comment;
     InstructionText(unnamed, noSymbols, format).appendTo(comment);
@@ -226,8 +243,10 @@ std::string labelName(const Label& label) {
 }
 
 std::string nameText(const SymbolTable& symbols, const NameRef& name) {
-    if (name.of == NameRef::Of::Equate) return symbols.equates[name.index].name;
-    return labelName(symbols.labels[name.index]);
+    std::string text =
+        name.of == NameRef::Of::Equate ? symbols.equates[name.index].name : labelName(symbols.labels[name.index]);
+    if (name.offset > 0) text += "+" + offsetText(name.offset);
+    return text;
 }
 
 void appendLineText(const Line& line, const Listing& listing, DataFormat format, std::string& listingText,
@@ -253,10 +272,13 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
             appendDataItems(l, listing, format, out.listing);
             out.sourceFromListing();
         }
-        void operator()(const SystemCallLine& l) {
-            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(l.word & 0xFF), static_cast<std::uint8_t>(l.word >> 8)};
-            const std::string operand = l.name ? nameText(listing.symbols, *l.name) : addressOperand(l.word);
-            out.code(l.address, bytes, ".dw  " + operand);
+        void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
+        void operator()(const JumpTableLine& l) { word(l.address, l.word, l.name); }
+        // ".dw" and the address a word holds, by its name where it has one.
+        void word(Address address, std::uint16_t value, const std::optional<NameRef>& name) {
+            const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
+            const std::string operand = name ? nameText(listing.symbols, *name) : addressOperand(value);
+            out.code(address, bytes, ".dw  " + operand);
         }
         void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing)); }
         void operator()(const ShellCommentLine& l) {

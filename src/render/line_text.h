@@ -14,7 +14,7 @@ struct LineText {
 };
 
 // The name a reference stands for: Label7, Str3, Description, Icon, or an
-// include file's name.
+// include file's name, with what is added to it (plotSScreen+1).
 std::string nameText(const SymbolTable& symbols, const NameRef& name);
 std::string labelName(const Label& label);
 

@@ -30,4 +30,6 @@ std::string hexNumber(Address value, int minDigits) {
 
 std::string addressOperand(Address value) { return "0" + hexDigits(value, 4) + "h"; }
 
+std::string offsetText(unsigned value) { return value < 10 ? std::to_string(value) : hexNumber(value); }
+
 }  // namespace kestrel

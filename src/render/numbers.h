@@ -22,4 +22,8 @@ std::string hexNumber(Address value, int minDigits = 1);
 // digits, h (09D95h).
 std::string addressOperand(Address value);
 
+// What is added to a name to make an address: a digit alone below 10, else
+// a hexadecimal number (plotSScreen+1, appBackUpScreen+51h, plotSScreen+0A0h).
+std::string offsetText(unsigned value);
+
 }  // namespace kestrel

@@ -17,7 +17,6 @@ std::string withSeparator(const fs::path& p) {
 
 std::string findTableDir(const std::string& exeDir) {
     std::error_code ec;
-    if (fs::exists("tasm80.tab", ec)) return withSeparator(fs::current_path(ec));
     const fs::path beside = fs::path(exeDir) / "data";
     if (fs::exists(beside / "tasm80.tab", ec)) return withSeparator(beside);
     return withSeparator(fs::path(exeDir) / ".." / "share" / "kestrel");

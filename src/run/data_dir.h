@@ -5,9 +5,10 @@
 
 namespace kestrel {
 
-// The current folder when it holds tasm80.tab; otherwise the data folder
-// installed beside the executable (exeDir/data, or exeDir/../share/kestrel).
-// Returned with a trailing separator.
+// The data folder installed beside the executable: exeDir/data when it
+// holds tasm80.tab (a build folder), else exeDir/../share/kestrel. Never
+// the current folder: a tasm80.tab that happens to lie where the command
+// runs does not replace Kestrel's own. Returned with a trailing separator.
 std::string findTableDir(const std::string& exeDir);
 
 }  // namespace kestrel

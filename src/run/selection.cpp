@@ -11,11 +11,27 @@ OutputNames proposeOutputNames(const std::string& inputName) {
 
 SelectedFile selectFile(const std::string& path, const std::string& name) {
     SelectedFile selected;
-    const auto file = readWholeFile(path);
-    if (!file) return selected;
-    selected.kind = detectProgramKind(*file, name);
+    const FileRead read = readRegularFile(path, link_layout::kLargestFile);
+    if (read.outcome != FileRead::Outcome::Read) {
+        selected.status = unreadableText(read, name);
+        return selected;
+    }
+    selected.kind = detectProgramKind(read.content, name);
     if (selected.kind && selected.kind->detected) selected.status = kindStatusText(*selected.kind);
     return selected;
+}
+
+std::string unreadableText(const FileRead& read, const std::string& name) {
+    switch (read.outcome) {
+    case FileRead::Outcome::NotRegular:
+        return "Not a regular file: " + name + " is " + read.reason;
+    case FileRead::Outcome::TooLarge:
+        return "Too large for a calculator program: " + name + " holds " + std::to_string(read.size) + " bytes";
+    case FileRead::Outcome::Read:
+    case FileRead::Outcome::Failed:
+        break;
+    }
+    return "Cannot read " + name + ": " + read.reason;
 }
 
 std::string originFor(const ProgramKind& kind, const std::string& typed) {

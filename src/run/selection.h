@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/files.h"
 #include "link/link_file.h"
 
 namespace kestrel {
@@ -24,7 +25,14 @@ struct SelectedFile {
     std::string status;               // "TI-83 Program      ION File", or empty
 };
 
+// Reads the file once (nothing of one that is no regular file or is larger
+// than a link file can be) and tells what it is, or why it cannot be read.
 SelectedFile selectFile(const std::string& path, const std::string& name);
+
+// Why the file named `name` gave no bytes: "Cannot read NAME: REASON",
+// "Not a regular file: NAME is a FIFO", "Too large for a calculator
+// program: NAME holds N bytes".
+std::string unreadableText(const FileRead& read, const std::string& name);
 
 // The kind's origin when it asks for one, else the origin text given.
 std::string originFor(const ProgramKind& kind, const std::string& typed);

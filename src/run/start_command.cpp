@@ -1,8 +1,6 @@
 #include "run/start_command.h"
 
 #include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -11,8 +9,11 @@
 #include "base/hex.h"
 #include "base/run_error.h"
 #include "disasm/disassembler.h"
+#include "link/link_damage.h"
 #include "link/program_image.h"
 #include "render/document.h"
+#include "run/output_paths.h"
+#include "run/include_file.h"
 #include "run/run_observers.h"
 
 namespace kestrel {
@@ -35,12 +36,6 @@ std::string includeFileFor(const ProgramKind& kind, const RunOptions& o) {
     return {};
 }
 
-std::optional<EquateTable> loadEquates(const std::string& dataDir, const std::string& fileName) {
-    if (fileName.empty()) return std::nullopt;
-    const auto text = readWholeFile(dataDir + fileName);
-    return text ? EquateTable::parse(*text) : EquateTable::missing(fileName);
-}
-
 // The trailer's time: SOURCE_DATE_EPOCH when it is set, for outputs that
 // are the same on every run.
 Timestamp timestampNow() {
@@ -55,6 +50,23 @@ Timestamp timestampNow() {
 // Origins are read as the 32-bit numbers their digits give.
 Address originValue(const std::string& text) {
     return static_cast<std::int32_t>(leadingHexValue(text));
+}
+
+// "", or why a program of `size` bytes cannot start at the origin: its
+// addresses would run past FFFFFFFF, the most eight digits can say, and
+// wrap to 0000.
+std::string originRoomProblem(const std::string& text, std::size_t size) {
+    constexpr std::uint64_t kAddresses = std::uint64_t{1} << 32;
+    const std::uint64_t origin = leadingHexValue(text);
+    if (origin + size < kAddresses) return {};
+    return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
+           " runs past FFFFFFFF";
+}
+
+std::string joined(const std::vector<std::string>& phrases) {
+    std::string out;
+    for (const std::string& p : phrases) out += (out.empty() ? "" : "; ") + p;
+    return out;
 }
 
 void reportUnsquishing(std::size_t total, RunObserver& observer, const RunProgress& progress) {
@@ -79,29 +91,31 @@ public:
 
     RunResult start() {
         if (r_.inputName.empty()) return refuse(RunEnd::NoSelection, "Please select a file!");
-        if (!outputNamesValid(r_.inputName, r_.outputs)) return refuse(RunEnd::InvalidNames, " Invalid File Name");
+        if (const std::string problem = outputNamesProblem(r_.inputName, r_.outputs); !problem.empty())
+            return refuse(RunEnd::InvalidNames, " Invalid File Name: " + problem);
         observer_.setStatus("");
-        errno = 0;
-        const auto file = readWholeFile(r_.folder + r_.inputName);
-        if (!file)
-            return refuse(RunEnd::InvalidFile, "Cannot read " + r_.inputName + ": " + std::strerror(errno ? errno : EIO));
-        const auto kind = detectProgramKind(*file, r_.inputName);
+        const FileRead read = readRegularFile(r_.folder + r_.inputName, link_layout::kLargestFile);
+        if (read.outcome != FileRead::Outcome::Read)
+            return refuse(RunEnd::InvalidFile, unreadableText(read, r_.inputName));
+        const std::string& file = read.content;
+        const auto kind = detectProgramKind(file, r_.inputName);
         if (kind && kind->detected) observer_.setStatus(kindStatusText(*kind));
         if (!kind) return refuse(RunEnd::InvalidFile, "Not a valid file!");
         if (kind->content != Content::MachineCode) return refuse(RunEnd::InvalidFile, kindStatusText(*kind));
-        if (file->size() > link_layout::kLargestFile)
-            return refuse(RunEnd::InvalidFile, "Too large for a calculator program: " + r_.inputName + " holds " +
-                                                   std::to_string(file->size()) + " bytes");
         const std::string origin = originFor(*kind, r_.originText);
         if (const std::string problem = originProblem(origin); !problem.empty())
             return refuse(RunEnd::BadOrigin, problem);
+        const std::vector<std::string> outputs = outputPaths(r_, kind->squished && r_.options.saveUnsquished);
+        if (const auto kept = keptOutputs(r_, outputs)) return refuse(kept->end, kept->message);
+        if (const auto damage = linkFileDamage(file); !damage.empty())
+            observer_.setStatus("  " + r_.inputName + " is damaged: " + joined(damage));
 
         observer_.startClock();
         observer_.closeViewer();
         observer_.storeBrowserPosition();
         observer_.enterBusy();
         try {
-            return disassembleAndWrite(*file, *kind, originValue(origin));
+            return disassembleAndWrite(file, *kind, origin, outputs);
         } catch (const RunError& e) {
             return endWith(dynamic_cast<const InputRefused*>(&e) ? RunEnd::InvalidFile : RunEnd::Failed,
                            std::string("  ") + e.what());
@@ -109,10 +123,14 @@ public:
     }
 
 private:
-    RunResult disassembleAndWrite(const std::string& file, const ProgramKind& kind, Address origin) {
+    RunResult disassembleAndWrite(const std::string& file, const ProgramKind& kind, const std::string& originText,
+                                  const std::vector<std::string>& paths) {
         observer_.setStatus("  Stripping Headers...");
         const ProgramImage image = readProgramImage(file, kind, r_.inputName);
         observer_.setStatus("");
+        if (const std::string problem = originRoomProblem(originText, image.body.size()); !problem.empty())
+            return endWith(RunEnd::BadOrigin, problem);
+        const Address origin = originValue(originText);
         RunProgress progress{origin, origin, origin + static_cast<Address>(image.body.size()), 0,
                              r_.options.disassembly.findData};
         if (kind.squished) reportUnsquishing(image.body.size(), observer_, progress);
@@ -120,25 +138,27 @@ private:
         if (observer_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         const InstructionTable table = InstructionTable::load(r_.dataDir + "tasm80.tab");
-        const auto equates = loadEquates(r_.dataDir, includeFileFor(kind, r_.options));
+        const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
+        if (!include.equates && !include.problem.empty())
+            observer_.setStatus("  Include file " + include.name + " " + include.problem + ": no equates");
         observer_.startProgress();
         progressRunning_ = true;
         PassReporter reporter(observer_, progress, r_.options.highSpeed);
-        const auto listing = disassemble({image, origin, table, equates ? &*equates : nullptr, r_.options.disassembly},
-                                         reporter);
+        const auto listing = disassemble(
+            {image, origin, table, include.equates ? &*include.equates : nullptr, r_.options.disassembly}, reporter);
         observer_.stopProgress();
         progressRunning_ = false;
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         observer_.setStatus("Creating Labels...");
         Document doc = renderDocument(*listing, r_.options.disassembly.dataFormat, timestampNow());
-        const std::string folder = r_.outputDir.empty() ? r_.folder : r_.outputDir;
         OutputFiles outputs;
-        outputs.add(folder + r_.outputs.listing, std::move(doc.listing));
-        outputs.add(folder + r_.outputs.source, std::move(doc.source));
-        if (kind.squished && r_.options.saveUnsquished) outputs.add(folder + r_.outputs.unsquished, hexTextOf(image.body));
+        outputs.add(paths[0], std::move(doc.listing));
+        outputs.add(paths[1], std::move(doc.source));
+        if (paths.size() > 2) outputs.add(paths[2], hexTextOf(image.body));
         outputs.commit();
-        const RunResult done = endWith(RunEnd::Done, "  Done Disassembling");
+        RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
+        for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         if (r_.options.showViewer) observer_.showViewer();
         return done;
     }
@@ -171,13 +191,6 @@ std::string originProblem(const std::string& text) {
         ++digits;
     }
     return digits <= 8 ? std::string() : "Origin too long: at most 8 hexadecimal digits";
-}
-
-bool outputNamesValid(const std::string& inputName, const OutputNames& n) {
-    auto hasDot = [](const std::string& name) { return name.find('.') != std::string::npos; };
-    return hasDot(n.listing) && hasDot(n.source) && hasDot(n.unsquished) && inputName != n.listing &&
-           inputName != n.source && inputName != n.unsquished && n.listing != n.source &&
-           n.unsquished != n.listing && n.unsquished != n.source;
 }
 
 RunResult startCommand(const RunRequest& request, RunObserver& observer) { return Run(request, observer).start(); }

@@ -3,7 +3,9 @@
 // unsquished text) beside it, all or none.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "run/observer.h"
 #include "run/options.h"
@@ -18,7 +20,15 @@ struct RunRequest {
     OutputNames outputs;
     std::string dataDir;    // tasm80.tab and the include files, ending in "/"
     std::string outputDir;  // empty: the input's folder
+    // An output name with a folder part is taken from this folder (the
+    // command line's current folder, ending in "/"); empty: from the output
+    // folder like any name. An absolute name is taken as it is.
+    std::string currentDir;
     RunOptions options;
+    bool keepExisting = false;  // no existing output is replaced (--no-clobber)
+    // The outputs earlier runs of the same command wrote (RunResult::written)
+    // and the input each was written for: they are kept, not replaced.
+    const std::map<std::string, std::string>* earlierOutputs = nullptr;
 };
 
 enum class RunEnd {
@@ -26,14 +36,16 @@ enum class RunEnd {
     InvalidNames,  // " Invalid File Name"
     InvalidFile,   // "Not a valid file!", or missing, too large, not hex text
     BadOrigin,     // the origin text is not a usable address
-    Failed,        // a file could not be read or written
+    Failed,        // a file could not be read or written, or an output must be kept
+    Kept,          // keepExisting and an output exists: nothing written
     Done,          // "  Done Disassembling"
     Canceled,      // "  Disassembling Canceled"
 };
 
 struct RunResult {
     RunEnd end = RunEnd::NoSelection;
-    std::string message;  // the last status text of the run
+    std::string message;               // the last status text of the run
+    std::vector<std::string> written = {};  // Done: each output's absolute path
 };
 
 // Runs one whole run. Never throws for a bad input: a failure is reported
@@ -44,8 +56,9 @@ RunResult startCommand(const RunRequest& request, RunObserver& observer);
 // "", or why the origin text is no usable origin.
 std::string originProblem(const std::string& text);
 
-// True when the output names can be used: each has a dot, and no two of
-// them, nor the input's name, are the same.
-bool outputNamesValid(const std::string& inputName, const OutputNames& names);
+// "", or which output name cannot be used and why: each must name a file
+// (not be empty nor end in "/") with a dot in it, and no two of them, nor
+// the input's name, may be the same.
+std::string outputNamesProblem(const std::string& inputName, const OutputNames& names);
 
 }  // namespace kestrel

@@ -56,6 +56,20 @@ std::optional<std::string> keyName(const std::string& line) {
     return trimmed(line.substr(0, eq));
 }
 
+// The file a write replaces: a link (or a chain of them) is followed to the
+// file it names, so the link itself stays in place.
+fs::path linkTarget(const fs::path& file) {
+    constexpr int kMostLinks = 40;  // as the system allows, so a loop ends
+    fs::path path = file;
+    std::error_code ec;
+    for (int i = 0; i < kMostLinks && fs::is_symlink(fs::symlink_status(path, ec)); ++i) {
+        const fs::path next = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
 }  // namespace
 
 std::optional<std::string> iniRead(const std::string& file, const std::string& section,
@@ -107,16 +121,17 @@ bool iniWrite(const std::string& file, const std::string& section, const std::st
     }
 
     std::error_code ec;
-    const fs::path target(file);
+    const fs::path target = linkTarget(file);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     // Written beside the file and renamed over it, so a failed write never
-    // leaves half a settings file.
+    // leaves half a settings file; the new file keeps the old one's mode.
     const fs::path temp = target.string() + ".new";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         for (const std::string& line : lines) out << line << '\n';
         if (!out.flush()) return false;
     }
+    if (const auto old = fs::status(target, ec); fs::exists(old)) fs::permissions(temp, old.permissions(), ec);
     fs::rename(temp, target, ec);
     if (!ec) return true;
     fs::remove(temp, ec);

@@ -15,6 +15,7 @@ std::optional<std::string> iniRead(const std::string& file, const std::string& s
 
 // Stores value under key in section, creating the file, its folder, the
 // section and the key as needed and leaving every other line as it was.
+// A link at the file's name is followed: the file it names is rewritten.
 // Returns false when the file cannot be written.
 bool iniWrite(const std::string& file, const std::string& section, const std::string& key,
               const std::string& value);

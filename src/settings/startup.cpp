@@ -25,14 +25,20 @@ bool sameText(const std::string& a, const std::string& b) {
     return true;
 }
 
-// A numeric key: its number, or the default when it is absent or not a number.
-std::int16_t numberOr(const std::string& file, const char* key, std::int16_t fallback) {
-    return settingNumber(ReadSetting(file, kIniSection, key)).value_or(fallback);
+// A numeric key: ifAbsent when the file has none, ifGarbled when its value
+// is not a number.
+std::int16_t storedNumber(const std::string& file, const char* key, std::int16_t ifAbsent,
+                          std::int16_t ifGarbled) {
+    const std::string value = ReadSetting(file, kIniSection, key);
+    if (value == "unknown") return ifAbsent;
+    return settingNumber(value).value_or(ifGarbled);
 }
 
-// A numeric key that ticks its item for any value but zero.
+// A numeric key that ticks its item for any value but zero; a value that is
+// no number counts as absent.
 bool tickedBy(const std::string& file, const char* key, bool designed) {
-    return numberOr(file, key, designed ? -1 : 0) != 0;
+    const std::int16_t absent = designed ? -1 : 0;
+    return storedNumber(file, key, absent, absent) != 0;
 }
 
 // An on/off option as the file keeps it.
@@ -73,12 +79,13 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
     menu.finddb = tickedBy(file, "FindDb", true);
     menu.findstringsEnabled = menu.finddb;
 
-    // Only -1 counts as on here.
-    menu.view = numberOr(file, "View", -1) == -1;
+    // Only -1 counts as on here: any other value, "yes" too, is off.
+    menu.view = storedNumber(file, "View", -1, 0) == -1;
 
     // Values other than 1, 2 and 3 choose no item: the designed tick on Hex
-    // stays, and bytes are written as plain digits.
-    const std::int16_t dataType = numberOr(file, "DataType", 1);
+    // stays, and bytes are written as plain digits. A value that is no
+    // number is such a value, not an absent one.
+    const std::int16_t dataType = storedNumber(file, "DataType", 1, 0);
     if (dataType >= 1 && dataType <= 3) {
         constexpr MenuCommand items[] = {MenuCommand::dataash, MenuCommand::dataasd,
                                          MenuCommand::dataasb};

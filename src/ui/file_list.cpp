@@ -1,6 +1,7 @@
 #include "file_list.h"
 
 #include <QDir>
+#include <QKeyEvent>
 
 namespace kestrel::ui {
 
@@ -27,6 +28,21 @@ void FileList::setPattern(const QString& pattern) {
 QString FileList::selectedName() const {
     const QList<QListWidgetItem*> selected = selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+bool FileList::selectName(const QString& name) {
+    const QList<QListWidgetItem*> found = findItems(name, Qt::MatchExactly);
+    if (found.isEmpty()) return false;
+    setCurrentItem(found.first());
+    return true;
+}
+
+void FileList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit fileActivated(selectedName());
+        return;
+    }
+    QListWidget::keyPressEvent(event);
 }
 
 void FileList::reload() {

@@ -21,10 +21,16 @@ public:
 
     // The selected entry, empty when there is none.
     QString selectedName() const;
+    // Selects the entry as a click does; false when the list has none.
+    bool selectName(const QString& name);
 
 signals:
     void fileSelected(const QString& name);
+    // A double click on an entry, or Enter on the list.
     void fileActivated(const QString& name);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void reload();

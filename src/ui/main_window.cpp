@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -15,11 +17,15 @@
 #include <iterator>
 
 #include "about_window.h"
+#include "design_layout.h"
 #include "drive_list.h"
+#include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
 #include "run/start_command.h"
+#include "screen_fit.h"
 #include "settings/startup.h"
+#include "settings/window_places.h"
 #include "twips.h"
 #include "viewer_window.h"
 
@@ -31,6 +37,11 @@ std::string local(const QString& text) { return QFile::encodeName(text).toStdStr
 QString shown(const std::string& text) { return QFile::decodeName(text.c_str()); }
 
 const std::string kDefaultOrigin = "9327";
+
+// The captions of the two buttons, with their access keys.
+const QString kStartCaption = "&Start";
+const QString kExitCaption = "E&xit";
+const QString kStopCaption = "S&top";
 
 QString withSeparator(const QString& folder) {
     return folder.endsWith('/') ? folder : folder + '/';
@@ -48,16 +59,38 @@ QTimer* timer(QObject* parent, const char* name, int interval) {
     return t;
 }
 
+// The one local file or folder a drag carries; empty for anything else.
+QString droppedPath(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.first().isLocalFile() ? urls.first().toLocalFile() : QString();
+}
+
+// How each control follows the window as it grows: the folder column, the
+// file list and the name boxes share the extra width; the buttons and the
+// origin keep to the right edge; the lists take the extra height, and the
+// status row keeps to the foot.
+constexpr Stretch kDriveColumn{0, 0.3, 0, 0};
+constexpr Stretch kFolderColumn{0, 0.3, 0, 1};
+constexpr Stretch kFileColumn{0.3, 0.6, 0, 1};
+constexpr Stretch kNameCaption{0.6, 0.6, 0, 0};
+constexpr Stretch kNameBox{0.6, 1, 0, 0};
+constexpr Stretch kRightEdge{1, 1, 0, 0};
+constexpr Stretch kStatusLine{0, 1, 1, 1};
+constexpr Stretch kProgressLine{0.3, 0.3, 1, 1};
+constexpr Stretch kClockLine{1, 1, 1, 1};
+
 }  // namespace
 
 MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     setObjectName("Form1");
     setWindowTitle("Kestrel");
+    setAcceptDrops(true);
     viewer_ = std::make_unique<ViewerWindow>([] { QCoreApplication::processEvents(); }, setup_.endProgram);
     buildControls();
     buildMenus();
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
     restoreSettings();
+    restorePlaces();
+    if (!setup_.openFile.isEmpty()) openFile(setup_.openFile);
 }
 
 MainWindow::~MainWindow() = default;
@@ -65,51 +98,67 @@ MainWindow::~MainWindow() = default;
 void MainWindow::buildControls() {
     const Twips tw(layoutScale(fontMetrics().height()));
     auto* body = new QWidget(this);
-    body->setFixedSize(tw.px(7035), tw.px(2625));
     setCentralWidget(body);
+    auto* layout = new DesignLayout(body, QSize(tw.px(7035), tw.px(2625)));
+    layout->setSpacing(tw.px(120));
 
-    auto place = [&](QWidget* w, int left, int top, int width, int height) {
+    // Boxes are at least as high as the font needs.
+    auto place = [&](QWidget* w, int left, int top, int width, int height, Stretch stretch) {
         QRect r = tw.rect(left, top, width, height);
         r.setHeight(std::max(r.height(), w->sizeHint().height()));
-        w->setGeometry(r);
+        layout->add(w, r, stretch);
     };
-    auto caption = [&](const char* name, const char* text, int left, int top) {
-        auto* label = named(new QLabel(text, body), name);
-        label->move(tw.px(left), tw.px(top));
-        label->adjustSize();
+    // A caption or line sized to its text.
+    auto caption = [&](QLabel* label, const char* name, int left, int top, Stretch stretch) {
+        named(label, name);
+        layout->add(label, QRect(tw.px(left), tw.px(top), 0, 0), stretch);
         return label;
+    };
+    auto box = [&](const char* name) {
+        auto* edit = named(new QLineEdit(body), name);
+        edit->setAcceptDrops(false);  // a dropped file is opened, not typed in
+        return edit;
     };
 
     driveList_ = named(new DriveList(body), "Drive1");
-    place(driveList_, 105, 165, 1815, 315);
+    place(driveList_, 105, 165, 1815, 315, kDriveColumn);
     folderList_ = named(new FolderList(body), "Dir1");
-    folderList_->setGeometry(tw.rect(120, 480, 1815, 1890));
+    layout->add(folderList_, tw.rect(120, 480, 1815, 1890), kFolderColumn);
     fileList_ = named(new FileList(body), "File1");
-    fileList_->setGeometry(tw.rect(1920, 150, 1695, 2235));
+    layout->add(fileList_, tw.rect(1920, 150, 1695, 2235), kFileColumn);
 
-    caption("Label3", "List File", 3840, 120);
-    listingNameBox_ = named(new QLineEdit(body), "Text2");
-    place(listingNameBox_, 3840, 360, 1455, 285);
-    caption("Label4", "Disassembled File", 3840, 840);
-    sourceNameBox_ = named(new QLineEdit(body), "Text3");
-    place(sourceNameBox_, 3840, 1080, 1455, 285);
-    unsquishedCaption_ = caption("Label2", "Squished File", 3840, 1560);
+    caption(new QLabel("List File", body), "Label3", 3840, 120, kNameCaption);
+    listingNameBox_ = box("Text2");
+    place(listingNameBox_, 3840, 360, 1455, 285, kNameBox);
+    caption(new QLabel("Disassembled File", body), "Label4", 3840, 840, kNameCaption);
+    sourceNameBox_ = box("Text3");
+    place(sourceNameBox_, 3840, 1080, 1455, 285, kNameBox);
+    unsquishedCaption_ = caption(new QLabel("Squished File", body), "Label2", 3840, 1560, kNameCaption);
     unsquishedCaption_->hide();
-    unsquishedNameBox_ = named(new QLineEdit(body), "Text4");
-    place(unsquishedNameBox_, 3840, 1800, 1455, 285);
+    unsquishedNameBox_ = box("Text4");
+    place(unsquishedNameBox_, 3840, 1800, 1455, 285, kNameBox);
     unsquishedNameBox_->hide();
-    caption("Label1", ".org", 5640, 1560);
-    originBox_ = named(new QLineEdit(shown(kDefaultOrigin), body), "Text1");
-    place(originBox_, 6000, 1560, 855, 285);
+    caption(new QLabel(".org", body), "Label1", 5640, 1560, kRightEdge);
+    originBox_ = box("Text1");
+    originBox_->setText(shown(kDefaultOrigin));
+    place(originBox_, 6000, 1560, 855, 285, kRightEdge);
 
-    startButton_ = named(new QPushButton("Start", body), "Command1");
-    startButton_->setGeometry(tw.rect(5760, 120, 1095, 375));
-    stopExitButton_ = named(new QPushButton("Exit", body), "Command2");
-    stopExitButton_->setGeometry(tw.rect(5760, 600, 1095, 375));
+    // Enter on a focused button presses it, as Space does.
+    startButton_ = named(new QPushButton(kStartCaption, body), "Command1");
+    startButton_->setAutoDefault(true);
+    layout->add(startButton_, tw.rect(5760, 120, 1095, 375), kRightEdge);
+    stopExitButton_ = named(new QPushButton(kExitCaption, body), "Command2");
+    stopExitButton_->setAutoDefault(true);
+    layout->add(stopExitButton_, tw.rect(5760, 600, 1095, 375), kRightEdge);
 
-    statusLine_ = caption("Label5", "", 120, 2400);
-    progressLine_ = caption("Label7", "", 2280, 2400);
-    clockLine_ = caption("Label6", "", 6000, 2400);
+    // The status line reaches to the progress line or the clock, whichever
+    // shows first on its right, and never under either.
+    statusLine_ = named(new ElidedLine(body), "Label5");
+    layout->addLine(statusLine_, QRect(tw.px(120), tw.px(2400), tw.px(7035 - 2 * 120), 0), kStatusLine);
+    progressLine_ = caption(new QLabel(body), "Label7", 2280, 2400, kProgressLine);
+    progressLine_->hide();
+    clockLine_ = caption(new QLabel(body), "Label6", 6000, 2400, kClockLine);
+    clockLine_->hide();
 
     QWidget* order[] = {driveList_,         folderList_,  fileList_,       listingNameBox_, sourceNameBox_,
                         unsquishedNameBox_, startButton_, stopExitButton_, originBox_};
@@ -125,7 +174,7 @@ void MainWindow::buildControls() {
     connect(exitDelayTimer_, &QTimer::timeout, this, [this] { stopExitButton_->setEnabled(true); });
     connect(clockTimer_, &QTimer::timeout, this, [this] {
         clock_.tick();
-        setLine(clockLine_, shown(clock_.text()));
+        showLine(clockLine_, shown(clock_.text()));
     });
 
     connect(driveList_, &DriveList::driveChanged, this, &MainWindow::driveChosen);
@@ -163,12 +212,64 @@ void MainWindow::restoreSettings() {
     if (position.path) folderList_->setPath(shown(*position.path));
 }
 
+// The designed size is the first one; a stored place and size come back,
+// made no smaller than designed and kept on the screen.
+void MainWindow::restorePlaces() {
+    layout()->activate();  // the designed size becomes the smallest
+    resize(minimumSize());
+    if (const auto size = readViewerSize(setup_.settingsFile))
+        viewer_->setRememberedSize(QSize(size->width, size->height));
+    const auto place = readWindowPlace(setup_.settingsFile);
+    if (!place) return;
+    const QRect stored(place->left, place->top, place->size.width, place->size.height);
+    const QRect wanted(stored.topLeft(), stored.size().expandedTo(minimumSize()));
+    setGeometry(keptOnScreen(wanted, frameOf(*this), freeAreaAt(stored.topLeft())));
+    placed_ = true;
+}
+
 void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (centred_) return;
-    centred_ = true;
+    if (placed_) return;
+    placed_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+        setGeometry(centredOnScreen(size(), frameOf(*this), screen->availableGeometry()));
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (fileList_->isEnabled() && !droppedPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = droppedPath(event->mimeData());
+    if (path.isEmpty()) return;
+    event->acceptProposedAction();
+    openFile(path);
+}
+
+void MainWindow::openFile(const QString& path) {
+    if (!fileList_->isEnabled()) return;  // a run holds the browser
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        setStatus("Cannot read " + local(info.fileName()) + ": No such file or directory");
+        return;
+    }
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    if (!folderList_->setPath(folder)) {
+        setStatus("Cannot read the folder " + local(folder));
+        return;
+    }
+    if (!info.isDir() && !fileList_->selectName(info.fileName()))
+        setStatus(local(info.fileName()) + " is not a .83p, .82p or .8xp program");
+}
+
+void MainWindow::bringToFront(const QString& file) {
+    // While About is up it stands for the program.
+    QWidget* front = about_ && about_->isVisible() ? static_cast<QWidget*>(about_.get()) : this;
+    front->setWindowState(front->windowState() & ~Qt::WindowMinimized);
+    front->show();
+    front->raise();
+    front->activateWindow();
+    if (!file.isEmpty()) openFile(file);
 }
 
 // Browser
@@ -257,8 +358,8 @@ QString MainWindow::runFilePath(const QLineEdit* nameBox) const {
 }
 
 void MainWindow::stopOrExit() {
-    if (stopExitButton_->text() != "Exit") {
-        stopExitButton_->setText("Exit");
+    if (stopExitButton_->text() != kExitCaption) {
+        stopExitButton_->setText(kExitCaption);
         stopPressed_ = true;
         return;
     }
@@ -267,6 +368,10 @@ void MainWindow::stopOrExit() {
 
 void MainWindow::exitWritingSettings() {
     saveSettings(setup_.settingsFile, menu_, local(driveList_->drive()), local(folderList_->path()));
+    const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    const QSize viewer = viewer_->rememberedSize();
+    storeWindowPlaces(setup_.settingsFile, {place.x(), place.y(), {place.width(), place.height()}},
+                      {viewer.width(), viewer.height()});
     setup_.endProgram();
 }
 
@@ -303,19 +408,19 @@ void MainWindow::aboutClosed() {
 
 // RunObserver
 
-void MainWindow::setLine(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->adjustSize();
+void MainWindow::setStatus(const std::string& text) { statusLine_->setLine(shown(text)); }
+
+// An empty line is hidden, so the status line may reach over its place.
+void MainWindow::showLine(QLabel* line, const QString& text) {
+    line->setText(text);
+    line->setVisible(!text.isEmpty());
 }
 
-void MainWindow::setStatus(const std::string& text) { setLine(statusLine_, shown(text)); }
+void MainWindow::setProgressLine(const std::string& text) { showLine(progressLine_, shown(text)); }
 
-void MainWindow::setProgressLine(const std::string& text) { setLine(progressLine_, shown(text)); }
-
-void MainWindow::setCaption(const std::string& text) {
-    setWindowTitle(shown(text));
-    QGuiApplication::setApplicationDisplayName(shown(text));
-}
+// The title is the caption alone: no application display name is set, so
+// the window system appends none.
+void MainWindow::setCaption(const std::string& text) { setWindowTitle(shown(text)); }
 
 void MainWindow::yield(const RunProgress& progress) {
     progress_ = progress;
@@ -324,7 +429,7 @@ void MainWindow::yield(const RunProgress& progress) {
 
 void MainWindow::startClock() {
     clock_ = {};
-    setLine(clockLine_, shown(clock_.text()));
+    showLine(clockLine_, shown(clock_.text()));
     clockTimer_->start();
 }
 
@@ -336,7 +441,7 @@ void MainWindow::storeBrowserPosition() {
 }
 
 void MainWindow::enterBusy() {
-    stopExitButton_->setText("Stop");
+    stopExitButton_->setText(kStopCaption);
     stopExitButton_->setEnabled(true);
     startButton_->setEnabled(false);
     for (QWidget* w : browserAndBoxes())
@@ -374,7 +479,7 @@ void MainWindow::enterIdle() {
     for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu})
         m->menuAction()->setEnabled(true);
     setProgressLine("");
-    stopExitButton_->setText("Exit");
+    stopExitButton_->setText(kExitCaption);
     progressTimer_->stop();  // a failed run may end without stopping it
     exitDelayTimer_->start();
     clockTimer_->stop();

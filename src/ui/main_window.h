@@ -1,6 +1,7 @@
 // The main window: file browser, name and origin boxes, Start and Stop/Exit,
 // the three status lines, the menus, and the timers of a run. It observes
-// the Start command and shows every effect of a run.
+// the Start command and shows every effect of a run. Its designed size is
+// the smallest it takes; it opens where it was left.
 #pragma once
 
 #include <QMainWindow>
@@ -25,6 +26,7 @@ namespace kestrel::ui {
 
 class AboutWindow;
 class DriveList;
+class ElidedLine;
 class FileList;
 class FolderList;
 class ViewerWindow;
@@ -33,6 +35,7 @@ struct WindowSetup {
     std::string settingsFile;  // kestrel.ini
     QString startFolder;       // where the browser starts without a stored one
     std::string tableDir;      // tasm80.tab and the include files, ending in "/"
+    QString openFile;          // a program to open with, selected (kestrel FILE)
     // Ends the program at once, even from inside a run.
     std::function<void()> endProgram;
 };
@@ -49,6 +52,13 @@ public:
 
     // The Start command as the Start button runs it.
     void start();
+
+    // Selects the program in the browser, with its folder and drive, as a
+    // click does (a folder is opened); the status line says why not when
+    // it cannot. Nothing changes during a run.
+    void openFile(const QString& path);
+    // A second start: the window comes to the front and opens its file.
+    void bringToFront(const QString& file);
 
     // RunObserver: what a run shows, and Stop.
     void setStatus(const std::string& text) override;
@@ -68,11 +78,15 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A program or folder dropped on the window is opened.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
     void buildMenus();
     void restoreSettings();
+    void restorePlaces();
     void showMenu();
 
     void driveChosen(const QString& drive);
@@ -85,7 +99,7 @@ private:
     void aboutClosed();
     void clearNames();
     void showSquishedName(bool shown);
-    void setLine(QLabel* label, const QString& text);
+    void showLine(QLabel* line, const QString& text);
     QString runFilePath(const QLineEdit* nameBox) const;
     // What a run disables and gives back (the unsquished name box has its own rule).
     std::array<QWidget*, 6> browserAndBoxes() const;
@@ -102,7 +116,7 @@ private:
     QLineEdit* sourceNameBox_;
     QLineEdit* unsquishedNameBox_;
     QLabel* unsquishedCaption_;
-    QLabel* statusLine_;
+    ElidedLine* statusLine_;
     QLabel* clockLine_;
     QLabel* progressLine_;
     QPushButton* startButton_;
@@ -120,7 +134,7 @@ private:
 
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<AboutWindow> about_;
-    bool centred_ = false;
+    bool placed_ = false;  // stored place restored, or centred at first show
     // The folder last shown on each drive, so a drive opens where it was left.
     QHash<QString, QString> folderOnDrive_;
 };

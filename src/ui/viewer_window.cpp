@@ -14,6 +14,8 @@
 
 #include "base/files.h"
 #include "base/lines.h"
+#include "find_bar.h"
+#include "screen_fit.h"
 #include "twips.h"
 
 namespace kestrel::ui {
@@ -79,6 +81,8 @@ ViewerWindow::ViewerWindow(std::function<void()> yield, std::function<void()> en
     placeholder_->hide();
     grid->addWidget(view_, 0, 0);
     grid->addWidget(placeholder_, 0, 0);
+    findBar_ = new FindBar(view_, body);
+    grid->addWidget(findBar_, 1, 0);
     listPath_ = new QLabel(body);
     listPath_->setObjectName("Label1");
     listPath_->hide();
@@ -96,6 +100,15 @@ ViewerWindow::ViewerWindow(std::function<void()> yield, std::function<void()> en
     loadlst_ = loadmenu->addAction("&Lst File");
     loadlst_->setObjectName("loadlst");
     loadlst_->setCheckable(true);
+    QMenu* findmenu = menuBar()->addMenu("&Find");
+    findmenu->setObjectName("findmenu");
+    QAction* find = findmenu->addAction("&Find...", QKeySequence::Find, findBar_, &FindBar::open);
+    find->setObjectName("find");
+    QAction* findNext = findmenu->addAction("Find &Next", QKeySequence::FindNext, findBar_, &FindBar::findNext);
+    findNext->setObjectName("findnext");
+    QAction* findPrevious =
+        findmenu->addAction("Find &Previous", QKeySequence::FindPrevious, findBar_, &FindBar::findPrevious);
+    findPrevious->setObjectName("findprevious");
     QAction* exittext = menuBar()->addAction("&Exit");
     exittext->setObjectName("exittext");
 
@@ -113,8 +126,12 @@ ViewerWindow::ViewerWindow(std::function<void()> yield, std::function<void()> en
 
     // The window is never made smaller than 3500 twips either way.
     setMinimumSize(tw.px(3500), tw.px(3500));
-    designSize_ = QSize(tw.px(7380), tw.px(5325) + menuBar()->sizeHint().height());
+    rememberedSize_ = QSize(tw.px(7380), tw.px(5325) + menuBar()->sizeHint().height());
 }
+
+QSize ViewerWindow::rememberedSize() const { return open_ ? size() : rememberedSize_; }
+
+void ViewerWindow::setRememberedSize(const QSize& size) { rememberedSize_ = size.expandedTo(minimumSize()); }
 
 void ViewerWindow::offerFiles(const QString& listPath, const QString& sourcePath) {
     listPath_->setText(listPath);
@@ -124,15 +141,13 @@ void ViewerWindow::offerFiles(const QString& listPath, const QString& sourcePath
 
 void ViewerWindow::open() {
     if (!hasFiles_) return;
+    const QSize wanted = rememberedSize();
     open_ = true;
     setWindowTitle("Kestrel");
-    resize(designSize_);
     loadz80_->setChecked(true);
     loadlst_->setChecked(false);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
-    }
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    setGeometry(centredOnScreen(wanted, frameOf(*this), screen ? screen->availableGeometry() : QRect()));
     QMainWindow::show();
     loadfile(sourcePath_->text());
 }
@@ -145,6 +160,7 @@ void ViewerWindow::closeViewer() {
 void ViewerWindow::stopLoading() { filesClosed_ = true; }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
+    if (open_) rememberedSize_ = size();
     hasFiles_ = false;
     open_ = false;
     event->accept();
@@ -178,7 +194,7 @@ void ViewerWindow::loadfile(const QString& path) {
     showView(false);
     const auto content = readWholeFile(QFile::encodeName(path).toStdString());
     if (!content) {
-        QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(),
+        QMessageBox box(QMessageBox::NoIcon, "Kestrel",
                         "You shouldn't delete files while the Kestrel is running!!",
                         QMessageBox::Ok, this);
         box.exec();

@@ -1,6 +1,7 @@
 // The viewer: shows the finished source of the last run, or on request its
-// listing, as plain text. It loads in pieces and yields between lines, so
-// both windows stay usable while a large file comes in.
+// listing, as plain text, with Find. It loads in pieces and yields between
+// lines, so both windows stay usable while a large file comes in. It opens
+// at the size it last had, within the screen.
 #pragma once
 
 #include <QMainWindow>
@@ -11,6 +12,8 @@ class QLabel;
 class QPlainTextEdit;
 
 namespace kestrel::ui {
+
+class FindBar;
 
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
@@ -36,6 +39,11 @@ public:
     // Reads the text file into the view.
     void loadfile(const QString& path);
 
+    // The size the window opens at: the designed one until the user makes
+    // it another (a stored size below the smallest grows to it).
+    QSize rememberedSize() const;
+    void setRememberedSize(const QSize& size);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -52,7 +60,8 @@ private:
     QLabel* sourcePath_;           // Label2, never shown
     QAction* loadz80_;
     QAction* loadlst_;
-    QSize designSize_;
+    FindBar* findBar_;
+    QSize rememberedSize_;
     bool open_ = false;
     bool hasFiles_ = false;
     // Each load takes a number; a newer load or a stop makes the older one

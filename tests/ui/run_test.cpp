@@ -1,8 +1,9 @@
 // Runs through the window: the busy and idle states, progress, Stop, the
-// files a run leaves, the refused close, a failing stage, and the viewer at
-// the end.
+// files a run leaves, the refused close, a failing stage, the titles, the
+// last status, Enter, and the viewer at the end.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include "base/lines.h"
+#include "elided_line.h"
 #include "viewer_window.h"
 #include "window_fixture.h"
 
@@ -24,13 +26,6 @@ QString asViewed(const std::string& file) {
     QStringList lines;
     for (const std::string_view line : splitLines(file)) lines << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
     return lines.join('\n') + '\n';
-}
-
-// A program long enough for the window to get many turns during the run.
-std::string longProgram() {
-    std::string hex;
-    for (int i = 0; i < 3000; ++i) hex += "3E05";  // ld a,5
-    return hexProgram(hex + "C9");
 }
 
 // Every control the busy state disables, with its name.
@@ -52,6 +47,11 @@ private slots:
     void doubleClickOnAFileStartsTheRun();
     void closeDuringARunIsRefused();
     void failingStageReturnsToIdle();
+    void titlesAreTheCaptionsAlone();
+    void lastStatusStaysReadable_data();
+    void lastStatusStaysReadable();
+    void enterStartsFromTheFileListAndTheButtons_data();
+    void enterStartsFromTheFileListAndTheButtons();
 };
 
 void RunTest::wholeRunShowsTheSourceThenTheListing() {
@@ -68,7 +68,7 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
     QVERIFY(f.child<QLabel>("Label6")->text().startsWith("Time: 0:0"));
     QVERIFY(!f.child<QTimer>("Timer4")->isActive());
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
-    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("Exit"));
+    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
     // Exit is greyed until the next tick of Timer2, at most a second.
     QVERIFY(!f.child<QPushButton>("Command2")->isEnabled());
     QTRY_VERIFY_WITH_TIMEOUT(f.child<QPushButton>("Command2")->isEnabled(), 2000);
@@ -133,11 +133,17 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         QVERIFY(f.action("high")->isEnabled());
         QVERIFY(f.menu("options")->menuAction()->isEnabled());
         QVERIFY(f.child<QPushButton>("Command2")->isEnabled());
-        QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("Stop"));
+        QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("S&top"));
         QVERIFY(f.child<QTimer>("Timer4")->isActive());
         // High Speed is the one option that still changes.
         f.action("high")->trigger();
         QVERIFY(f.window->options().highSpeed);
+        // Nothing dropped is taken while the browser is held.
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(f.dir.path) + "game.83p")});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f.window.get(), &enter);
+        QVERIFY(!enter.isAccepted());
     });
     f.child<QPushButton>("Command1")->click();
     QVERIFY(checked);
@@ -191,7 +197,7 @@ void RunTest::stopEndsCanceledWithoutAViewer() {
     QTimer::singleShot(0, [&] { f.child<QPushButton>("Command2")->click(); });
     f.child<QPushButton>("Command1")->click();
     QCOMPARE(f.status(), QString("  Disassembling Canceled"));
-    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("Exit"));
+    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
     QCOMPARE(f.ends, 0);
     // Nothing written: the earlier listing stays, no source appears.
@@ -243,7 +249,7 @@ void RunTest::exitWhileStoppingWritesSettingsAndEnds() {
     auto* button = f.child<QPushButton>("Command2");
     QTimer::singleShot(0, [&] {
         button->click();  // Stop
-        QCOMPARE(button->text(), QString("Exit"));
+        QCOMPARE(button->text(), QString("E&xit"));
         button->click();  // Exit, while the run winds down
     });
     f.child<QPushButton>("Command1")->click();
@@ -298,11 +304,100 @@ void RunTest::failingStageReturnsToIdle() {
     QVERIFY2(f.status().contains("game.lst"), qPrintable(f.status()));
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
     QVERIFY(f.child<QWidget>("File1")->isEnabled());
-    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("Exit"));
+    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
     QVERIFY(!f.child<QTimer>("Timer4")->isActive());
     QVERIFY(!f.child<QTimer>("Timer1")->isActive());
     QCOMPARE(f.window->windowTitle(), QString("Kestrel"));
     QVERIFY(!f.window->viewer().isVisible());
+}
+
+void RunTest::titlesAreTheCaptionsAlone() {
+    WindowFixture f;
+    f.dir.write("game.83p", longProgram());
+    f.open();
+    f.window->show();
+    f.select("game.83p");
+    // No display name: the window system appends nothing to a title.
+    const QString noDisplayName = QCoreApplication::applicationName();
+    QStringList duringRun;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        duringRun << f.window->windowHandle()->title();
+        QCOMPARE(QGuiApplication::applicationDisplayName(), noDisplayName);
+    });
+    sample.start(5);
+    f.child<QPushButton>("Command1")->click();
+    sample.stop();
+    QVERIFY(duringRun.contains("Kestrel ...Working"));
+    QCOMPARE(f.window->windowHandle()->title(), QString("Kestrel"));
+    QCOMPARE(f.window->viewer().windowHandle()->title(), QString("Kestrel - game.83p"));
+    QCOMPARE(QGuiApplication::applicationDisplayName(), noDisplayName);
+}
+
+void RunTest::lastStatusStaysReadable_data() {
+    QTest::addColumn<QStringList>("tableFiles");  // what the data folder holds
+    QTest::addColumn<QString>("names");  // a part of the last status
+    QTest::newRow("no instruction table") << QStringList() << "tasm80.tab";
+    QTest::newRow("no include file") << QStringList{"tasm80.tab", "undocumented.tab"} << "Done Disassembling";
+}
+
+void RunTest::lastStatusStaysReadable() {
+    QFETCH(QStringList, tableFiles);
+    QFETCH(QString, names);
+    WindowFixture f;
+    kestrel::test::TempDir data;
+    for (const QString& name : tableFiles)
+        QVERIFY(QFile::copy(QString::fromStdString(f.tableDir) + name, QString::fromStdString(data.path) + name));
+    f.tableDir = data.path;
+    f.dir.write("game.83p", hexProgram("3E05C9"));
+    f.open();
+    f.window->show();
+    f.select("game.83p");
+    f.child<QPushButton>("Command1")->click();
+    const QString last = f.status();
+    QVERIFY2(last.contains(names), qPrintable(last));
+    // No timer of the run overwrites it later, the viewer neither.
+    QTest::qWait(300);
+    QCOMPARE(f.status(), last);
+    // Shown beside the clock, never under it; cut, it is the tooltip.
+    auto* line = f.child<ElidedLine>("Label5");
+    const auto* clock = f.child<QLabel>("Label6");
+    QVERIFY(clock->text().startsWith("Time: "));
+    const int lineEnd = line->mapTo(f.window.get(), QPoint(line->width(), 0)).x();
+    QVERIFY(lineEnd <= clock->mapTo(f.window.get(), QPoint(0, 0)).x());
+    QCOMPARE(line->toolTip(), line->shownText() == last ? QString() : last);
+}
+
+void RunTest::enterStartsFromTheFileListAndTheButtons_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("ends");
+    QTest::newRow("Return on the file list") << "File1" << int(Qt::Key_Return) << true << "  Done Disassembling" << 0;
+    QTest::newRow("Enter on the file list") << "File1" << int(Qt::Key_Enter) << true << "  Done Disassembling" << 0;
+    QTest::newRow("nothing selected") << "File1" << int(Qt::Key_Return) << false << "Please select a file!" << 0;
+    QTest::newRow("Return on Start") << "Command1" << int(Qt::Key_Return) << true << "  Done Disassembling" << 0;
+    QTest::newRow("Enter on Exit") << "Command2" << int(Qt::Key_Enter) << true << "TI-83 Program" << 1;
+}
+
+void RunTest::enterStartsFromTheFileListAndTheButtons() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, selected);
+    QFETCH(QString, status);
+    QFETCH(int, ends);
+    WindowFixture f;
+    f.dir.write("game.83p", hexProgram("3E05C9"));
+    f.open();
+    f.window->show();
+    if (selected) f.select("game.83p");
+    auto* target = f.child<QWidget>(focus.toLatin1());
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key(key));
+    QCOMPARE(f.status(), status);
+    QCOMPARE(f.ends, ends);
+    QCOMPARE(f.dir.exists("game.z80"), status.startsWith("  Done"));
 }
 
 QTEST_MAIN(RunTest)

@@ -1,6 +1,7 @@
 // Opens the main window on a squished sample program, runs it, and saves
-// pictures of the main window, its Options menu and the viewer as the
-// display shows them. Run it under an X server (tools/screenshot.sh).
+// pictures of the main window (as designed and made larger), its Options
+// menu and the viewer as the display shows them. Run it under an X server
+// (tools/screenshot.sh).
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QThread>
 #include <cstdio>
 
+#include "application.h"
 #include "viewer_window.h"
 #include "window_fixture.h"
 
@@ -48,7 +50,7 @@ std::string sample() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName("Kestrel");
+    kestrel::ui::setUpApplication();
     const QString out = argc > 1 ? argv[1] : ".";
     QDir().mkpath(out);
 
@@ -65,6 +67,13 @@ int main(int argc, char** argv) {
     window.viewer().move(20, window.frameGeometry().bottom() + 40);
     bool ok = save(&window, out + "/main-window.png");
     ok = save(&window.viewer(), out + "/viewer.png") && ok;
+
+    // Made larger, with a status too long for its line.
+    window.resize(window.size() + QSize(300, 120));
+    window.viewer().move(20, window.frameGeometry().bottom() + 160);
+    window.setStatus("  Include file ti83asm.inc not found in /usr/local/share/kestrel: no equates for this program");
+    ok = save(&window, out + "/main-window-larger.png") && ok;
+    window.resize(window.minimumSize());
 
     // The Options menu with its Data submenu open.
     window.activateWindow();

@@ -1,8 +1,11 @@
 // The viewer on its own: what the view holds, the placeholder, loading in
-// pieces, the smallest size, a file that has gone, and competing loads.
+// pieces, the smallest size, fitting the screen, the size it keeps, Find, a
+// file that has gone, and competing loads.
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -12,6 +15,7 @@
 
 #include "harness.h"
 #include "viewer_window.h"
+#include "window_fixture.h"
 
 using namespace kestrel;
 using namespace kestrel::ui;
@@ -24,7 +28,8 @@ struct ViewerFixture {
     int ends = 0;
     ViewerWindow viewer{[] { QCoreApplication::processEvents(); }, [this] { ++ends; }};
 
-    ViewerFixture() {
+    ViewerFixture() { offer(); }
+    void offer() {
         viewer.offerFiles(QString::fromStdString(dir.path + "game.lst"),
                           QString::fromStdString(dir.path + "game.z80"));
     }
@@ -46,6 +51,10 @@ private slots:
     void largeFilesComeInPieces();
     void choosingTheCheckedItemDoesNothing();
     void windowKeepsItsSmallestSize();
+    void windowFitsTheScreenAtAnyScale_data();
+    void windowFitsTheScreenAtAnyScale();
+    void windowOpensAtTheSizeItWasLeft();
+    void findLooksThroughTheText();
     void closingStopsTheLoad();
     void newerLoadReplacesAnEarlierOne();
     void missingFileEndsTheProgram();
@@ -173,6 +182,100 @@ void ViewerTest::windowKeepsItsSmallestSize() {
     QTRY_VERIFY(f.view()->width() > designed.width() - 40);
 }
 
+void ViewerTest::windowFitsTheScreenAtAnyScale_data() {
+    QTest::addColumn<int>("fontPixels");  // the layout grows with the font
+    QTest::addColumn<QSize>("left");      // the size it was left at; empty: none
+    QTest::newRow("scale 1") << 13 << QSize();
+    QTest::newRow("scale 2: taller than the screen") << 26 << QSize();
+    QTest::newRow("left larger than the screen") << 13 << QSize(3000, 2000);
+}
+
+void ViewerTest::windowFitsTheScreenAtAnyScale() {
+    QFETCH(int, fontPixels);
+    QFETCH(QSize, left);
+    struct AppFont {
+        QFont before = QApplication::font();
+        explicit AppFont(int pixels) {
+            QFont font = before;
+            font.setPixelSize(pixels);
+            QApplication::setFont(font);
+        }
+        ~AppFont() { QApplication::setFont(before); }
+    } appFont(fontPixels);
+    ViewerFixture f;
+    f.dir.write("game.z80", "     ret\r\n");
+    if (left.isValid()) f.viewer.setRememberedSize(left);
+    f.viewer.open();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.viewer));
+    QVERIFY2(kestrel::ui::test::wholeOnScreen(f.viewer), qPrintable(kestrel::ui::test::described(f.viewer.geometry())));
+}
+
+void ViewerTest::windowOpensAtTheSizeItWasLeft() {
+    ViewerFixture f;
+    f.dir.write("game.z80", "     ret\r\n");
+    f.viewer.open();
+    const QSize designed = f.viewer.size();
+    QCOMPARE(f.viewer.rememberedSize(), designed);
+    const QSize chosen = designed + QSize(40, 30);
+    f.viewer.resize(chosen);
+    QTRY_COMPARE(f.viewer.size(), chosen);
+    QCOMPARE(f.viewer.rememberedSize(), chosen);
+    f.viewer.close();
+    QCOMPARE(f.viewer.rememberedSize(), chosen);
+    f.offer();
+    f.viewer.open();
+    QCOMPARE(f.viewer.size(), chosen);
+    // A stored size below the smallest opens at the smallest.
+    f.viewer.close();
+    f.viewer.setRememberedSize(QSize(10, 10));
+    QCOMPARE(f.viewer.rememberedSize(), f.viewer.minimumSize());
+}
+
+void ViewerTest::findLooksThroughTheText() {
+    ViewerFixture f;
+    f.dir.write("game.z80", "     ld a,5\r\n     ret\r\nText:\r\n     .db \"RET\",0\r\n");
+    f.viewer.open();
+    f.viewer.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.viewer));
+    auto* bar = f.viewer.findChild<QWidget*>("FindBar");
+    auto* box = f.viewer.findChild<QLineEdit*>("FindText");
+    auto* result = f.viewer.findChild<QLabel*>("FindResult");
+    QVERIFY(!bar->isVisible());
+    const QString text = f.view()->toPlainText();
+    auto found = [&] {
+        const QTextCursor at = f.view()->textCursor();
+        return std::pair(at.selectionStart(), at.selectedText());
+    };
+    const int first = static_cast<int>(text.indexOf("ret")), second = static_cast<int>(text.indexOf("RET"));
+
+    QTest::keyClick(&f.viewer, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar->isVisible());
+    QVERIFY(box->hasFocus());
+    // Found as it is typed, whatever the case.
+    QTest::keyClicks(box, "re");
+    QCOMPARE(found(), std::pair(first, QString("re")));
+    QTest::keyClicks(box, "t");
+    QCOMPARE(found(), std::pair(first, QString("ret")));
+    // F3 and Enter go on to the next, round the end; Shift+F3 goes back.
+    QTest::keyClick(&f.viewer, Qt::Key_F3);
+    QCOMPARE(found(), std::pair(second, QString("RET")));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(found(), std::pair(first, QString("ret")));
+    QTest::keyClick(&f.viewer, Qt::Key_F3, Qt::ShiftModifier);
+    QCOMPARE(found(), std::pair(second, QString("RET")));
+    QCOMPARE(result->text(), QString());
+    // Text that is nowhere: said so, and the last find stays.
+    QTest::keyClicks(box, "zz");
+    QCOMPARE(result->text(), QString("Not found"));
+    QCOMPARE(found(), std::pair(second, QString("RET")));
+    // Escape puts the bar away; Ctrl+F brings it back for a new word.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(f.view()->hasFocus());
+    QTest::keyClick(&f.viewer, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(box->selectedText(), QString("retzz"));
+}
+
 void ViewerTest::closingStopsTheLoad() {
     ViewerFixture f;
     std::string file;
@@ -230,7 +333,6 @@ void ViewerTest::missingFileEndsTheProgram() {
         }
     });
     answer.start(10);
-    QGuiApplication::setApplicationDisplayName("Kestrel");
     f.viewer.open();  // game.z80 was never written
     answer.stop();
     QCOMPARE(message, QString("You shouldn't delete files while the Kestrel is running!!"));

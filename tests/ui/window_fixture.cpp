@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QTimer>
 
 namespace kestrel::ui::test {
@@ -10,7 +11,8 @@ MainWindow& WindowFixture::open() {
     WindowSetup setup;
     setup.settingsFile = settingsFile;
     setup.startFolder = QString::fromStdString(dir.path);
-    setup.tableDir = kestrel::test::dataDir();
+    setup.tableDir = tableDir;
+    setup.openFile = openFile;
     setup.endProgram = [this] { ++ends; };
     window = std::make_unique<MainWindow>(std::move(setup));
     return *window;
@@ -21,6 +23,17 @@ void WindowFixture::select(const QString& name) const {
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     if (found.isEmpty()) qFatal("no entry %s in the file list", qPrintable(name));
     list->setCurrentItem(found.first());
+}
+
+bool wholeOnScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QRect inner = window.geometry();
+    return area.contains(inner) && inner.top() - area.top() >= window.fontMetrics().height();
+}
+
+QString described(const QRect& r) {
+    return QString("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 void onNextModal(std::function<void(QWidget*)> answer) {
@@ -38,6 +51,12 @@ void onNextModal(std::function<void(QWidget*)> answer) {
 std::string hexProgram(const std::string& hexDigits) {
     // The last eight kept bytes of a hex-text program are its end marker.
     return kestrel::test::linkFile("83", hexDigits + std::string("\xD4\x3F\x30\x30\x30\x30\x3F\xD4", 8));
+}
+
+std::string longProgram() {
+    std::string hex;
+    for (int i = 0; i < 3000; ++i) hex += "3E05";  // ld a,5
+    return hexProgram(hex + "C9");
 }
 
 }  // namespace kestrel::ui::test

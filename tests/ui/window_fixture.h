@@ -18,6 +18,8 @@ struct WindowFixture {
     kestrel::test::TempDir dir;   // the programs, and the browser's start folder
     kestrel::test::TempDir home;  // the settings file
     std::string settingsFile = home.path + "kestrel.ini";
+    std::string tableDir = kestrel::test::dataDir();
+    QString openFile;             // the program the window opens with
     int ends = 0;                 // how often the program was ended
     std::unique_ptr<MainWindow> window;
 
@@ -30,16 +32,25 @@ struct WindowFixture {
     }
     QAction* action(const char* name) const { return child<QAction>(name); }
     QMenu* menu(const char* name) const { return child<QMenu>(name); }
+    // The status line's whole text (a long one shows cut, with a tooltip).
     QString status() const { return child<QLabel>("Label5")->text(); }
 
     // Selects an entry of the file list as a click does.
     void select(const QString& name) const;
 };
 
+// The window lies within its screen's free area, with room above it for a
+// title bar.
+bool wholeOnScreen(const QWidget& window);
+// "x,y widthxheight", for messages.
+QString described(const QRect& r);
+
 // Runs answer on the next modal window that opens, from inside its loop.
 void onNextModal(std::function<void(QWidget*)> answer);
 
 // A TI-83 program stored as hexadecimal text, in a link file.
 std::string hexProgram(const std::string& hexDigits);
+// One long enough for the window to get many turns during its run.
+std::string longProgram();
 
 }  // namespace kestrel::ui::test

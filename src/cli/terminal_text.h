@@ -1,0 +1,15 @@
+// Text for the terminal: a file name may hold control characters (a line
+// feed, an escape sequence) that would forge lines or drive the terminal.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kestrel {
+
+// The text with each control character (C0, DEL, and C1 written in UTF-8)
+// as an escape: \n, \t, \r, \e, \xHH, \u0080 to \u009F; other bytes as
+// they are.
+std::string terminalText(std::string_view text);
+
+}  // namespace kestrel

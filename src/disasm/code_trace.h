@@ -1,0 +1,52 @@
+// Trace Code: the bytes execution can reach, found by following the
+// program's jumps, calls and returns from its entry points.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "disasm/listing.h"
+#include "isa/instruction_table.h"
+#include "link/link_file.h"
+
+namespace kestrel {
+
+struct TraceInput {
+    std::span<const std::uint8_t> bytes;  // the program, from the origin on
+    Address origin = 0;
+    const InstructionTable& table;
+    ProgramKind kind;              // the calculator and shell tell its system calls
+    std::vector<Address> entries;  // where execution starts
+};
+
+// What the trace found at each of the program's addresses.
+class CodeMap {
+public:
+    enum class Mark : std::uint8_t {
+        Unknown,            // no path reaches it
+        Instruction,        // an instruction starts here
+        InsideInstruction,  // a later byte of one
+        SystemWord,         // the routine's address after a system call
+        TableWord,          // an entry of a jump table: the address of code
+        InsideWord,         // the second byte of either word
+    };
+
+    CodeMap(Address origin, std::size_t size) : origin_(origin), marks_(size, Mark::Unknown) {}
+
+    Mark at(Address a) const { return inside(a) ? marks_[static_cast<std::size_t>(a - origin_)] : Mark::Unknown; }
+    // Whether any byte from first up to (not including) last is traced.
+    bool anyTraced(Address first, Address last) const;
+    TraceCounts counts() const;
+
+    void mark(Address a, Mark m) { marks_[static_cast<std::size_t>(a - origin_)] = m; }
+    bool inside(Address a) const { return a >= origin_ && a - origin_ < static_cast<Address>(marks_.size()); }
+
+private:
+    Address origin_;
+    std::vector<Mark> marks_;
+};
+
+CodeMap traceCode(const TraceInput& input);
+
+}  // namespace kestrel

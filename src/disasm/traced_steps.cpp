@@ -1,0 +1,63 @@
+// Trace Code in the passes: where the trace found code, an instruction is
+// written where the trace decoded it, whatever the data rules say; the
+// words of its jump tables are ".dw" lines naming their code. Bytes no path
+// reached keep the usual rules, except that no instruction is decoded
+// across traced bytes.
+#include "disasm/pass.h"
+
+namespace kestrel {
+
+// The trace starts where the shell header says the code starts, else right
+// after the header; a TI-82 program is all description until its zero.
+void Pass::traceProgram() {
+    std::vector<Address> entries = codeStarts_;
+    if (entries.empty() && in_.image.kind.calculator != Calculator::TI82) entries.push_back(pc_);
+    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries)});
+}
+
+bool Pass::tracedStep() {
+    if (!targets_.trace) return false;
+    switch (targets_.trace->at(pc_)) {
+    case CodeMap::Mark::Instruction:
+        if (const auto insn = decode(in_.table, rest(), pc_)) {
+            dataRun_ = false;  // code ends a run of data
+            dataItems_ = 0;
+            instructionStep(*insn);
+            return true;
+        }
+        return false;
+    case CodeMap::Mark::TableWord:
+        if (remaining() < 2) return false;
+        jumpTableStep();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Pass::jumpTableStep() {
+    if (lineOpen_) closeDataLine();
+    dataItems_ = 0;
+    const auto word = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+    listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, true, false)});
+    pc_ += 2;
+    pos_ += 2;
+}
+
+bool Pass::crossesTrace(const Instruction& insn) const {
+    return targets_.trace && targets_.trace->anyTraced(pc_, pc_ + insn.length);
+}
+
+bool Pass::tracedInstruction(Address a) const {
+    return targets_.trace && targets_.trace->at(a) == CodeMap::Mark::Instruction;
+}
+
+// The word after a system call is the trace's own, or bytes it did not
+// reach: a call no path reached takes no traced code for its word.
+bool Pass::traceAllowsCallWord() const {
+    if (!targets_.trace) return true;
+    const CodeMap& map = *targets_.trace;
+    return map.at(pc_) == CodeMap::Mark::SystemWord || !map.anyTraced(pc_, pc_ + 2);
+}
+
+}  // namespace kestrel

@@ -1,0 +1,124 @@
+#include "run/include_file.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "base/files.h"
+#include "base/lines.h"
+
+namespace kestrel {
+
+namespace {
+
+// Bytes no include file holds: control characters other than the tab, the
+// line ends, the form feed and the end-of-file mark of DOS files (1Ah).
+constexpr std::array<bool, 256> kNoText = [] {
+    std::array<bool, 256> noText{};
+    for (int c = 0; c < 0x20; ++c) noText[c] = c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != 0x1A;
+    noText[0x7F] = true;
+    return noText;
+}();
+
+bool isNoText(char c) { return kNoText[static_cast<unsigned char>(c)]; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The words of a line before its comment: a definition is three of them.
+struct Words {
+    std::array<std::string_view, 3> word;
+    std::size_t count = 0;  // up to 4: three and more
+};
+
+Words wordsOf(std::string_view line) {
+    line = line.substr(0, line.find(';'));
+    Words words;
+    for (std::size_t i = 0; i < line.size() && words.count < 4;) {
+        if (isBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < line.size() && !isBlank(line[i])) ++i;
+        if (words.count < words.word.size()) words.word[words.count] = line.substr(start, i - start);
+        ++words.count;
+    }
+    return words;
+}
+
+bool sameLetters(std::string_view word, std::string_view lower) {
+    return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+// "name equ value" (or .equ, or =) and the like; a directive (#define,
+// .list) is none, whatever follows it.
+bool isDefinition(const Words& w) {
+    if (w.count < 3 || w.word[0][0] == '#' || w.word[0][0] == '.') return false;
+    return sameLetters(w.word[1], "equ") || sameLetters(w.word[1], ".equ") || w.word[1] == "=";
+}
+
+bool allOf(std::string_view s, bool (*digit)(char)) { return !s.empty() && std::all_of(s.begin(), s.end(), digit); }
+bool isDecimal(char c) { return c >= '0' && c <= '9'; }
+bool isBinary(char c) { return c == '0' || c == '1'; }
+bool isHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// False for a value written like a number that is none, as a number cut
+// short can be (4B for 4B20h); names and expressions pass.
+bool isWholeValue(std::string_view v) {
+    if (v.front() == '$') return v.size() == 1 || allOf(v.substr(1), isHex);  // "$" alone is "here"
+    if (!isDecimal(v.front()) || allOf(v, isDecimal)) return true;
+    const std::string_view body = v.substr(0, v.size() - 1);
+    if (v.back() == 'b' || v.back() == 'B') return allOf(body, isBinary);
+    return (v.back() == 'h' || v.back() == 'H') && allOf(body, isHex);
+}
+
+std::string lineText(std::size_t index) { return "line " + std::to_string(index + 1); }
+
+}  // namespace
+
+std::string includeTextProblem(std::string_view text) {
+    while (!text.empty() && text.back() == 0x1A) text.remove_suffix(1);
+    if (text.empty()) return "the file is empty";
+    const auto lines = splitLines(text);
+    for (std::size_t n = 0; n < lines.size(); ++n)
+        if (std::any_of(lines[n].begin(), lines[n].end(), isNoText))
+            return lineText(n) + " holds a byte that is not text";
+    if (std::none_of(lines.begin(), lines.end(), [](std::string_view line) { return isDefinition(wordsOf(line)); }))
+        return "it defines no name";
+    // A last line without its line end is whole when it is blank, a
+    // comment, a directive or a definition with the whole of its value.
+    if (text.back() != '\n' && text.back() != '\r') {
+        const Words w = wordsOf(lines.back());
+        const bool directive = w.count > 0 && (w.word[0][0] == '#' || w.word[0][0] == '.');
+        if (w.count > 0 && !directive && !(isDefinition(w) && isWholeValue(w.word[2])))
+            return lineText(lines.size() - 1) + " is cut short";
+    }
+    return {};
+}
+
+std::string IncludeFile::doneNote() const {
+    return problem.empty() ? std::string() : " (no equates: " + name + " " + problem + ")";
+}
+
+IncludeFile loadIncludeFile(const std::string& dataDir, const std::string& fileName) {
+    IncludeFile include{fileName, std::nullopt, {}};
+    if (fileName.empty()) return include;
+    const std::string path = dataDir + fileName;
+    const FileRead read = readRegularFile(path, kLargestTextFile);
+    std::error_code ec;
+    if (read.outcome != FileRead::Outcome::Read && !std::filesystem::exists(path, ec)) {
+        include.problem = "not found";
+        include.equates = EquateTable::missing(fileName);
+        return include;
+    }
+    include.problem = read.outcome == FileRead::Outcome::Read ? includeTextProblem(read.content) : readProblem(read);
+    if (!include.problem.empty()) {
+        include.problem = "unreadable: " + include.problem;
+        return include;
+    }
+    include.equates = EquateTable::parse(read.content);
+    return include;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,27 @@
+// Where a run's outputs go, and which existing files there a run must keep:
+// a write-protected file, any file with keepExisting, the output of an
+// earlier run of the same command, and the input itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/start_command.h"
+
+namespace kestrel {
+
+// The paths of the run's outputs: the listing, the source and, when
+// withUnsquished, the unsquished text (see RunRequest for how a name with
+// a folder part or an absolute name is resolved).
+std::vector<std::string> outputPaths(const RunRequest& request, bool withUnsquished);
+
+// The path as one file has it however it is written: absolute, with the
+// links of its folders resolved.
+std::string sameFileKey(const std::string& path);
+
+// Why the run must not write these paths (its end and status text), or
+// nothing when it may.
+std::optional<RunResult> keptOutputs(const RunRequest& request, const std::vector<std::string>& paths);
+
+}  // namespace kestrel

@@ -1,0 +1,61 @@
+#include "settings/window_places.h"
+
+#include <sstream>
+#include <vector>
+
+#include "settings/settings_file.h"
+#include "settings/startup.h"
+
+namespace kestrel {
+
+namespace {
+
+const std::string kWindowPlaceKey = "WindowPlace";
+const std::string kViewerSizeKey = "ViewerSize";
+
+// Exactly count numbers parted by commas, or nothing.
+std::optional<std::vector<int>> storedNumbers(const std::string& file, const std::string& key, size_t count) {
+    std::vector<int> numbers;
+    std::istringstream parts(ReadSetting(file, kIniSection, key));
+    for (std::string part; std::getline(parts, part, ',');) {
+        const auto number = settingNumber(part);
+        if (!number) return std::nullopt;
+        numbers.push_back(*number);
+    }
+    if (numbers.size() != count) return std::nullopt;
+    return numbers;
+}
+
+std::optional<WindowSize> sizeOf(int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    return WindowSize{width, height};
+}
+
+std::string joined(std::initializer_list<int> numbers) {
+    std::string text;
+    for (const int n : numbers) text += (text.empty() ? "" : ",") + std::to_string(n);
+    return text;
+}
+
+}  // namespace
+
+std::optional<WindowPlace> readWindowPlace(const std::string& file) {
+    const auto n = storedNumbers(file, kWindowPlaceKey, 4);
+    if (!n) return std::nullopt;
+    const auto size = sizeOf((*n)[2], (*n)[3]);
+    if (!size) return std::nullopt;
+    return WindowPlace{(*n)[0], (*n)[1], *size};
+}
+
+std::optional<WindowSize> readViewerSize(const std::string& file) {
+    const auto n = storedNumbers(file, kViewerSizeKey, 2);
+    return n ? sizeOf((*n)[0], (*n)[1]) : std::nullopt;
+}
+
+void storeWindowPlaces(const std::string& file, const WindowPlace& window, const WindowSize& viewer) {
+    WriteSetting(file, kIniSection, kWindowPlaceKey,
+                 joined({window.left, window.top, window.size.width, window.size.height}));
+    WriteSetting(file, kIniSection, kViewerSizeKey, joined({viewer.width, viewer.height}));
+}
+
+}  // namespace kestrel

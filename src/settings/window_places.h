@@ -1,0 +1,30 @@
+// Where the windows stood when the program was left: the main window's
+// place and the viewer's size, in pixels, each kept under a key of its own
+// as whole numbers parted by commas ("WindowPlace=120,80,520,240").
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kestrel {
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct WindowPlace {
+    int left = 0;
+    int top = 0;
+    WindowSize size;
+};
+
+// The stored place or size; nothing when the key is absent or its value is
+// not that many 16-bit numbers with a size above zero.
+std::optional<WindowPlace> readWindowPlace(const std::string& file);
+std::optional<WindowSize> readViewerSize(const std::string& file);
+
+// Written with the other settings when the program is left by Exit.
+void storeWindowPlaces(const std::string& file, const WindowPlace& window, const WindowSize& viewer);
+
+}  // namespace kestrel
