@@ -118,14 +118,14 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
                           MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
                           MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
-                          MenuCommand::syscalls})
+                          MenuCommand::syscalls, MenuCommand::trace})
         runMenuCommand(c, menu);
     saveSettings(file_, menu, "/", "/home/user/progs");
 
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\n");
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n");
 
     OptionMenu again;
     const BrowserPosition position = loadSettings(file_, again);
@@ -296,6 +296,16 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.syscalls);
              EXPECT_TRUE(o.disassembly.systemCalls);
+         }},
+        {"TraceCode=unknown", "TraceCode= 0",  // absent: off
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_FALSE(m.trace);
+             EXPECT_FALSE(o.disassembly.traceCode);
+         }},
+        {"TraceCode=-1", "TraceCode=-1",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.trace);
+             EXPECT_TRUE(o.disassembly.traceCode);
          }},
     };
     for (const StoredCase& c : cases) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "file_safety.h"
 #include "trace_measure.h"
 
 using namespace kestrel;
@@ -188,4 +189,19 @@ TEST(TraceCode, FortyEightKiBOfCodeAreTracedWhole) {
     const RunOutput plain = run(false), traced = run(true);
     EXPECT_EQ(tracedCounts(traced.lst), "49152 code, 0 data, 0 unknown");
     EXPECT_EQ(bodyLines(traced.src), bodyLines(plain.src));  // all code either way
+}
+
+// The command line's --trace turns it on for one run; without it, the
+// listing says nothing of tracing.
+TEST(TraceCode, CommandLineSwitch) {
+    TempDir dir, tmp;
+    dir.write("prog.83p", linkFile("83", bytes("18 01  00  C9")));  // jr over a byte, ret
+    for (const auto& [args, counts] : {std::pair{std::vector<std::string>{"--trace"}, std::string("3 code, 0 data, 1 unknown")},
+                                       std::pair{std::vector<std::string>{"--trace", "--no-trace"}, std::string("none")},
+                                       std::pair{std::vector<std::string>{}, std::string("none")}}) {
+        std::vector<std::string> command = args;
+        command.push_back(dir.path + "prog.83p");
+        EXPECT_EQ(runCli(command, tmp.path).status, 0);
+        EXPECT_EQ(tracedCounts(dir.read("prog.lst")), counts);
+    }
 }

@@ -23,6 +23,8 @@ const char* const kUsage =
     "  --no-syscalls          decode the word after a system call (rst 28h and\n"
     "                         call 50h, CrASH call 8D74h) as instructions, not\n"
     "                         as a named word (.dw _ClrLCDFull)\n"
+    "  --trace, --no-trace    follow the program's paths from its entry points\n"
+    "                         and write every byte they reach as code (off)\n"
     "  --equates83 tiasm|squish|none\n"
     "                         include file for TI-83 programs (default tiasm)\n"
     "  --no-equates82         no equates for TI-82 programs\n"
@@ -69,6 +71,8 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         else if (arg == "--no-labels") d.labels = false;
         else if (arg == "--syscalls") d.systemCalls = true;
         else if (arg == "--no-syscalls") d.systemCalls = false;
+        else if (arg == "--trace") d.traceCode = true;
+        else if (arg == "--no-trace") d.traceCode = false;
         else if (arg == "--no-equates82") o.ti82Equates = false;
         else if (arg == "--no-equates83p") o.ti83PlusEquates = false;
         else if (arg == "--data") {

@@ -39,6 +39,7 @@ std::string_view menuCommandName(MenuCommand command) {
         case MenuCommand::dataasb: return "dataasb";
         case MenuCommand::labs: return "labs";
         case MenuCommand::syscalls: return "syscalls";
+        case MenuCommand::trace: return "trace";
         case MenuCommand::noequates82: return "noequates82";
         case MenuCommand::useti82: return "useti82";
         case MenuCommand::noequates: return "noequates";
@@ -62,6 +63,7 @@ bool menuTick(const OptionMenu& menu, MenuCommand command) {
         case MenuCommand::dataasb: return menu.dataasb;
         case MenuCommand::labs: return menu.labs;
         case MenuCommand::syscalls: return menu.syscalls;
+        case MenuCommand::trace: return menu.trace;
         case MenuCommand::noequates82: return menu.noequates82;
         case MenuCommand::useti82: return menu.useti82;
         case MenuCommand::noequates: return menu.noequates;
@@ -91,6 +93,7 @@ void runMenuCommand(MenuCommand command, OptionMenu& menu) {
         case MenuCommand::dataasb: printDataAs(menu, command); break;
         case MenuCommand::labs: menu.labs = !menu.labs; break;
         case MenuCommand::syscalls: menu.syscalls = !menu.syscalls; break;
+        case MenuCommand::trace: menu.trace = !menu.trace; break;
         case MenuCommand::noequates82: choose(menu.noequates82, menu.useti82); break;
         case MenuCommand::useti82: choose(menu.useti82, menu.noequates82); break;
         case MenuCommand::noequates:
@@ -112,6 +115,7 @@ RunOptions runOptionsOf(const OptionMenu& menu) {
     options.disassembly.findStrings = menu.findstrings;
     options.disassembly.labels = menu.labs;
     options.disassembly.systemCalls = menu.syscalls;
+    options.disassembly.traceCode = menu.trace;
     options.disassembly.dataFormat = dataFormatOf(menu);
     if (menu.noequates) options.ti83Equates = Ti83Equates::None;
     else options.ti83Equates = menu.useti ? Ti83Equates::TiAsm : Ti83Equates::Squish;

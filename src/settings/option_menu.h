@@ -21,6 +21,7 @@ struct OptionMenu {
     bool dataasb = false;
     bool labs = true;
     bool syscalls = true;
+    bool trace = false;
     bool noequates82 = false;
     bool useti82 = true;
     bool noequates = false;
@@ -42,7 +43,7 @@ struct OptionMenu {
 
 // The menu items that change options, named as the window names them.
 enum class MenuCommand {
-    high, save, view, finddb, findstrings, dataash, dataasd, dataasb, labs, syscalls,
+    high, save, view, finddb, findstrings, dataash, dataasd, dataasb, labs, syscalls, trace,
     noequates82, useti82, noequates, useti, usesquish, noequates83p, useti83p,
 };
 
@@ -50,7 +51,7 @@ inline constexpr MenuCommand kMenuCommands[] = {
     MenuCommand::high,        MenuCommand::save,        MenuCommand::view,
     MenuCommand::finddb,      MenuCommand::findstrings, MenuCommand::dataash,
     MenuCommand::dataasd,     MenuCommand::dataasb,     MenuCommand::labs,
-    MenuCommand::syscalls,
+    MenuCommand::syscalls,    MenuCommand::trace,
     MenuCommand::noequates82, MenuCommand::useti82,     MenuCommand::noequates,
     MenuCommand::useti,       MenuCommand::usesquish,   MenuCommand::noequates83p,
     MenuCommand::useti83p,

@@ -114,6 +114,7 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
     menu.findstrings = tickedBy(file, "FindStrings", true);
     menu.labs = tickedBy(file, "Labels", true);
     menu.syscalls = tickedBy(file, "SysCalls", true);
+    menu.trace = tickedBy(file, "TraceCode", false);
 
     BrowserPosition position;
     position.drive = present(ReadSetting(file, kIniSection, "Drive"));
@@ -142,6 +143,7 @@ void saveSettings(const std::string& file, const OptionMenu& menu, const std::st
     put("Path", path);
     put("DataType", numberText(dataTypeOf(o.disassembly.dataFormat)));
     put("SysCalls", flagText(o.disassembly.systemCalls));
+    put("TraceCode", flagText(o.disassembly.traceCode));
 }
 
 void storeBrowserPosition(const std::string& file, const std::string& drive,

@@ -448,7 +448,8 @@ void MainWindow::enterBusy() {
         w->setEnabled(false);
     menu_.unsquishedNameEnabled = false;
     unsquishedNameBox_->setEnabled(false);
-    for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::view})
+    for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::trace,
+                          MenuCommand::view})
         menus_.items.at(c)->setEnabled(false);
     for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.file})
         m->menuAction()->setEnabled(false);
@@ -468,6 +469,7 @@ void MainWindow::enterIdle() {
     stopExitButton_->setEnabled(false);
     menus_.items.at(MenuCommand::labs)->setEnabled(true);
     menus_.items.at(MenuCommand::syscalls)->setEnabled(true);
+    menus_.items.at(MenuCommand::trace)->setEnabled(true);
     for (QWidget* w : browserAndBoxes())
         w->setEnabled(true);
     if (menu_.save && selectedKind_ && selectedKind_->squished) {

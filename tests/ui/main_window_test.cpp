@@ -34,7 +34,7 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", true},      {"noequates82", false},  {"useti82", true},  {"noequates", false},
+    {"labs", true},        {"syscalls", true},      {"trace", false},        {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},
 };
@@ -126,6 +126,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
         {"high", "&High Speed"}, {"save", "&Save Unsquished File"}, {"view", "&View in Viewer"},
         {"finddb", "Find &Data"}, {"findstrings", "Find &Strings"}, {"dataash", "&Hex"},
         {"dataasd", "&Decimal"}, {"dataasb", "&Binary"}, {"labs", "Use &Labels"}, {"syscalls", "&Name System Calls"},
+        {"trace", "&Trace Code"},
         {"noequates82", "&None"}, {"useti82", "Use &Equates"}, {"noequates", "&None"},
         {"useti", "Use \"&TI83asm.tab\""}, {"usesquish", "Use \"&Squish.tab\""},
         {"noequates83p", "&None"}, {"useti83p", "Use &Equates"},
@@ -209,6 +210,8 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     QVERIFY(!options().disassembly.labels);
     f.action("syscalls")->trigger();
     QVERIFY(!options().disassembly.systemCalls);
+    f.action("trace")->trigger();
+    QVERIFY(options().disassembly.traceCode);
     f.action("save")->trigger();
     QVERIFY(f.action("save")->isChecked());
     QVERIFY(options().saveUnsquished);
@@ -229,7 +232,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\n" +
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());
