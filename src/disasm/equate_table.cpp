@@ -12,42 +12,6 @@ namespace kestrel {
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The fields of a line before its comment, parted by blanks and tabs: a
-// definition has exactly three, so counting stops at four.
-struct Fields {
-    std::array<std::string_view, 4> field;
-    std::size_t count = 0;
-};
-
-Fields fieldsOf(std::string_view line) {
-    line = line.substr(0, line.find(';'));
-    Fields fields;
-    std::size_t i = 0;
-    while (i < line.size() && fields.count < fields.field.size()) {
-        if (isBlank(line[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        fields.field[fields.count++] = line.substr(i, end - i);
-        i = end;
-    }
-    return fields;
-}
-
-bool sameLetters(std::string_view word, std::string_view lower) {
-    return word.size() == lower.size() &&
-           std::equal(word.begin(), word.end(), lower.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
-}
-
-bool isDefinition(std::string_view word) {
-    return sameLetters(word, "equ") || sameLetters(word, ".equ") || word == "=";
-}
-
 // The value of a number of so many hexadecimal digits, of either case,
 // written with h (and maybe a leading 0) or after $: 4 digits for an
 // address (XXXXh, 0XXXXh, $XXXX), 2 for a flag byte's offset.
@@ -70,7 +34,36 @@ std::optional<int> bitOf(std::string_view text) {
     return text[0] - '0';
 }
 
+bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool sameLetters(std::string_view word, std::string_view lower) {
+    return word.size() == lower.size() &&
+           std::equal(word.begin(), word.end(), lower.begin(),
+                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
+}
+
 }  // namespace
+
+IncludeLineFields includeLineFields(std::string_view line) {
+    line = line.substr(0, line.find(';'));
+    IncludeLineFields fields;
+    std::size_t i = 0;
+    while (i < line.size() && fields.count < fields.field.size()) {
+        if (isIncludeBlank(line[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < line.size() && !isIncludeBlank(line[end])) ++end;
+        fields.field[fields.count++] = line.substr(i, end - i);
+        i = end;
+    }
+    return fields;
+}
+
+bool isEquateWord(std::string_view word) {
+    return sameLetters(word, "equ") || sameLetters(word, ".equ") || word == "=";
+}
 
 EquateTable EquateTable::parse(const std::string& text) {
     EquateTable table;
@@ -78,8 +71,8 @@ EquateTable EquateTable::parse(const std::string& text) {
     table.byValue_.reserve(lines.size());
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
     for (const std::string_view line : lines) {
-        const Fields fields = fieldsOf(line);
-        if (fields.count != 3 || !isDefinition(fields.field[1])) continue;
+        const IncludeLineFields fields = includeLineFields(line);
+        if (fields.count != 3 || !isEquateWord(fields.field[1])) continue;
         const std::string_view name = fields.field[0], number = fields.field[2];
         if (const auto bit = bitOf(number); bit && flag) {
             if (flag->bits[*bit].empty()) flag->bits[*bit] = name;

@@ -5,10 +5,22 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace kestrel {
+
+// The fields of an include file's line before its comment, parted by
+// blanks and tabs: a definition has three, so counting stops at four.
+struct IncludeLineFields {
+    std::array<std::string_view, 4> field;
+    std::size_t count = 0;
+};
+IncludeLineFields includeLineFields(std::string_view line);
+
+// The word between a definition's name and value: equ, .equ (either case) or =.
+bool isEquateWord(std::string_view word);
 
 // RAM starts at 8000h; below it are the ROM and the numbers of its calls.
 inline constexpr std::uint16_t kLowestRam = 0x8000;

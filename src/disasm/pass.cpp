@@ -214,7 +214,7 @@ std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, boo
 void Pass::systemCall() {
     if (!opt_.systemCalls) return;
     if (remaining() < 2 || !traceAllowsCallWord()) return;
-    const auto word = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+    const std::uint16_t word = wordOf(rest());
     const auto name = equateFor(word);
     listing_.lines.emplace_back(SystemCallLine{pc_, word, name});
     pc_ += 2;

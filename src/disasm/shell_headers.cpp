@@ -6,10 +6,6 @@
 
 namespace kestrel {
 
-namespace {
-std::uint16_t wordOf(std::span<const std::uint8_t> w) { return static_cast<std::uint16_t>(w[0] | (w[1] << 8)); }
-}  // namespace
-
 // Takes the next n bytes, or false when fewer are left: the header then
 // stops and the rest is disassembled as usual.
 bool Pass::take(std::size_t n, std::span<const std::uint8_t>& out) {

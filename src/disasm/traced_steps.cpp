@@ -38,7 +38,7 @@ bool Pass::tracedStep() {
 void Pass::jumpTableStep() {
     if (lineOpen_) closeDataLine();
     dataItems_ = 0;
-    const auto word = static_cast<std::uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
+    const std::uint16_t word = wordOf(rest());
     listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, true, false)});
     pc_ += 2;
     pos_ += 2;

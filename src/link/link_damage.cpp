@@ -4,25 +4,16 @@
 #include <cstdint>
 
 #include "base/hex.h"
+#include "link/link_file.h"
 
 namespace kestrel {
 
 namespace {
 
-// The link file's fields around its data: the data's length, the data (a
-// list of variables, each a header and a body with their lengths) and the
-// checksum, the sum of the data's bytes.
-constexpr std::size_t kDataLength = 53;
-constexpr std::size_t kData = 55;
-constexpr std::size_t kChecksum = 2;
+using namespace link_layout;
 // A variable: its header's length, its body's length, type and name (then
 // more header, the body's length again and the body).
-constexpr std::size_t kVariableName = 5;
 constexpr std::size_t kNameLength = 8;
-
-std::size_t word(std::string_view file, std::size_t at) {
-    return static_cast<unsigned char>(file[at]) | (static_cast<unsigned char>(file[at + 1]) << 8);
-}
 
 std::string hexWord(std::size_t value) { return hexDigits(static_cast<std::int64_t>(value), 4) + "h"; }
 
@@ -39,13 +30,13 @@ std::string variableName(std::string_view file, std::size_t at) {
 // Where the variable at `at` ends, checking its lengths; `end` is where the
 // data ends. Returns `end` when the variable runs past it.
 std::size_t checkVariable(std::string_view file, std::size_t at, std::size_t end, std::vector<std::string>& out) {
-    const std::size_t header = at + 4 <= end ? word(file, at) : 0;
+    const std::size_t header = at + 4 <= end ? wordAt(file, at) : 0;
     const std::size_t bodyAt = at + 2 + header + 2;
     if (header < 2 || bodyAt > end) {
         out.push_back("its variable's header runs past its data");
         return end;
     }
-    const std::size_t length = word(file, at + 2), again = word(file, bodyAt - 2);
+    const std::size_t length = wordAt(file, at + 2), again = wordAt(file, bodyAt - 2);
     if (length != again)
         out.push_back("its variable's two lengths differ (" + bytesText(length) + " and " + bytesText(again) + ")");
     if (bodyAt + again > end) {
@@ -54,8 +45,8 @@ std::size_t checkVariable(std::string_view file, std::size_t at, std::size_t end
         return end;
     }
     // The body of a program opens with the program's own length.
-    if (again >= 2 && word(file, bodyAt) + 2 > again)
-        out.push_back("its program's length says " + bytesText(word(file, bodyAt)) + ", its variable holds " +
+    if (again >= 2 && wordAt(file, bodyAt) + 2 > again)
+        out.push_back("its program's length says " + bytesText(wordAt(file, bodyAt)) + ", its variable holds " +
                       bytesText(again - 2));
     return bodyAt + again;
 }
@@ -67,13 +58,13 @@ std::vector<std::string> linkFileDamage(std::string_view file) {
     if (file.size() < kData + kChecksum) return {"it ends inside its header, after " + bytesText(file.size())};
     const std::size_t end = file.size() - kChecksum;
     const std::string_view data = file.substr(kData, end - kData);
-    if (word(file, kDataLength) != data.size())
-        out.push_back("its header gives " + bytesText(word(file, kDataLength)) + " of data, the file holds " +
+    if (wordAt(file, kDataLength) != data.size())
+        out.push_back("its header gives " + bytesText(wordAt(file, kDataLength)) + " of data, the file holds " +
                       bytesText(data.size()));
     std::size_t sum = 0;
     for (const char c : data) sum += static_cast<unsigned char>(c);
-    if ((sum & 0xFFFF) != word(file, end))
-        out.push_back("its checksum is " + hexWord(word(file, end)) + ", its data sums to " + hexWord(sum & 0xFFFF));
+    if ((sum & 0xFFFF) != wordAt(file, end))
+        out.push_back("its checksum is " + hexWord(wordAt(file, end)) + ", its data sums to " + hexWord(sum & 0xFFFF));
     const std::size_t first = checkVariable(file, kData, end, out);
     // What follows the first variable: more variables, or stray bytes.
     std::string names = variableName(file, kData + kVariableName);

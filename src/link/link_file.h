@@ -13,6 +13,10 @@ namespace kestrel {
 // Offsets of the link file's fields.
 namespace link_layout {
 constexpr std::size_t kModel = 4;        // "82" or "83", two characters
+constexpr std::size_t kDataLength = 53;  // the length of the data: its variables, up to the checksum
+constexpr std::size_t kData = 55;        // the first variable: header length, body length, type, name
+constexpr std::size_t kVariableName = 5; // in a variable, eight characters
+constexpr std::size_t kChecksum = 2;     // the last two bytes: the sum of the data's bytes
 constexpr std::size_t kHeaderKind = 6;   // "**", or else a TI-83 Plus variable header
 constexpr std::size_t kBody = 72;        // the program's first byte in a TI-83 file
 constexpr std::size_t kPlusExtra = 2;    // TI-83 Plus variable headers are two bytes longer
@@ -22,6 +26,11 @@ constexpr std::size_t kPlusToken = 2;    // a TI-83 Plus program opens with BB 6
 // its headers, 64 KiB of program and the checksum.
 constexpr std::size_t kLargestFile = 74 + 2 + 0xFFFF + 2;
 }  // namespace link_layout
+
+// The little-endian 16-bit word at `at` (two bytes must be there).
+inline std::size_t wordAt(std::string_view file, std::size_t at) {
+    return static_cast<unsigned char>(file[at]) | (static_cast<unsigned char>(file[at + 1]) << 8);
+}
 
 enum class Calculator { TI82, TI83, TI83Plus };
 

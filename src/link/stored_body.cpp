@@ -27,9 +27,7 @@ std::size_t lengthEnd(std::string_view file, const ProgramKind& kind) {
     using namespace link_layout;
     const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0);
     if (at > file.size()) return file.size();
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(file[i]); };
-    const std::size_t length = byte(at - 2) | (byte(at - 1) << 8);
-    return std::min(file.size(), at + length);
+    return std::min(file.size(), at + wordAt(file, at - 2));
 }
 
 // The end before the checksum (and the byte more an OShell file keeps).

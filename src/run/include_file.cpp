@@ -21,41 +21,11 @@ constexpr std::array<bool, 256> kNoText = [] {
 }();
 
 bool isNoText(char c) { return kNoText[static_cast<unsigned char>(c)]; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-// The words of a line before its comment: a definition is three of them.
-struct Words {
-    std::array<std::string_view, 3> word;
-    std::size_t count = 0;  // up to 4: three and more
-};
-
-Words wordsOf(std::string_view line) {
-    line = line.substr(0, line.find(';'));
-    Words words;
-    for (std::size_t i = 0; i < line.size() && words.count < 4;) {
-        if (isBlank(line[i])) {
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < line.size() && !isBlank(line[i])) ++i;
-        if (words.count < words.word.size()) words.word[words.count] = line.substr(start, i - start);
-        ++words.count;
-    }
-    return words;
-}
-
-bool sameLetters(std::string_view word, std::string_view lower) {
-    return word.size() == lower.size() && std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) {
-               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
-           });
-}
-
 // "name equ value" (or .equ, or =) and the like; a directive (#define,
 // .list) is none, whatever follows it.
-bool isDefinition(const Words& w) {
-    if (w.count < 3 || w.word[0][0] == '#' || w.word[0][0] == '.') return false;
-    return sameLetters(w.word[1], "equ") || sameLetters(w.word[1], ".equ") || w.word[1] == "=";
+bool isDefinition(const IncludeLineFields& w) {
+    if (w.count < 3 || w.field[0][0] == '#' || w.field[0][0] == '.') return false;
+    return isEquateWord(w.field[1]);
 }
 
 bool allOf(std::string_view s, bool (*digit)(char)) { return !s.empty() && std::all_of(s.begin(), s.end(), digit); }
@@ -84,14 +54,14 @@ std::string includeTextProblem(std::string_view text) {
     for (std::size_t n = 0; n < lines.size(); ++n)
         if (std::any_of(lines[n].begin(), lines[n].end(), isNoText))
             return lineText(n) + " holds a byte that is not text";
-    if (std::none_of(lines.begin(), lines.end(), [](std::string_view line) { return isDefinition(wordsOf(line)); }))
+    if (std::none_of(lines.begin(), lines.end(), [](std::string_view line) { return isDefinition(includeLineFields(line)); }))
         return "it defines no name";
     // A last line without its line end is whole when it is blank, a
     // comment, a directive or a definition with the whole of its value.
     if (text.back() != '\n' && text.back() != '\r') {
-        const Words w = wordsOf(lines.back());
-        const bool directive = w.count > 0 && (w.word[0][0] == '#' || w.word[0][0] == '.');
-        if (w.count > 0 && !directive && !(isDefinition(w) && isWholeValue(w.word[2])))
+        const IncludeLineFields w = includeLineFields(lines.back());
+        const bool directive = w.count > 0 && (w.field[0][0] == '#' || w.field[0][0] == '.');
+        if (w.count > 0 && !directive && !(isDefinition(w) && isWholeValue(w.field[2])))
             return lineText(lines.size() - 1) + " is cut short";
     }
     return {};
