@@ -9,14 +9,12 @@ namespace {
 // Items in one line before the next one starts.
 constexpr int kItemsPerLine = 30;
 
-// Bytes written as characters: letters, digits and the punctuation an
-// assembler takes inside quotes.
+}  // namespace
+
 bool printable(std::uint8_t v) {
     if ((v >= '+' && v <= 'Z') || (v >= ']' && v <= 'z')) return true;
     return v == ' ' || v == '!' || v == '#' || v == '%' || v == '&' || v == '(' || v == ')';
 }
-
-}  // namespace
 
 void Pass::startDataLine() {
     listing_.lines.emplace_back(DataLine{pc_, 0, 0});
@@ -48,7 +46,7 @@ void Pass::dataStep() {
     ++listing_.dataByteCount;
     const std::uint8_t v = bytes_[pos_];
     // A labelled address, or a full line, starts a new line.
-    const bool split = isLabelled(pc_) || dataItems_ >= kItemsPerLine;
+    const bool split = isLabelled(pc_) || userMarks(pc_) || dataItems_ >= kItemsPerLine;
     if (split) dataItems_ = 0;
     if (!lineOpen_ || split) startDataLine();
 

@@ -7,6 +7,7 @@
 #include "disasm/equate_table.h"
 #include "disasm/listing.h"
 #include "disasm/options.h"
+#include "disasm/user_symbols.h"
 #include "isa/instruction_table.h"
 #include "link/program_image.h"
 
@@ -33,6 +34,8 @@ struct DisassemblyInput {
     const InstructionTable& table;
     const EquateTable* equates;  // null: no equates for this program
     DisassemblyOptions options;
+    // The symbol file's entries, fitted to the program (fitUserSymbols); null: none.
+    const UserSymbols* user = nullptr;
 };
 
 // Pass 1 decodes everything it can and finds where data and code are

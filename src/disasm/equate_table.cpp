@@ -36,10 +36,16 @@ std::optional<int> bitOf(std::string_view text) {
 
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
+char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool sameLetters(std::string_view word, std::string_view lower) {
     return word.size() == lower.size() &&
-           std::equal(word.begin(), word.end(), lower.begin(),
-                      [](char a, char b) { return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b; });
+           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) { return lowerLetter(a) == b; });
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerLetter(x) == lowerLetter(y); });
 }
 
 }  // namespace
@@ -122,6 +128,17 @@ const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
         if (!first) first = &flag;
     }
     return first;
+}
+
+bool EquateTable::names(std::string_view name) const {
+    for (const auto& [value, equate] : byValue_)
+        if (sameName(equate.name, name)) return true;
+    for (const FlagByte& flag : flagBytes_) {
+        if (sameName(flag.name, name)) return true;
+        for (const std::string& bit : flag.bits)
+            if (sameName(bit, name)) return true;
+    }
+    return false;
 }
 
 }  // namespace kestrel

@@ -66,6 +66,9 @@ public:
     // The flag byte at the offset from iy: the first one that names the bit,
     // else the first one there; nothing when no flag byte has that offset.
     const FlagByte* flagByte(std::uint8_t offset, int bit) const;
+    // Whether an address or flag byte the table names is called name, as
+    // assemblers compare names (either case).
+    bool names(std::string_view name) const;
     bool isMissing() const { return !missingFile_.empty(); }
     const std::string& missingFile() const { return missingFile_; }
 

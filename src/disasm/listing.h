@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -124,6 +125,8 @@ struct Listing {
     std::size_t instructionCount = 0;  // undocumented ones too
     std::size_t dataByteCount = 0;
     std::optional<TraceCounts> traced;  // with Trace Code only
+    // The symbol file's comments, each written above the line at its address.
+    std::map<Address, std::vector<std::string>> comments;
 };
 
 }  // namespace kestrel

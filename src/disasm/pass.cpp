@@ -23,12 +23,16 @@ Pass::Pass(const DisassemblyInput& input, int number, Targets& targets, PassObse
     listing_.origin = input.origin;
     listing_.bytes = bytes_;
     listing_.lines.reserve(bytes_.size() + 16);
+    if (input.user) {
+        for (const auto& [address, name] : input.user->names) userNames_.insert(nameKey(name.text));
+        for (const auto& [value, name] : input.user->equates) userNames_.insert(nameKey(name.text));
+    }
 }
 
 bool Pass::run() {
     observer_.passStarted(number_);
     shellHeader();
-    if (number_ == 1 && opt_.traceCode) traceProgram();
+    if (number_ == 1) traceProgram();
     while (remaining() > 0) {
         if (observer_.stopRequested()) return false;
         observer_.reached(pc_, number_);
@@ -40,6 +44,7 @@ bool Pass::run() {
 }
 
 void Pass::step() {
+    if (userRangeStep()) return;
     if (tracedStep()) return;
     const auto bytes = rest();
     if (anyRowFits(in_.table, bytes)) {
@@ -47,7 +52,8 @@ void Pass::step() {
         // data while a line is open or a run of data has not ended.
         if (number_ == 2 && (targets_.data.contains(pc_) || lineOpen_ || dataRun_)) return dataStep();
         dataItems_ = 0;
-        if (const auto insn = decode(in_.table, bytes, pc_); insn && !crossesTrace(*insn)) return instructionStep(*insn);
+        if (const auto insn = decode(in_.table, bytes, pc_); insn && !crossesTrace(*insn) && !crossesUserRange(*insn))
+            return instructionStep(*insn);
     }
     dataStep();
 }
@@ -56,7 +62,8 @@ void Pass::finish() {
     // A line of numbers open at the end is followed by an empty line.
     if (lineOpen_ && !inString_) listing_.lines.emplace_back(BlankLine{});
     listing_.lines.emplace_back(EndLine{pc_});
-    if (targets_.trace) listing_.traced = targets_.trace->counts();
+    if (targets_.trace && opt_.traceCode) listing_.traced = targets_.trace->counts();
+    userLabelsAndComments();
     if (!opt_.labels) unnameLabels();
 }
 
@@ -113,13 +120,20 @@ const EquateTable* Pass::equates() {
 }
 
 std::optional<NameRef> Pass::equateFor(Address value) {
-    const EquateTable* table = equates();
-    if (!table || value < 0 || value > 0xFFFF) return std::nullopt;
+    if (value < 0 || value > 0xFFFF) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
     if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef{NameRef::Of::Equate, it->second};
+    // The user's equates come before the include file's.
+    if (const std::string* mine = userEquateFor(key)) {
+        const auto name = useEquate(*mine, key);
+        if (name) equateIndex_.emplace(key, name->index);
+        return name;
+    }
+    const EquateTable* table = equates();
+    if (!table) return std::nullopt;
     const Equate* equate = table->find(key);
     if (!equate) return std::nullopt;
-    const auto name = useEquate(equate->name, key);
+    const auto name = useIncludeName(equate->name, key);
     if (name) equateIndex_.emplace(key, name->index);
     return name;
 }
@@ -131,7 +145,7 @@ std::optional<NameRef> Pass::areaName(Address value) {
     if (!table || value < 0 || value > 0xFFFF || (value >= in_.origin && value <= end_)) return std::nullopt;
     const auto area = table->area(static_cast<std::uint16_t>(value));
     if (!area) return std::nullopt;
-    auto name = useEquate(area->start->name, area->start->value);
+    auto name = useIncludeName(area->start->name, area->start->value);
     if (name) name->offset = area->offset;
     return name;
 }
@@ -147,10 +161,10 @@ std::optional<FlagNames> Pass::flagNames(const Instruction& insn) {
     const int bit = (op >> 3) & 7;
     const FlagByte* flag = table->flagByte(*insn.displacement, bit);
     if (!flag) return std::nullopt;
-    const auto byte = useEquate(flag->name, flag->offset);
+    const auto byte = useIncludeName(flag->name, flag->offset);
     if (!byte) return std::nullopt;
     FlagNames names{*byte, std::nullopt};
-    if (!flag->bits[bit].empty()) names.bit = useEquate(flag->bits[bit], static_cast<std::uint16_t>(bit));
+    if (!flag->bits[bit].empty()) names.bit = useIncludeName(flag->bits[bit], static_cast<std::uint16_t>(bit));
     return names;
 }
 
@@ -164,6 +178,12 @@ std::optional<NameRef> Pass::useEquate(const std::string& name, std::uint16_t va
     else if (used[it->second].value != value)
         return std::nullopt;
     return NameRef{NameRef::Of::Equate, it->second};
+}
+
+// An include file's name, unless the user gave it to something else.
+std::optional<NameRef> Pass::useIncludeName(const std::string& name, std::uint16_t value) {
+    if (!userNames_.empty() && userTook(nameKey(name))) return std::nullopt;
+    return useEquate(name, value);
 }
 
 // A jump, call or relative target inside the program becomes LabelN, a
@@ -199,11 +219,11 @@ std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, boo
     }
     std::optional<NameRef> name;
     if (jump || relative) {
-        name = addLabel(a, LabelKind::Label, ++labelCount_);
+        name = addLabel(a, LabelKind::Label);
         if (number_ == 1) targets_.code.add(a);
     }
     if (load && !jump) {
-        name = addLabel(a, LabelKind::String, ++stringCount_);
+        name = addLabel(a, LabelKind::String);
         if (number_ == 1) targets_.data.add(a);
     }
     return name;
@@ -221,17 +241,33 @@ void Pass::systemCall() {
     pos_ += 2;
 }
 
-NameRef Pass::addLabel(Address address, LabelKind kind, int number) {
+NameRef Pass::addLabel(Address address, LabelKind kind) {
     auto& labels = listing_.symbols.labels;
-    labels.push_back({address, kind, number});
+    const std::string* userName = userNameAt(address);
+    if (userName) {
+        // The user's name stands for every label at its address.
+        if (const auto it = firstLabelAt_.find(address); it != firstLabelAt_.end())
+            return NameRef{NameRef::Of::Label, it->second};
+    }
+    labels.push_back({address, kind, nextNumber(kind), userName ? *userName : std::string()});
     labelled_.add(address);
     firstLabelAt_.emplace(address, labels.size() - 1);
     return NameRef{NameRef::Of::Label, labels.size() - 1};
 }
 
-NameRef Pass::dataLabel(Address address, LabelKind kind, int number) {
+// The next LabelN or StrN; a number whose name the user took is passed over.
+int Pass::nextNumber(LabelKind kind) {
+    if (kind != LabelKind::Label && kind != LabelKind::String) return 0;
+    int& count = kind == LabelKind::Label ? labelCount_ : stringCount_;
+    const char* prefix = kind == LabelKind::Label ? "label" : "str";
+    do ++count;
+    while (!userNames_.empty() && userTook(prefix + std::to_string(count)));
+    return count;
+}
+
+NameRef Pass::dataLabel(Address address, LabelKind kind) {
     if (number_ == 1) targets_.data.add(address);
-    return addLabel(address, kind, number);
+    return addLabel(address, kind);
 }
 
 // The code after a header is Label1, and pass 1's first code target.
@@ -241,8 +277,8 @@ NameRef Pass::codeLabelOne(Address address) {
         targets_.code.clear();
         targets_.code.add(address);
     }
-    labelCount_ = 1;
-    return addLabel(address, LabelKind::Label, 1);
+    labelCount_ = 0;
+    return addLabel(address, LabelKind::Label);
 }
 
 std::optional<Listing> disassemble(const DisassemblyInput& input, PassObserver& observer) {

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "disasm/address_set.h"
@@ -28,6 +29,10 @@ AddressSet programAddresses(const DisassemblyInput& input);
 struct MissingEquatesNotice {
     bool said = false;
 };
+
+// Bytes written as characters in a string: letters, digits and the
+// punctuation an assembler takes inside quotes.
+bool printable(std::uint8_t v);
 
 // The little-endian word the first two bytes hold.
 inline std::uint16_t wordOf(std::span<const std::uint8_t> w) { return static_cast<std::uint16_t>(w[0] | (w[1] << 8)); }
@@ -55,6 +60,7 @@ private:
     std::optional<NameRef> areaName(Address value);
     std::optional<FlagNames> flagNames(const Instruction& insn);
     std::optional<NameRef> useEquate(const std::string& name, std::uint16_t value);
+    std::optional<NameRef> useIncludeName(const std::string& name, std::uint16_t value);
     std::optional<NameRef> labelFor(const Instruction& insn, Address operand);
     std::optional<NameRef> targetName(Address a, bool relative, bool jump, bool load);
     void systemCall();
@@ -66,6 +72,18 @@ private:
     bool crossesTrace(const Instruction& insn) const;
     bool traceAllowsCallWord() const;
     bool tracedInstruction(Address a) const;
+
+    // The user's symbol file (user_entries.cpp).
+    const std::string* userNameAt(Address a) const;
+    const std::string* userEquateFor(std::uint16_t value) const;
+    bool userTook(const std::string& key) const { return userNames_.contains(key); }
+    bool userMarks(Address a) const;
+    std::vector<Address> userCodeEntries() const;
+    bool userRangeStep();
+    bool crossesUserRange(const Instruction& insn) const;
+    void userBytes(Address end, std::uint32_t stringLength);
+    void userWords(Address end, bool pointers);
+    void userLabelsAndComments();
 
     // Data lines (data_lines.cpp).
     void dataStep();
@@ -95,8 +113,9 @@ private:
     void headerJump(std::span<const std::uint8_t> bytes);
 
     // Labels.
-    NameRef addLabel(Address address, LabelKind kind, int number = 0);
-    NameRef dataLabel(Address address, LabelKind kind, int number = 0);
+    NameRef addLabel(Address address, LabelKind kind);
+    NameRef dataLabel(Address address, LabelKind kind);
+    int nextNumber(LabelKind kind);
     NameRef codeLabelOne(Address address);
     bool isLabelled(Address a) const { return labelled_.contains(a); }
 
@@ -116,6 +135,7 @@ private:
     std::unordered_map<Address, std::size_t> firstLabelAt_;
     std::unordered_map<std::uint16_t, std::size_t> equateIndex_;
     std::unordered_map<std::string, std::size_t> equateByName_;
+    std::unordered_set<std::string> userNames_;  // the user's names and equates, as nameKey gives them
     int labelCount_ = 0;
     int stringCount_ = 0;
     std::vector<Address> codeStarts_;  // where the shell header says the code starts

@@ -64,7 +64,7 @@ void Pass::ti82Description() {
         listing_.lines.emplace_back(ShellCommentLine{shell});
         listing_.lines.emplace_back(BlankLine{});
     }
-    dataLabel(pc_, LabelKind::String, ++stringCount_);
+    dataLabel(pc_, LabelKind::String);
     for (std::size_t i = 0; i < bytes_.size(); ++i)
         if (bytes_[i] == 0) {
             codeLabelOne(pc_ + static_cast<Address>(i) + 1);
@@ -94,7 +94,7 @@ void Pass::ashellFile() {
     if (!take(2, w)) return;
     headerLine(w, HeaderField::Version, wordOf(w));
     if (!take(2, w)) return;
-    headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String, ++stringCount_));
+    headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String));
     // When the jr lands here, the icon and reserved words are code.
     if (targets_.code.contains(pc_)) return;
     if (!take(2, w)) return;
@@ -114,12 +114,12 @@ void Pass::sosFile() {
     if (wordOf(w) != 0) {
         // The pointer is stored relative to the origin.
         const Address libraries = wordOf(w) + in_.origin;
-        headerLine(w, HeaderField::LibraryPointer, libraries, dataLabel(libraries, LabelKind::String, ++stringCount_));
+        headerLine(w, HeaderField::LibraryPointer, libraries, dataLabel(libraries, LabelKind::String));
     } else {
         headerLine(w, HeaderField::LibrariesNotUsed);
     }
     if (!take(2, w)) return;
-    headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String, ++stringCount_));
+    headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String));
 }
 
 // Venus starts a program by its first line, Send(9prgm and the shell's
@@ -186,7 +186,7 @@ void Pass::doorsCsProgram() {
 // A pointer of a header into the program names a data label there.
 std::optional<NameRef> Pass::headerPointer(Address a, LabelKind kind) {
     if (a < in_.origin || a >= end_) return std::nullopt;
-    return dataLabel(a, kind, kind == LabelKind::String ? ++stringCount_ : 0);
+    return dataLabel(a, kind);
 }
 
 // An icon, two bytes a row, so that its picture shows in binary.

@@ -22,6 +22,7 @@ struct Label {
     Address address = 0;
     LabelKind kind = LabelKind::Label;
     int number = 0;  // for Label and String
+    std::string userName;  // the symbol file's name for the address, written in place of all others
 };
 
 // An include file's name for an address the program uses; the finished

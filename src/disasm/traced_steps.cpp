@@ -9,9 +9,15 @@ namespace kestrel {
 
 // The trace starts where the shell header says the code starts, else right
 // after the header; a TI-82 program is all description until its zero.
+// The user's code ranges are followed too, with or without Trace Code.
 void Pass::traceProgram() {
-    std::vector<Address> entries = codeStarts_;
-    if (entries.empty() && in_.image.kind.calculator != Calculator::TI82) entries.push_back(pc_);
+    std::vector<Address> entries;
+    if (opt_.traceCode) {
+        entries = codeStarts_;
+        if (entries.empty() && in_.image.kind.calculator != Calculator::TI82) entries.push_back(pc_);
+    }
+    for (Address a : userCodeEntries()) entries.push_back(a);
+    if (!opt_.traceCode && entries.empty()) return;
     targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries)});
 }
 
@@ -19,7 +25,7 @@ bool Pass::tracedStep() {
     if (!targets_.trace) return false;
     switch (targets_.trace->at(pc_)) {
     case CodeMap::Mark::Instruction:
-        if (const auto insn = decode(in_.table, rest(), pc_)) {
+        if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {
             dataRun_ = false;  // code ends a run of data
             dataItems_ = 0;
             instructionStep(*insn);

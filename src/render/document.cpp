@@ -109,13 +109,23 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
     out.both(".org        " + hexNumber(listing.origin));
     out.both("");
 
+    auto comment = listing.comments.begin();
     for (const Line& line : listing.lines) {
-        if (const auto a = lineAddress(line))
+        if (const auto a = lineAddress(line)) {
+            // A comment at an address inside the line before comes here.
+            bool commented = false;
+            for (; comment != listing.comments.end() && comment->first <= *a; ++comment) {
+                if (!commented) out.both("");
+                commented = true;
+                for (const std::string& text : comment->second) out.both("; " + text);
+            }
             if (const auto it = labelsAt.find(*a); it != labelsAt.end())
                 for (const Label* label : it->second) {
-                    out.both("");
+                    if (!commented) out.both("");
+                    commented = false;
                     out.both(labelName(*label) + ":");
                 }
+        }
         out.line(line, listing, format);
     }
     for (const std::string& text : trailer(listing, stamp)) out.both(text);

@@ -229,6 +229,7 @@ const char* shellComment(ShellKind shell) {
 }  // namespace
 
 std::string labelName(const Label& label) {
+    if (!label.userName.empty()) return label.userName;
     switch (label.kind) {
     case LabelKind::Label:
         return "Label" + std::to_string(label.number);

@@ -1,0 +1,138 @@
+// The symbol file in the passes: the user's names and equates before any
+// Kestrel finds, comments above their addresses, and ranges written as the
+// user says whatever the passes found. A range is never cut by an
+// instruction decoded before it; code ranges are followed like Trace Code's
+// entry points.
+#include <algorithm>
+
+#include "disasm/pass.h"
+
+namespace kestrel {
+
+namespace {
+
+// Lines of a bytes range hold this many bytes.
+constexpr std::uint32_t kUserBytesPerLine = 16;
+
+}  // namespace
+
+const std::string* Pass::userNameAt(Address a) const {
+    if (!in_.user) return nullptr;
+    const auto it = in_.user->names.find(a);
+    return it == in_.user->names.end() ? nullptr : &it->second.text;
+}
+
+const std::string* Pass::userEquateFor(std::uint16_t value) const {
+    if (!in_.user) return nullptr;
+    const auto it = in_.user->equates.find(value);
+    return it == in_.user->equates.end() ? nullptr : &it->second.text;
+}
+
+// A name or a comment starts a new data line at its address.
+bool Pass::userMarks(Address a) const {
+    return in_.user && (in_.user->names.contains(a) || in_.user->comments.contains(a));
+}
+
+// The starts of the code ranges and, with Trace Code, the addresses the
+// pointers of pointer ranges hold.
+std::vector<Address> Pass::userCodeEntries() const {
+    std::vector<Address> entries;
+    if (!in_.user) return entries;
+    for (const UserRange& r : in_.user->ranges) {
+        if (r.kind == RangeKind::Code) entries.push_back(r.start);
+        if (r.kind != RangeKind::Pointers || !opt_.traceCode) continue;
+        for (std::uint32_t i = 0; i < r.count; ++i) {
+            const Address at = r.start + 2 * Address{i};
+            if (at < in_.origin || at + 2 > end_) break;
+            const Address target = wordOf(bytes_.subspan(static_cast<std::size_t>(at - in_.origin)));
+            if (target >= in_.origin && target < end_) entries.push_back(target);
+        }
+    }
+    return entries;
+}
+
+bool Pass::crossesUserRange(const Instruction& insn) const {
+    if (!in_.user) return false;
+    const auto& ranges = in_.user->ranges;
+    const auto next = std::upper_bound(ranges.begin(), ranges.end(), pc_,
+                                       [](Address a, const UserRange& r) { return a < r.start; });
+    return next != ranges.end() && next->start < pc_ + insn.length;
+}
+
+// At an address inside one of the user's data ranges, the whole rest of the
+// range is written; a string without a count runs over its printable bytes
+// and the zero after them. A range ends at the next one and at the end of
+// the program.
+bool Pass::userRangeStep() {
+    if (!in_.user) return false;
+    const auto& ranges = in_.user->ranges;
+    const auto next = std::upper_bound(ranges.begin(), ranges.end(), pc_,
+                                       [](Address a, const UserRange& r) { return a < r.start; });
+    if (next == ranges.begin()) return false;
+    const UserRange& range = *std::prev(next);
+    if (range.kind == RangeKind::Code) return false;
+    const Address limit = std::min(next == ranges.end() ? end_ : next->start, end_);
+    Address end = range.start + (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers ? 2 : 1) *
+                                    Address{range.count};
+    std::uint32_t printables = 0;
+    if (range.kind == RangeKind::String) {
+        const Address last = range.count > 0 ? std::min(end, limit) : limit;
+        while (pc_ + printables < last && printable(bytes_[pos_ + printables])) ++printables;
+        if (range.count == 0) end = pc_ + printables + (pc_ + printables < last && bytes_[pos_ + printables] == 0);
+    }
+    end = std::min(end, limit);
+    if (end <= pc_) return false;  // an empty string: the usual rules
+    if (lineOpen_) closeDataLine();
+    dataRun_ = false;
+    dataItems_ = 0;
+    if (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers)
+        userWords(end, range.kind == RangeKind::Pointers);
+    else
+        userBytes(end, printables);
+    return true;
+}
+
+// The first line holds the string, when there is one; a labelled address
+// starts a new line.
+void Pass::userBytes(Address end, std::uint32_t stringLength) {
+    while (pc_ < end) {
+        auto count = static_cast<std::uint32_t>(end - pc_);
+        if (stringLength == 0) count = std::min(count, kUserBytesPerLine);
+        for (std::uint32_t i = stringLength + 1; i < count; ++i)
+            if (isLabelled(pc_ + i)) count = i;
+        listing_.lines.emplace_back(DataLine{pc_, stringLength, count});
+        listing_.dataByteCount += count;
+        pc_ += count;
+        pos_ += count;
+        stringLength = 0;
+    }
+}
+
+// A word a line; a pointer is named like a jump's target. A byte left over
+// is written as a number.
+void Pass::userWords(Address end, bool pointers) {
+    while (end - pc_ >= 2) {
+        const std::uint16_t word = wordOf(rest());
+        std::optional<NameRef> name;
+        if (pointers) {
+            name = equateFor(word);
+            if (!name) name = targetName(word, false, true, false);
+        }
+        listing_.lines.emplace_back(JumpTableLine{pc_, word, name});
+        pc_ += 2;
+        pos_ += 2;
+    }
+    if (pc_ < end) userBytes(end, 0);
+}
+
+// Every name of the user's for an address of the program is defined, even
+// where nothing refers to it; the comments go with the listing.
+void Pass::userLabelsAndComments() {
+    if (!in_.user) return;
+    for (const auto& [address, name] : in_.user->names)
+        if (!isLabelled(address)) addLabel(address, LabelKind::Label);
+    for (const auto& [address, comments] : in_.user->comments)
+        for (const UserText& comment : comments) listing_.comments[address].push_back(comment.text);
+}
+
+}  // namespace kestrel

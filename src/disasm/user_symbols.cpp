@@ -1,0 +1,289 @@
+#include "disasm/user_symbols.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+#include <set>
+
+#include "base/hex.h"
+#include "base/lines.h"
+
+namespace kestrel {
+
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool isFoundLine(std::string_view line) {
+    line = trimmed(line);
+    return line.size() > kFoundMarker.size() && line.ends_with(kFoundMarker);
+}
+
+// The next blank-separated word of the text, taken off its front.
+std::string_view nextWord(std::string_view& text) {
+    text = trimmed(text);
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
+    const std::string_view word = text.substr(0, end);
+    text.remove_prefix(end);
+    return word;
+}
+
+// An address of one to eight hexadecimal digits, with or without "h".
+std::optional<Address> addressOf(std::string_view word) {
+    if (!word.empty() && (word.back() == 'h' || word.back() == 'H')) word.remove_suffix(1);
+    if (word.empty() || word.size() > 8) return std::nullopt;
+    Address value = 0;
+    for (char c : word) {
+        const int digit = std::isxdigit(static_cast<unsigned char>(c))
+                              ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10)
+                              : -1;
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+std::optional<std::uint32_t> countOf(std::string_view word) {
+    if (word.empty() || word.size() > 6) return std::nullopt;
+    std::uint32_t value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + static_cast<std::uint32_t>(c - '0');
+    }
+    if (value == 0) return std::nullopt;
+    return value;
+}
+
+// Words an assembler reads as registers or conditions, never as a name.
+bool isRegisterWord(const std::string& word) {
+    static const std::set<std::string> words = {"a",  "b",  "c",  "d",  "e",  "h",   "l",   "i",   "r",  "f",
+                                                "af", "bc", "de", "hl", "sp", "ix",  "iy",  "ixh", "ixl", "iyh",
+                                                "iyl", "nz", "z", "nc", "po", "pe", "p",   "m"};
+    return words.contains(word);
+}
+
+// "" when the word can be a label or equate name in the source, or why not.
+std::string nameProblem(std::string_view name) {
+    if (name.empty()) return "a name is missing";
+    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+    if (!letter(name.front())) return "a name begins with a letter or _: " + std::string(name);
+    for (char c : name)
+        if (!letter(c) && !std::isdigit(static_cast<unsigned char>(c)))
+            return "a name holds only letters, digits and _: " + std::string(name);
+    if (name.size() > 32) return "a name has at most 32 characters: " + std::string(name);
+    if (isRegisterWord(nameKey(name))) return "a register's name: " + std::string(name);
+    if (const std::string l = nameKey(name); l == "description" || l == "icon")
+        return "Kestrel names a shell header's field so: " + std::string(name);
+    return "";
+}
+
+void byLine(std::vector<SymbolFileProblem>& problems) {
+    std::stable_sort(problems.begin(), problems.end(),
+                     [](const SymbolFileProblem& a, const SymbolFileProblem& b) { return a.line < b.line; });
+}
+
+struct RangeWord {
+    std::string_view word;
+    RangeKind kind;
+    bool needsCount;
+};
+
+constexpr std::array<RangeWord, 5> kRangeWords = {{
+    {"code", RangeKind::Code, false},
+    {"bytes", RangeKind::Bytes, true},
+    {"words", RangeKind::Words, true},
+    {"pointers", RangeKind::Pointers, true},
+    {"string", RangeKind::String, false},
+}};
+
+// How many bytes a range covers from its start; 0 when it is open-ended.
+Address rangeBytes(const UserRange& r) {
+    switch (r.kind) {
+    case RangeKind::Bytes:
+    case RangeKind::String:
+        return r.count;
+    case RangeKind::Words:
+    case RangeKind::Pointers:
+        return 2 * Address{r.count};
+    case RangeKind::Code:
+        return 0;
+    }
+    return 0;
+}
+
+class Reader {
+public:
+    explicit Reader(UserSymbols& out) : out_(out) {}
+
+    void line(int number, std::string_view text) {
+        number_ = number;
+        if (isFoundLine(text)) return;
+        std::string_view rest = text;
+        const std::string_view first = nextWord(rest);
+        if (first.empty() || first.front() == ';') return;
+        const std::optional<Address> address = addressOf(first);
+        if (!address) return problem("not an address: " + std::string(first));
+        const std::string keyword = nameKey(nextWord(rest));
+        if (keyword == "comment") return comment(*address, trimmed(rest));
+        rest = rest.substr(0, rest.find(';'));
+        if (keyword == "name") return name(*address, rest);
+        if (keyword == "equ") return equate(*address, rest);
+        for (const RangeWord& w : kRangeWords)
+            if (keyword == w.word) return range(*address, w, rest);
+        problem(keyword.empty() ? "an entry is missing after the address" : "unknown entry: " + keyword);
+    }
+
+    void finish() {
+        std::stable_sort(out_.ranges.begin(), out_.ranges.end(),
+                         [](const UserRange& a, const UserRange& b) { return a.start < b.start; });
+        std::vector<UserRange> kept;
+        for (const UserRange& r : out_.ranges) {
+            if (!kept.empty() && kept.back().start + rangeBytes(kept.back()) > r.start) {
+                out_.problems.push_back({r.line, "the range overlaps the one on line " + std::to_string(kept.back().line)});
+                continue;
+            }
+            kept.push_back(r);
+        }
+        out_.ranges = std::move(kept);
+        byLine(out_.problems);
+    }
+
+private:
+    void problem(std::string reason) { out_.problems.push_back({number_, std::move(reason)}); }
+
+    std::optional<std::string> onlyName(std::string_view rest) {
+        const std::string_view word = nextWord(rest);
+        if (!trimmed(rest).empty()) {
+            problem("one name only: " + std::string(trimmed(rest)));
+            return std::nullopt;
+        }
+        if (const std::string why = nameProblem(word); !why.empty()) {
+            problem(why);
+            return std::nullopt;
+        }
+        if (!used_.insert(nameKey(word)).second) {
+            problem("the name " + std::string(word) + " is already given");
+            return std::nullopt;
+        }
+        return std::string(word);
+    }
+
+    void name(Address a, std::string_view rest) {
+        if (out_.names.contains(a)) return problem("the address already has a name: " + out_.names[a].text);
+        if (auto n = onlyName(rest)) out_.names[a] = {*n, number_};
+    }
+
+    void equate(Address a, std::string_view rest) {
+        if (a > 0xFFFF) return problem("an equate's value has at most four digits");
+        const auto value = static_cast<std::uint16_t>(a);
+        if (out_.equates.contains(value)) return problem("the value already has a name: " + out_.equates[value].text);
+        if (auto n = onlyName(rest)) out_.equates[value] = {*n, number_};
+    }
+
+    void comment(Address a, std::string_view text) {
+        if (text.empty()) return problem("the comment is empty");
+        out_.comments[a].push_back({std::string(text), number_});
+    }
+
+    void range(Address a, const RangeWord& w, std::string_view rest) {
+        const std::string_view countWord = nextWord(rest);
+        if (!trimmed(rest).empty()) return problem("more than a count: " + std::string(trimmed(rest)));
+        UserRange r{a, w.kind, 0, number_};
+        if (!countWord.empty()) {
+            if (w.kind == RangeKind::Code) return problem("code takes no count");
+            const auto count = countOf(countWord);
+            if (!count) return problem("not a count from 1 to 999999: " + std::string(countWord));
+            r.count = *count;
+        } else if (w.needsCount) {
+            return problem(std::string(w.word) + " needs a count");
+        }
+        out_.ranges.push_back(r);
+    }
+
+    UserSymbols& out_;
+    int number_ = 0;
+    std::set<std::string> used_;  // names, as assemblers compare them
+};
+
+}  // namespace
+
+std::string nameKey(std::string_view name) {
+    std::string out(name);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+UserSymbols parseUserSymbols(std::string_view text) {
+    UserSymbols out;
+    Reader reader(out);
+    // Blank lines count too, so the numbers are the ones an editor shows.
+    int number = 0;
+    for (std::string_view line : splitLines(text)) reader.line(++number, line);
+    reader.finish();
+    return out;
+}
+
+namespace {
+
+std::string addressRange(Address origin, std::size_t size) {
+    return addressText(origin) + "-" + addressText(origin + static_cast<Address>(size));
+}
+
+}  // namespace
+
+void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const EquateTable* equates) {
+    const auto inside = [&](Address a) { return a >= origin && a - origin <= static_cast<Address>(size); };
+    const auto outside = [&](int line, Address a) {
+        s.problems.push_back({line, addressText(a) + " is outside the program (" + addressRange(origin, size) + ")"});
+    };
+    for (auto it = s.names.begin(); it != s.names.end();) {
+        if (inside(it->first)) {
+            ++it;
+            continue;
+        }
+        // A name for an address the program does not hold is an equate.
+        if (it->first <= 0xFFFF && !s.equates.contains(static_cast<std::uint16_t>(it->first)))
+            s.equates.emplace(static_cast<std::uint16_t>(it->first), it->second);
+        it = s.names.erase(it);
+    }
+    for (auto it = s.comments.begin(); it != s.comments.end();) {
+        if (inside(it->first)) {
+            ++it;
+            continue;
+        }
+        outside(it->second.front().line, it->first);
+        it = s.comments.erase(it);
+    }
+    std::erase_if(s.ranges, [&](const UserRange& r) {
+        if (inside(r.start) && r.start - origin < static_cast<Address>(size)) return false;
+        outside(r.line, r.start);
+        return true;
+    });
+    if (equates && !equates->isMissing()) {
+        const auto clash = [&](const UserText& name, Address value) {
+            const Equate* same = value <= 0xFFFF ? equates->find(static_cast<std::uint16_t>(value)) : nullptr;
+            if (!equates->names(name.text) || (same && nameKey(same->name) == nameKey(name.text))) return;
+            s.problems.push_back(
+                {name.line, "the include file gives " + name.text + " to another address: it is not used there"});
+        };
+        for (const auto& [a, name] : s.names) clash(name, a);
+        for (const auto& [value, name] : s.equates) clash(name, value);
+    }
+    byLine(s.problems);
+}
+
+std::vector<std::string_view> userLinesOf(std::string_view text) {
+    std::vector<std::string_view> out;
+    for (std::string_view line : splitLines(text))
+        if (!isFoundLine(line)) out.push_back(line);
+    return out;
+}
+
+}  // namespace kestrel

@@ -1,0 +1,79 @@
+// The user's own names, comments, equates and ranges for a program, read
+// from its symbol file (NAME.sym): one entry a line, ";" comments.
+//
+//   9E15 name drawPlayer          a label's name
+//   9E15 comment draws the ship   a comment line above that address
+//   9DEE code                     instructions from here
+//   9DEE bytes 8                  8 bytes as .db
+//   9DEE words 4                  4 words as .dw numbers
+//   9DEE pointers 4               4 words as .dw names of addresses
+//   9DAB string                   a string, up to the first unprintable byte
+//   8478 equ myVariable           a name for a system address
+//
+// Lines ending in the comment "; found" are the ones Kestrel wrote from
+// what a run found: they are read by no run and replaced by the next.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/address.h"
+#include "disasm/equate_table.h"
+
+namespace kestrel {
+
+enum class RangeKind { Code, Bytes, Words, Pointers, String };
+
+struct UserRange {
+    Address start = 0;
+    RangeKind kind = RangeKind::Code;
+    std::uint32_t count = 0;  // bytes, words or pointers; 0 for code and an open string
+    int line = 0;             // where the symbol file says it, for messages
+};
+
+// A line of the symbol file that could not be used, and why.
+struct SymbolFileProblem {
+    int line = 0;
+    std::string reason;
+};
+
+// A name or a comment, and the line of the symbol file that gives it.
+struct UserText {
+    std::string text;
+    int line = 0;
+    bool operator==(const UserText&) const = default;
+};
+
+struct UserSymbols {
+    std::map<Address, UserText> names;
+    std::map<Address, std::vector<UserText>> comments;  // in the file's order
+    std::vector<UserRange> ranges;                       // by start address
+    std::map<std::uint16_t, UserText> equates;
+    std::vector<SymbolFileProblem> problems;  // lines that were skipped
+
+    bool empty() const { return names.empty() && comments.empty() && ranges.empty() && equates.empty(); }
+};
+
+// The marker of the lines Kestrel writes.
+inline constexpr std::string_view kFoundMarker = "; found";
+
+// A name as assemblers compare names: in either case.
+std::string nameKey(std::string_view name);
+
+// Reads a symbol file's text; bad lines are skipped and named in problems.
+UserSymbols parseUserSymbols(std::string_view text);
+
+// Fits the entries to a program of size bytes at origin, naming in problems
+// what it changes: a name outside the program becomes an equate, a comment
+// or range outside it is skipped, and a name the include file gives another
+// address stays the user's (the include file's is not used for it).
+void fitUserSymbols(UserSymbols& symbols, Address origin, std::size_t size, const EquateTable* equates);
+
+// The user's lines of a symbol file, exactly as they were, without the
+// lines a run wrote ("; found") and without their line ends.
+std::vector<std::string_view> userLinesOf(std::string_view text);
+
+}  // namespace kestrel
