@@ -1,6 +1,7 @@
 #include "whole_run.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "base/files.h"
 #include "base/lines.h"
+#include "disasm/user_symbols.h"
 #include "run/start_command.h"
 
 using namespace kestrel;
@@ -55,6 +57,7 @@ const DataFormat kFormats[] = {DataFormat::Hex, DataFormat::Decimal, DataFormat:
 struct Choice {
     RunOptions options;
     std::string name, origin;
+    std::string symbolFileName = "prog.sym";
     int stopAt = 0;
 };
 
@@ -77,6 +80,24 @@ Choice choiceFrom(std::uint8_t a, std::uint8_t b) {
     c.origin = kOrigins[(b >> 3) & 7];
     c.stopAt = kStopAt[b >> 6];
     return c;
+}
+
+// A symbol file from the program's last bytes: entries of every kind at
+// addresses near the usual origins, some cutting instructions or headers.
+std::string symbolFileFrom(const std::string& file) {
+    const char* const kEntries[] = {"name n", "comment c", "code", "bytes ", "words ", "pointers ", "string", "equ e"};
+    std::string text;
+    for (std::size_t i = 0; i < file.size() && i < 12; ++i) {
+        const auto v = static_cast<std::uint8_t>(file[file.size() - 1 - i]);
+        const unsigned address = ((i & 1) ? 0x9D95u : 0x9327u) + (v * 7u + static_cast<unsigned>(i) * 13u) % 160u;
+        char line[48];
+        std::snprintf(line, sizeof line, "%04X %s", address, kEntries[v & 7]);
+        text += line;
+        if ((v & 7) == 0 || (v & 7) == 1 || (v & 7) == 7) text += std::to_string(i);
+        if ((v & 7) >= 3 && (v & 7) <= 5) text += std::to_string(1 + (v >> 3) % 6);
+        text += (i & 2) ? "\r\n" : "\n";
+    }
+    return text;
 }
 
 void writeInput(const std::string& path, const std::string& bytes) {
@@ -107,19 +128,29 @@ bool isGeneratedName(const std::string& word) {
     return word == "Description" || word == "Icon";
 }
 
+std::set<std::string> userNamesOf(const std::string& symbolFile) {
+    const UserSymbols user = parseUserSymbols(symbolFile);
+    std::set<std::string> names;
+    for (const auto& [address, name] : user.names) names.insert(name.text);
+    for (const auto& [value, name] : user.equates) names.insert(name.text);
+    return names;
+}
+
 // What is wrong with the names of a finished source: a label line whose
-// name is none of Kestrel's own (LabelN, StrN, Description, Icon), or such a
-// name that an instruction or directive uses but no label line or equ line
-// defines; the empty text when nothing is.
-std::string nameProblem(const std::string& source) {
+// name is none of Kestrel's own (LabelN, StrN, Description, Icon) nor the
+// symbol file's, a name defined twice, or such a name that an instruction
+// or directive uses but no label line or equ line defines; the empty text
+// when nothing is.
+std::string nameProblem(const std::string& source, const std::set<std::string>& userNames) {
+    const auto known = [&](const std::string& word) { return isGeneratedName(word) || userNames.contains(word); };
     std::set<std::string> defined, used;
     for (const std::string_view view : splitLines(source)) {
         const std::string line(view);
         if (line.empty() || line[0] == '#') continue;
         if (line.back() == ':') {
             const std::string name = line.substr(0, line.size() - 1);
-            if (!isGeneratedName(name)) return "the label line " + line + " names nothing Kestrel made";
-            defined.insert(name);
+            if (!known(name)) return "the label line " + line + " names nothing Kestrel made";
+            if (!defined.insert(name).second) return "the label " + name + " is defined twice";
         } else if (line[0] != ' ' && line.find(" equ ") != std::string::npos) {
             defined.insert(line.substr(0, line.find(" equ ")));
         } else if (line.rfind("     ", 0) == 0) {
@@ -133,7 +164,7 @@ std::string nameProblem(const std::string& source) {
                     word += ch;
                     continue;
                 }
-                if (isGeneratedName(word)) used.insert(word);
+                if (known(word)) used.insert(word);
                 word.clear();
             }
         }
@@ -153,6 +184,8 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     const TempFolder folder;
     const Choice choice = choiceFrom(data[0], data[1]);
     writeInput(folder.path + choice.name, file);
+    const std::string symbols = symbolFileFrom(file);
+    writeInput(folder.path + choice.symbolFileName, symbols);
 
     // Selecting the file, as the window and the command line do.
     RunRequest request;
@@ -171,7 +204,7 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     if (readWholeFile(folder.path + choice.name) != file) return "the input file changed";
     if (result.end == RunEnd::Canceled && !observer.pressed()) return "a run ended canceled without Stop";
     // Only a finished run writes, and then all of its outputs at once.
-    std::set<std::string> expected = {choice.name};
+    std::set<std::string> expected = {choice.name, choice.symbolFileName};
     if (result.end == RunEnd::Done) {
         expected.insert(request.outputs.listing);
         expected.insert(request.outputs.source);
@@ -180,9 +213,15 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     }
     if (const std::set<std::string> left = namesIn(folder.path); left != expected)
         return "the folder holds " + listed(left) + ", not " + listed(expected) + " (" + result.message + ")";
+    // The user's lines of the symbol file stay as they were.
+    if (result.end == RunEnd::Done) {
+        const std::string after = readWholeFile(folder.path + choice.symbolFileName).value_or("");
+        if (userLinesOf(after) != userLinesOf(symbols)) return "the symbol file lost or changed the user's lines";
+    }
     // A finished source has its own names right.
     if (result.end == RunEnd::Done)
-        if (std::string problem = nameProblem(readWholeFile(folder.path + request.outputs.source).value_or(""));
+        if (std::string problem = nameProblem(readWholeFile(folder.path + request.outputs.source).value_or(""),
+                                              userNamesOf(symbols));
             !problem.empty())
             return problem;
     return {};

@@ -10,6 +10,7 @@
 // squish.inc), three bits of origin (the proposed one, 0, FFFF, FFFFFFF0,
 // 7FFFFFF0, zz, nine digits, " 9d 95"), two bits of the Stop button (never,
 // at the 1st, 3rd or 50th yield).
+// The program's folder also holds a symbol file made from its last bytes.
 #pragma once
 
 #include <cstddef>

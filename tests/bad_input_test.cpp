@@ -36,7 +36,8 @@ struct WindowObserver : RecordingObserver {
 // as paths relative to the sandbox's parent.
 std::vector<std::string> outputsOf(const Sandbox& box, const std::string& folder, const std::string& name) {
     const std::string base = name.substr(0, name.find('.'));
-    return {box.relative(folder + base + ".lst"), box.relative(folder + base + ".z80")};
+    return {box.relative(folder + base + ".lst"), box.relative(folder + base + ".z80"),
+            box.relative(folder + base + ".sym")};
 }
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
@@ -272,18 +273,18 @@ std::vector<Case> cases() {
         {"--no-clobber and no outputs yet", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, {}, {.noClobber = true}},
         {"two versions of a game", "game.v2.8xp", kIon8xp, "", RunEnd::Failed,
          "kept {dir}game.lst: it is the output of {dir}game.v1.8xp; nothing written", {}, {},
-         {.earlier = {{"game.v1.8xp", kIon8xp}}}, std::vector<std::string>{"game.lst", "game.z80"}},
+         {.earlier = {{"game.v1.8xp", kIon8xp}}}, std::vector<std::string>{"game.lst", "game.z80", "game.v1.sym"}},
         {"a TI-83 and a TI-83 Plus program of one name", "prog.8xp", kIon8xp, "", RunEnd::Failed,
          "kept {dir}prog.lst: it is the output of {dir}prog.83p; nothing written", {}, {},
-         {.earlier = {{"prog.83p", kIon83}}}, std::vector<std::string>{"prog.lst", "prog.z80"}},
+         {.earlier = {{"prog.83p", kIon83}}}, std::vector<std::string>{"prog.lst", "prog.z80", "prog.sym"}},
         {"--source out.z80 with two inputs", "b.83p", kIon83, "", RunEnd::Failed,
          "kept {dir}out.z80: it is the output of {dir}a.83p; nothing written", {}, {},
-         {.source = "out.z80", .earlier = {{"a.83p", kIon83}}}, std::vector<std::string>{"a.lst", "out.z80"}},
+         {.source = "out.z80", .earlier = {{"a.83p", kIon83}}}, std::vector<std::string>{"a.lst", "out.z80", "a.sym"}},
         // Output names: a folder part is taken from the current folder.
         {"--list with a folder part", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../out"),
-         {.list = "out/p.lst"}, std::vector<std::string>{"../out/p.lst", "prog.z80"}},
+         {.list = "out/p.lst"}, std::vector<std::string>{"../out/p.lst", "prog.z80", "prog.sym"}},
         {"--source with an absolute path", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../abs"),
-         {.source = "{parent}abs/p.z80"}, std::vector<std::string>{"prog.lst", "../abs/p.z80"}},
+         {.source = "{parent}abs/p.z80"}, std::vector<std::string>{"prog.lst", "../abs/p.z80", "prog.sym"}},
         {"--list into a missing folder", "prog.83p", kIon83, "", RunEnd::Failed,
          "cannot write {parent}missing/p.lst: No such file or directory", {}, {}, {.list = "missing/p.lst"}},
         {"empty listing name", "prog.83p", kIon83, "", RunEnd::InvalidNames,

@@ -174,7 +174,7 @@ TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
         EXPECT_EQ(readAll(dir.path + name), content) << "the input file changed";
         const OutputNames names = proposeOutputNames(name);
         std::vector<std::string> left = {name};
-        if (out.result.end == RunEnd::Done) left = {name, names.listing, names.source};
+        if (out.result.end == RunEnd::Done) left = {name, names.listing, names.source, fs::path(name).stem().string() + ".sym"};
         std::sort(left.begin(), left.end());
         EXPECT_EQ(dir.names(), left);
     }

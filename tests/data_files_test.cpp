@@ -201,6 +201,7 @@ struct CaseFolders {
         static const std::vector<std::string> withEquates = expectedBody(true), without = expectedBody(false);
         const bool done = c.end == RunEnd::Done;
         const std::vector<std::string> outputs = {box.relative(box.folder.path + "prog.lst"),
+                                                  box.relative(box.folder.path + "prog.sym"),
                                                   box.relative(box.folder.path + "prog.z80")};
         EXPECT_EQ(changedPaths(before, box.snapshot()), done ? outputs : std::vector<std::string>{});
         EXPECT_EQ(changedPaths(dataBefore, snapshotOf(data.path)), std::vector<std::string>{});
@@ -275,6 +276,7 @@ TEST(DataFiles, TableInTheCurrentFolderIsIgnored) {
     EXPECT_EQ(lastLineAbout(r.output, "prog.83p"), "Done Disassembling");
     EXPECT_EQ(changedPaths(before, box.snapshot()),
               (std::vector<std::string>{box.relative(box.folder.path + "prog.lst"),
+                                        box.relative(box.folder.path + "prog.sym"),
                                         box.relative(box.folder.path + "prog.z80")}));
 }
 

@@ -243,11 +243,11 @@ TEST_F(StartTest, OnlyTheInputAndTheOutputsRemain) {
         std::vector<std::string> left;
     };
     const Case cases[] = {
-        {"squished", "p.83p", linkFile("83", kProgram), false, {"p.83p", "p.lst", "p.z80"}},
-        {"squished, unsquished kept", "p.83p", linkFile("83", kProgram), true, {"p.83p", "p.lst", "p.txt", "p.z80"}},
-        {"hex text", "p.83p", linkFile("83", "C9\x3F\xD4\x3F" "0000\x3F\xD4"), true, {"p.83p", "p.lst", "p.z80"}},
-        {"TI-83 Plus", "p.8xp", linkFile("83", plusBody(kProgram), true), false, {"p.8xp", "p.lst", "p.z80"}},
-        {"TI-82", "p.82p", linkFile("82", bytes("D9 00 30 41 00 C9")), false, {"p.82p", "p.lst", "p.z80"}},
+        {"squished", "p.83p", linkFile("83", kProgram), false, {"p.83p", "p.lst", "p.sym", "p.z80"}},
+        {"squished, unsquished kept", "p.83p", linkFile("83", kProgram), true, {"p.83p", "p.lst", "p.sym", "p.txt", "p.z80"}},
+        {"hex text", "p.83p", linkFile("83", "C9\x3F\xD4\x3F" "0000\x3F\xD4"), true, {"p.83p", "p.lst", "p.sym", "p.z80"}},
+        {"TI-83 Plus", "p.8xp", linkFile("83", plusBody(kProgram), true), false, {"p.8xp", "p.lst", "p.sym", "p.z80"}},
+        {"TI-82", "p.82p", linkFile("82", bytes("D9 00 30 41 00 C9")), false, {"p.82p", "p.lst", "p.sym", "p.z80"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -265,7 +265,7 @@ TEST_F(StartTest, OutputsGoToTheOutputFolderWhenOneIsGiven) {
                                   [&](RunRequest& r) { r.outputDir = outputs.path; });
     ASSERT_EQ(out.result.end, RunEnd::Done);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
-    EXPECT_EQ(outputs.names(), (std::vector<std::string>{"p.lst", "p.z80"}));
+    EXPECT_EQ(outputs.names(), (std::vector<std::string>{"p.lst", "p.sym", "p.z80"}));
 }
 
 TEST_F(StartTest, MissingOrEmptyInstructionTableRefusesTheRun) {

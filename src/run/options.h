@@ -16,6 +16,8 @@ struct RunOptions {
     bool saveUnsquished = false;  // keep a squished program's hex text (.txt)
     bool highSpeed = false;       // give the window a turn every 100 lines, not every line
     bool showViewer = true;       // open the viewer after a run
+    // Read the program's symbol file (NAME.sym) and write it after the run.
+    bool useSymbolFile = true;
 };
 
 }  // namespace kestrel

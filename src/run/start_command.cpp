@@ -12,9 +12,11 @@
 #include "link/link_damage.h"
 #include "link/program_image.h"
 #include "render/document.h"
-#include "run/output_paths.h"
+#include "render/symbol_file_text.h"
 #include "run/include_file.h"
+#include "run/output_paths.h"
 #include "run/run_observers.h"
+#include "run/symbol_file.h"
 
 namespace kestrel {
 
@@ -61,6 +63,14 @@ std::string originRoomProblem(const std::string& text, std::size_t size) {
     if (origin + size < kAddresses) return {};
     return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
            " runs past FFFFFFFF";
+}
+
+// Whether path names the same file as one of paths.
+bool isOneOf(const std::string& path, const std::vector<std::string>& paths) {
+    const std::string key = sameFileKey(path);
+    for (const std::string& p : paths)
+        if (sameFileKey(p) == key) return true;
+    return false;
 }
 
 std::string joined(const std::vector<std::string>& phrases) {
@@ -141,11 +151,15 @@ private:
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
             observer_.setStatus("  Include file " + include.name + " " + include.problem + ": no equates");
+        SymbolFile symbols = readSymbolFile(r_);
+        fitToProgram(symbols, origin, image.body.size(), include.equates ? &*include.equates : nullptr);
+        for (const std::string& note : symbols.notes) observer_.setStatus(note);
         observer_.startProgress();
         progressRunning_ = true;
         PassReporter reporter(observer_, progress, r_.options.highSpeed);
-        const auto listing = disassemble(
-            {image, origin, table, include.equates ? &*include.equates : nullptr, r_.options.disassembly}, reporter);
+        const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
+                                          r_.options.disassembly, symbols.path.empty() ? nullptr : &symbols.entries},
+                                         reporter);
         observer_.stopProgress();
         progressRunning_ = false;
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
@@ -156,6 +170,8 @@ private:
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
         if (paths.size() > 2) outputs.add(paths[2], hexTextOf(image.body));
+        if (symbols.writable && !isOneOf(symbols.path, paths))
+            outputs.add(symbols.path, symbolFileText(symbols.previous, *listing, r_.inputName));
         outputs.commit();
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));

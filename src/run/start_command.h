@@ -24,6 +24,9 @@ struct RunRequest {
     // command line's current folder, ending in "/"); empty: from the output
     // folder like any name. An absolute name is taken as it is.
     std::string currentDir;
+    // The symbol file, absolute or from the current folder; empty: the
+    // input's name with ".sym", beside the outputs.
+    std::string symbolFile;
     RunOptions options;
     bool keepExisting = false;  // no existing output is replaced (--no-clobber)
     // The outputs earlier runs of the same command wrote (RunResult::written)
