@@ -68,6 +68,7 @@ bool runOne(const CliOptions& opt, const std::string& file, const std::string& d
     if (opt.unsquished) request.outputs.unsquished = *opt.unsquished;
     request.dataDir = dataDir;
     request.currentDir = cwd;
+    if (opt.symbols) request.symbolFile = opt.symbols->starts_with('/') ? *opt.symbols : cwd + *opt.symbols;
     request.options = opt.options;
     request.keepExisting = opt.noClobber;
     request.earlierOutputs = &written;

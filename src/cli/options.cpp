@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include <utility>
+
 namespace kestrel {
 
 const char* const kUsage =
@@ -25,6 +27,9 @@ const char* const kUsage =
     "                         as a named word (.dw _ClrLCDFull)\n"
     "  --trace, --no-trace    follow the program's paths from its entry points\n"
     "                         and write every byte they reach as code (off)\n"
+    "  --symbols FILE         the symbol file to read and write (default: the\n"
+    "                         input's name with .sym, beside the outputs)\n"
+    "  --no-symbols           neither read nor write a symbol file\n"
     "  --equates83 tiasm|squish|none\n"
     "                         include file for TI-83 programs (default tiasm)\n"
     "  --no-equates82         no equates for TI-82 programs\n"
@@ -32,7 +37,8 @@ const char* const kUsage =
     "  --data-dir DIR         where tasm80.tab and the include files are\n"
     "  --quiet                print errors only\n"
     "  --help                 show this text\n"
-    "  --version              show the version\n";
+    "  --version              show the version\n"
+    "An option's value may also follow it after \"=\" (--org=9D95).\n";
 
 RunOptions defaultOptions() {
     RunOptions o;
@@ -46,8 +52,18 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
     RunOptions& o = out.options;
     DisassemblyOptions& d = o.disassembly;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i];
+        // --org=9D95 is --org 9D95.
+        std::optional<std::string> attached;
+        if (const std::size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string::npos) {
+            attached = arg.substr(eq + 1);
+            arg.resize(eq);
+        }
         auto value = [&](std::string& into) {
+            if (attached) {
+                into = *std::exchange(attached, std::nullopt);
+                return true;
+            }
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return false;
@@ -65,6 +81,8 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         else if (arg == "--source") { if (!value(v)) return false; out.source = v; }
         else if (arg == "--unsquished") { if (!value(v)) return false; out.unsquished = v; }
         else if (arg == "--data-dir") { if (!value(out.dataDir)) return false; }
+        else if (arg == "--symbols") { if (!value(v)) return false; out.symbols = v; }
+        else if (arg == "--no-symbols") o.useSymbolFile = false;
         else if (arg == "--save-unsquished") o.saveUnsquished = true;
         else if (arg == "--no-find-data") d.findData = false;
         else if (arg == "--no-find-strings") d.findStrings = false;
@@ -87,13 +105,17 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
             else if (v == "squish") o.ti83Equates = Ti83Equates::Squish;
             else if (v == "none") o.ti83Equates = Ti83Equates::None;
             else { error = "--equates83 takes tiasm, squish or none"; return false; }
-        } else if (arg == "--") {
+        } else if (arg == "--" && !attached) {
             for (++i; i < argc; ++i) out.files.push_back(argv[i]);
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
             return false;
         } else {
             out.files.push_back(arg);
+        }
+        if (attached) {
+            error = arg + " takes no value";
+            return false;
         }
     }
     if (out.files.empty() && !out.help && !out.version) {

@@ -11,6 +11,7 @@ namespace kestrel {
 
 struct CliOptions {
     std::optional<std::string> org, list, source, unsquished;
+    std::optional<std::string> symbols;  // --symbols: one symbol file for every input
     std::string dataDir;
     bool quiet = false, help = false, version = false, noClobber = false;
     RunOptions options;  // the command line's defaults, changed by flags

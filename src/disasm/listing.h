@@ -43,6 +43,7 @@ struct DataLine {
     Address address = 0;
     std::uint32_t stringLength = 0;
     std::uint32_t count = 0;
+    bool fromUser = false;  // a range of the symbol file's, not one the passes found
 };
 
 // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
@@ -53,11 +54,13 @@ struct SystemCallLine {
     std::optional<NameRef> name;
 };
 
-// A word of a jump table that Trace Code found: the address of code.
+// A word of a jump table that Trace Code found (the address of code), or of
+// the symbol file's words or pointers ranges.
 struct JumpTableLine {
     Address address = 0;
     std::uint16_t word = 0;
     std::optional<NameRef> name;
+    bool fromUser = false;
 };
 
 // The fields of the shell headers, each written its own way.

@@ -82,8 +82,8 @@ bool Pass::userRangeStep() {
     }
     end = std::min(end, limit);
     if (end <= pc_) return false;  // an empty string: the usual rules
+    // A run of data goes on after the range, as code does.
     if (lineOpen_) closeDataLine();
-    dataRun_ = false;
     dataItems_ = 0;
     if (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers)
         userWords(end, range.kind == RangeKind::Pointers);
@@ -100,7 +100,7 @@ void Pass::userBytes(Address end, std::uint32_t stringLength) {
         if (stringLength == 0) count = std::min(count, kUserBytesPerLine);
         for (std::uint32_t i = stringLength + 1; i < count; ++i)
             if (isLabelled(pc_ + i)) count = i;
-        listing_.lines.emplace_back(DataLine{pc_, stringLength, count});
+        listing_.lines.emplace_back(DataLine{pc_, stringLength, count, true});
         listing_.dataByteCount += count;
         pc_ += count;
         pos_ += count;
@@ -118,7 +118,7 @@ void Pass::userWords(Address end, bool pointers) {
             name = equateFor(word);
             if (!name) name = targetName(word, false, true, false);
         }
-        listing_.lines.emplace_back(JumpTableLine{pc_, word, name});
+        listing_.lines.emplace_back(JumpTableLine{pc_, word, name, true});
         pc_ += 2;
         pos_ += 2;
     }

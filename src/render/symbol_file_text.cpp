@@ -1,5 +1,6 @@
 #include "render/symbol_file_text.h"
 
+#include <algorithm>
 #include <set>
 
 #include "base/hex.h"
@@ -33,24 +34,23 @@ std::string introduction(std::string_view programName, std::string_view end) {
     return out;
 }
 
-// The ranges a run wrote as data, one line for bytes that follow each
-// other, one for each string.
+// The ranges a run wrote as data: bytes and pointers that follow each other
+// in one line, each string in its own.
 class FoundRanges {
 public:
-    // count is in bytes; a pointer covers two.
-    void add(Address start, std::uint32_t count, std::string_view kind) {
-        if (count == 0) return;
-        const std::uint32_t units = kind == "pointers" ? count / 2 : count;
-        if (open_ && kind_ == kind && kind != "string" && next_ == start) {
-            units_ += units;
+    enum class Kind { Bytes, String, Pointers };
+
+    void add(Address start, std::uint32_t bytes, Kind kind) {
+        if (open_ && kind_ == kind && kind != Kind::String && next_ == start) {
+            bytes_ += bytes;
         } else {
             flush();
             start_ = start;
             kind_ = kind;
-            units_ = units;
+            bytes_ = bytes;
             open_ = true;
         }
-        next_ = start + count;
+        next_ = start + bytes;
     }
     std::vector<std::string> take() {
         flush();
@@ -59,16 +59,30 @@ public:
 
 private:
     void flush() {
-        if (open_) out_.push_back(addressText(start_) + " " + std::string(kind_) + " " + std::to_string(units_));
+        if (!open_) return;
+        const char* word = kind_ == Kind::Bytes ? " bytes " : kind_ == Kind::String ? " string " : " pointers ";
+        out_.push_back(addressText(start_) + word + std::to_string(kind_ == Kind::Pointers ? bytes_ / 2 : bytes_));
         open_ = false;
     }
     std::vector<std::string> out_;
     bool open_ = false;
     Address start_ = 0, next_ = 0;
-    std::string_view kind_;
-    std::uint32_t units_ = 0;
+    Kind kind_ = Kind::Bytes;
+    std::uint32_t bytes_ = 0;
 };
 
+// A line that is a string and at most one byte after it (its end mark) is a
+// string; any other data line is bytes.
+FoundRanges::Kind kindOf(const DataLine& line) {
+    return line.stringLength >= 2 && line.count - line.stringLength <= 1 ? FoundRanges::Kind::String
+                                                                          : FoundRanges::Kind::Bytes;
+}
+
+// A found line's address, its first word.
+std::uint64_t addressOf(const std::string& line) { return leadingHexValue(line.substr(0, line.find(' '))); }
+bool byAddress(const std::string& a, const std::string& b) { return addressOf(a) < addressOf(b); }
+
+// By address; at one address the name comes before the range.
 std::vector<std::string> foundLines(const Listing& listing, const UserSymbols& user) {
     std::vector<std::string> out;
     std::set<Address> named;
@@ -77,19 +91,17 @@ std::vector<std::string> foundLines(const Listing& listing, const UserSymbols& u
         if (user.names.contains(label.address) || !named.insert(label.address).second) continue;
         out.push_back(addressText(label.address) + " name " + labelName(label));
     }
+    std::sort(out.begin(), out.end(), byAddress);
     FoundRanges ranges;
     for (const Line& line : listing.lines) {
-        if (const auto* data = std::get_if<DataLine>(&line)) {
-            ranges.add(data->address, data->stringLength, "string");
-            ranges.add(data->address + data->stringLength, data->count - data->stringLength, "bytes");
-        } else if (const auto* table = std::get_if<JumpTableLine>(&line)) {
-            ranges.add(table->address, 2, "pointers");
-        }
+        if (const auto* data = std::get_if<DataLine>(&line); data && !data->fromUser)
+            ranges.add(data->address, data->count, kindOf(*data));
+        else if (const auto* table = std::get_if<JumpTableLine>(&line); table && !table->fromUser)
+            ranges.add(table->address, 2, FoundRanges::Kind::Pointers);
     }
-    std::set<Address> userStarts;
-    for (const UserRange& r : user.ranges) userStarts.insert(r.start);
-    for (std::string& line : ranges.take())
-        if (!userStarts.contains(static_cast<Address>(leadingHexValue(line)))) out.push_back(std::move(line));
+    const std::size_t names = out.size();
+    for (std::string& line : ranges.take()) out.push_back(std::move(line));
+    std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(names), out.end(), byAddress);
     return out;
 }
 
