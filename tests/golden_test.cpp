@@ -25,7 +25,7 @@ namespace {
 
 const fs::path kCases = fs::path(KESTREL_GOLDEN_DIR) / "cases";
 const std::string kCorpus = KESTREL_CORPUS_DIR;
-const char* const kOutputs[] = {"prog.lst", "prog.z80", "prog.txt"};
+const char* const kOutputs[] = {"prog.lst", "prog.z80", "prog.txt", "prog.sym"};
 
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -105,6 +105,8 @@ TEST_P(Golden, OutputsMatchTodaysCore) {
 
     TempDir dir;
     dir.write(input, readAll(folder / input));
+    // The symbol file beside the program before the run.
+    if (fs::exists(folder / "symbols")) dir.write("prog.sym", readAll(folder / "symbols"));
     const int expectedStatus = fs::exists(folder / "status") ? std::stoi(firstLine(folder / "status")) : 0;
     EXPECT_EQ(runCli(dir.path, firstLine(folder / "options"), input), expectedStatus);
     for (const char* name : kOutputs) {

@@ -26,7 +26,7 @@ out, count = pathlib.Path(sys.argv[2]), int(sys.argv[3])
 rng = random.Random()
 origins = ("0", "10", "4000", "8000", "9327", "FFFF", "FFFFF", "7FFFFFF0")
 for i in range(count):
-    name, content, options = make_cases.random_case(rng, 1, 400, origins)
+    name, content, options, _ = make_cases.random_case(rng, 1, 400, origins)
     folder = out / str(i)
     folder.mkdir(parents=True)
     (folder / name).write_bytes(content)

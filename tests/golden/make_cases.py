@@ -211,16 +211,37 @@ def random_case(rng: random.Random, min_size=64, max_size=300, org_values=("4000
     if rng.random() < 0.2 and "--org" not in options:
         options = (options + " --org " + rng.choice(org_values)).strip()
     body = random_body(rng, rng.randint(min_size, max_size))
-    return "prog." + kind.ext, kind.file(body, hexed), options
+    return "prog." + kind.ext, kind.file(body, hexed), options, None
 
 
 # ---- the golden cases ------------------------------------------------------------
 
-def case(kind: str, body: str, options: str = "", hexed=False, origin=None, last_end=None):
+def case(kind: str, body: str, options: str = "", hexed=False, origin=None, last_end=None, symbols=None):
+    """symbols: the symbol file beside the program before the run."""
     k = KINDS[kind]
     sys_kind = "82" if kind.startswith("82") else "8xp" if kind.startswith("8xp") else "83"
     code = BODIES[body](k.code_start(origin), SYSTEM_WORD[sys_kind])
-    return "prog." + k.ext, k.file(code, hexed, last_end), options
+    return "prog." + k.ext, k.file(code, hexed, last_end), options, symbols
+
+
+# The tour at 9327h annotated by its reader: names, comments, ranges and an
+# equate of their own, with CR LF line ends.
+TOUR_SYMBOLS = "\r\n".join([
+    "; The tour, annotated",
+    "9327 comment points hl at the greeting",
+    "933C name loop",
+    "934F code",
+    "9359 name loadVar",
+    "9359 comment copies the variable into the table",
+    "9360 name greeting",
+    "936E name counter",
+    "936E words 1",
+    "9370 name table   ; seven bytes",
+    "9370 bytes 7",
+    "8E29 equ screen",
+    "9377 comment the end",
+    "",
+])
 
 
 def cases():
@@ -263,6 +284,8 @@ def cases():
     c["origin0-short-operand-dec"] = case("83", "short_operand", "--org 0 --data dec", origin=0)
     c["origin0-short-operand-bin"] = case("83", "short_operand", "--org 0 --data bin", origin=0)
     c["origin0-short-operand-oshell"] = case("82-oshell", "short_operand")
+    c["83-symbol-file"] = case("83", "tour", symbols=TOUR_SYMBOLS)
+    c["83-symbol-file-no-labels"] = case("83", "tour", "--no-labels", symbols=TOUR_SYMBOLS)
     rng = random.Random(20240601)
     for i in range(20):
         c[f"random-{i:02d}"] = random_case(rng)
@@ -273,11 +296,13 @@ def main() -> None:
     root = HERE / "cases"
     if root.exists():
         shutil.rmtree(root)
-    for name, (file_name, content, options) in cases().items():
+    for name, (file_name, content, options, symbols) in cases().items():
         folder = root / name
         folder.mkdir(parents=True)
         (folder / file_name).write_bytes(content)
         (folder / "options").write_text(options + "\n")
+        if symbols is not None:
+            (folder / "symbols").write_bytes(symbols.encode())
 
 
 if __name__ == "__main__":

@@ -15,14 +15,16 @@ trap 'rm -rf "$work"' EXIT
 
 for folder in "$here"/cases/*/; do
     name=$(basename "$folder")
-    rm -f "$folder"/prog.lst "$folder"/prog.z80 "$folder"/prog.txt "$folder"/status
+    rm -f "$folder"/prog.lst "$folder"/prog.z80 "$folder"/prog.txt "$folder"/prog.sym "$folder"/status
     mkdir "$work/$name"
-    cp "$folder"/prog.* "$work/$name/"
+    input=$(basename "$(ls "$folder"/prog.*)")  # the outputs are removed: only the input is left
+    cp "$folder/$input" "$work/$name/"
+    [ ! -f "$folder/symbols" ] || cp "$folder/symbols" "$work/$name/prog.sym"
     read -r -a options < "$folder/options" || true
     status=0
-    (cd "$work/$name" && "$cli" --quiet "${options[@]}" prog.* 2>/dev/null) || status=$?
+    (cd "$work/$name" && "$cli" --quiet "${options[@]}" "$input" 2>/dev/null) || status=$?
     [ "$status" = 0 ] || echo "$status" > "$folder/status"
-    for out in prog.lst prog.z80 prog.txt; do
+    for out in prog.lst prog.z80 prog.txt prog.sym; do
         [ ! -e "$work/$name/$out" ] || cp "$work/$name/$out" "$folder/$out"
     done
 done
