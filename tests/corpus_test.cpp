@@ -218,3 +218,55 @@ TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
 
 INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Named" : "Plain"; });
+
+// The source of a corpus program, run in a folder, assembled back: the
+// program's bytes, or a failed expectation.
+void expectAssemblesBack(const TempDir& dir, const RunOutput& out, const std::string& content,
+                         const std::string& name) {
+    TempDir work;
+    EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
+}
+
+// A real program annotated by hand (tests/symbols/TTT.sym): the reader's
+// names, comments, strings and equates are in the source, which assembles
+// back to the program's bytes.
+TEST_F(Corpus, HandAnnotatedProgram) {
+    if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
+    const std::string name = "TTT.8XP";
+    const std::string content = readAll(kCorpus + "/8xp/" + name);
+    TempDir dir;
+    dir.write("TTT.sym", readAll(std::string(KESTREL_SYMBOLS_DIR) + "/TTT.sym"));
+    const RunOutput out = runFile(dir, name, content, [](RunRequest& r) { allEquates(r.options); });
+    ASSERT_EQ(out.result.end, RunEnd::Done);
+    for (const std::string& s : out.statuses) EXPECT_EQ(s.find("TTT.sym"), std::string::npos) << s;
+    const std::vector<std::string> lines = linesOf(out.src);
+    for (const char* line : {"; wait for Enter", "     call waitForEnter", "newGame:", "; _GetKey until the key is Enter (5)",
+                             "     ld   a,(calcScore)   ", "     ld   hl, blankRow", "     jr   z, playerWins",
+                             "     .db  \"CALC\", 27h, 53h, 20h, 54h, 55h, 52h, 4Eh", "playerScore equ 987Bh"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    expectAssemblesBack(dir, out, content, name);
+}
+
+// Every line a run found, kept by the user (the marks taken off), gives a
+// source that still assembles back: Kestrel's own ranges and names read as
+// the user's.
+TEST_F(Corpus, FoundLinesKeptAssembleBack) {
+    if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
+    for (const CorpusFile& f : corpusFiles()) {
+        if (!f.assembly) continue;
+        SCOPED_TRACE(f.path);
+        TempDir dir;
+        const std::string content = readAll(kCorpus + "/" + f.path);
+        const std::string name = fs::path(f.path).filename().string();
+        const auto run = [&] { return runFile(dir, name, content, [](RunRequest& r) { allEquates(r.options); }); };
+        ASSERT_EQ(run().result.end, RunEnd::Done);
+        const std::string symbols = fs::path(name).stem().string() + ".sym";
+        std::string kept;
+        for (const std::string& line : linesOf(dir.read(symbols))) kept += line.substr(0, line.find(" ; found")) + "\n";
+        dir.write(symbols, kept);
+        const RunOutput again = run();
+        ASSERT_EQ(again.result.end, RunEnd::Done);
+        for (const std::string& s : again.statuses) EXPECT_EQ(s.find(symbols), std::string::npos) << s;
+        expectAssemblesBack(dir, again, content, name);
+    }
+}
