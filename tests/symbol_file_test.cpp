@@ -115,7 +115,10 @@ INSTANTIATE_TEST_SUITE_P(Entries, SymbolFile, ::testing::ValuesIn(kCases));
 // the run found, by address and marked; a second run reads only the user's
 // lines and writes the same. Taking the mark off the found names makes
 // them the user's, and the source stays the same.
-TEST(SymbolFileWritten, KeepsTheUsersLinesAndAddsWhatTheRunFound) {
+// Sources of two runs are compared: the trailer's time is fixed.
+class SymbolFileWritten : public FixedTrailerTime {};
+
+TEST_F(SymbolFileWritten, KeepsTheUsersLinesAndAddsWhatTheRunFound) {
     TempDir dir;
     dir.write("game.sym", "; mine\r\n9336 name draw\r\n");
     const RunOutput first = runFile(dir, "game.83p", linkFile("83", kGame));
@@ -138,7 +141,7 @@ TEST(SymbolFileWritten, KeepsTheUsersLinesAndAddsWhatTheRunFound) {
 
 // The command line reads and writes the file --symbols names, from the
 // current folder, and none with --no-symbols; "--opt=value" is "--opt value".
-TEST(SymbolFileWritten, CommandLineOptions) {
+TEST_F(SymbolFileWritten, CommandLineOptions) {
     TempDir dir, tmp;
     dir.write("game.83p", linkFile("83", kGame));
     dir.write("notes.txt", "9336 name draw\n");
@@ -162,7 +165,7 @@ TEST(SymbolFileWritten, CommandLineOptions) {
 // A symbol file the run cannot read is neither used nor replaced, and one
 // that must be kept (write-protected, or --no-clobber) is read but not
 // written; the run is done either way.
-TEST(SymbolFileWritten, AFileThatCannotBeReadOrWrittenIsKept) {
+TEST_F(SymbolFileWritten, AFileThatCannotBeReadOrWrittenIsKept) {
     TempDir dir, tmp;
     dir.write("game.83p", linkFile("83", kGame));
     std::filesystem::create_directory(dir.path + "game.sym");

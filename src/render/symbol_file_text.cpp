@@ -34,6 +34,14 @@ std::string introduction(std::string_view programName, std::string_view end) {
     return out;
 }
 
+// A found line and the address it begins with.
+struct FoundLine {
+    Address address;
+    std::string text;
+};
+
+bool byAddress(const FoundLine& a, const FoundLine& b) { return a.address < b.address; }
+
 // The ranges a run wrote as data: bytes and pointers that follow each other
 // in one line, each string in its own.
 class FoundRanges {
@@ -52,7 +60,7 @@ public:
         }
         next_ = start + bytes;
     }
-    std::vector<std::string> take() {
+    std::vector<FoundLine> take() {
         flush();
         return std::move(out_);
     }
@@ -61,10 +69,10 @@ private:
     void flush() {
         if (!open_) return;
         const char* word = kind_ == Kind::Bytes ? " bytes " : kind_ == Kind::String ? " string " : " pointers ";
-        out_.push_back(addressText(start_) + word + std::to_string(kind_ == Kind::Pointers ? bytes_ / 2 : bytes_));
+        out_.push_back({start_, addressText(start_) + word + std::to_string(kind_ == Kind::Pointers ? bytes_ / 2 : bytes_)});
         open_ = false;
     }
-    std::vector<std::string> out_;
+    std::vector<FoundLine> out_;
     bool open_ = false;
     Address start_ = 0, next_ = 0;
     Kind kind_ = Kind::Bytes;
@@ -78,20 +86,16 @@ FoundRanges::Kind kindOf(const DataLine& line) {
                                                                           : FoundRanges::Kind::Bytes;
 }
 
-// A found line's address, its first word.
-std::uint64_t addressOf(const std::string& line) { return leadingHexValue(line.substr(0, line.find(' '))); }
-bool byAddress(const std::string& a, const std::string& b) { return addressOf(a) < addressOf(b); }
-
 // By address; at one address the name comes before the range.
-std::vector<std::string> foundLines(const Listing& listing, const UserSymbols& user) {
-    std::vector<std::string> out;
+std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& user) {
+    std::vector<FoundLine> out;
     std::set<Address> named;
     for (const Label& label : listing.symbols.labels) {
         if (label.kind != LabelKind::Label && label.kind != LabelKind::String) continue;
         if (user.names.contains(label.address) || !named.insert(label.address).second) continue;
-        out.push_back(addressText(label.address) + " name " + labelName(label));
+        out.push_back({label.address, addressText(label.address) + " name " + labelName(label)});
     }
-    std::sort(out.begin(), out.end(), byAddress);
+    std::stable_sort(out.begin(), out.end(), byAddress);
     FoundRanges ranges;
     for (const Line& line : listing.lines) {
         if (const auto* data = std::get_if<DataLine>(&line); data && !data->fromUser)
@@ -100,7 +104,7 @@ std::vector<std::string> foundLines(const Listing& listing, const UserSymbols& u
             ranges.add(table->address, 2, FoundRanges::Kind::Pointers);
     }
     const std::size_t names = out.size();
-    for (std::string& line : ranges.take()) out.push_back(std::move(line));
+    for (FoundLine& line : ranges.take()) out.push_back(std::move(line));
     std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(names), out.end(), byAddress);
     return out;
 }
@@ -116,8 +120,8 @@ std::string symbolFileText(std::string_view previous, const Listing& listing, st
         out += line;
         out += end;
     }
-    for (const std::string& line : foundLines(listing, parseUserSymbols(previous))) {
-        out += line;
+    for (const FoundLine& line : foundLines(listing, parseUserSymbols(previous))) {
+        out += line.text;
         out += ' ';
         out += kFoundMarker;
         out += end;

@@ -158,7 +158,7 @@ private:
         progressRunning_ = true;
         PassReporter reporter(observer_, progress, r_.options.highSpeed);
         const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
-                                          r_.options.disassembly, symbols.path.empty() ? nullptr : &symbols.entries},
+                                          r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries},
                                          reporter);
         observer_.stopProgress();
         progressRunning_ = false;
