@@ -110,6 +110,7 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_TRUE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.systemCalls);
+    EXPECT_TRUE(o.useSymbolFile);
 }
 
 TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
@@ -118,14 +119,15 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
                           MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
                           MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
-                          MenuCommand::syscalls, MenuCommand::trace})
+                          MenuCommand::syscalls, MenuCommand::trace, MenuCommand::symfile})
         runMenuCommand(c, menu);
     saveSettings(file_, menu, "/", "/home/user/progs");
 
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n");
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n"
+              "SymbolFile= 0\n");
 
     OptionMenu again;
     const BrowserPosition position = loadSettings(file_, again);
@@ -149,6 +151,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Binary);
     EXPECT_FALSE(o.disassembly.systemCalls);
+    EXPECT_FALSE(o.useSymbolFile);
 }
 
 // One stored key, what the start makes of it, and the line Exit writes back.
@@ -306,6 +309,21 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(m.trace);
              EXPECT_TRUE(o.disassembly.traceCode);
+         }},
+        {"SymbolFile=unknown", "SymbolFile=-1",  // absent: on
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.symfile);
+             EXPECT_TRUE(o.useSymbolFile);
+         }},
+        {"SymbolFile= 0", "SymbolFile= 0",
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_FALSE(m.symfile);
+             EXPECT_FALSE(o.useSymbolFile);
+         }},
+        {"SymbolFile=x", "SymbolFile=-1",  // not a number: absent
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.symfile);
+             EXPECT_TRUE(o.useSymbolFile);
          }},
     };
     for (const StoredCase& c : cases) {
@@ -477,4 +495,10 @@ TEST(OptionMenuTest, MenuCommandsFollowTheOptionRules) {
     runMenuCommand(MenuCommand::save, menu);
     EXPECT_TRUE(menu.save && menu.unsquishedNameEnabled);
     EXPECT_TRUE(runOptionsOf(menu).saveUnsquished);
+
+    runMenuCommand(MenuCommand::symfile, menu);
+    EXPECT_FALSE(menu.symfile);
+    EXPECT_FALSE(runOptionsOf(menu).useSymbolFile);
+    runMenuCommand(MenuCommand::symfile, menu);
+    EXPECT_TRUE(runOptionsOf(menu).useSymbolFile);
 }

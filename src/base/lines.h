@@ -11,4 +11,11 @@ namespace kestrel {
 // without an end counts when it is not empty.
 std::vector<std::string_view> splitLines(std::string_view text);
 
+// The text without the blanks and tabs at its ends.
+std::string_view trimmed(std::string_view text);
+
+// The line end a text uses: that of its first line with one; CR LF for a
+// text without any.
+std::string_view lineEndOf(std::string_view text);
+
 }  // namespace kestrel

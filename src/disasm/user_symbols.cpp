@@ -13,13 +13,6 @@ namespace kestrel {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 bool isFoundLine(std::string_view line) {
     line = trimmed(line);
     return line.size() > kFoundMarker.size() && line.ends_with(kFoundMarker);

@@ -39,12 +39,6 @@ constexpr std::size_t kLongestOpcode = 3;
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isText(char c) { return c == '\t' || (c >= ' ' && c <= '~'); }
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 // Takes the last field off a trimmed text and returns it: the fields are
 // found from the end, as the template has blanks inside it.
 std::string_view takeLastField(std::string_view& s) {

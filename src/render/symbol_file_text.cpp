@@ -4,19 +4,13 @@
 #include <set>
 
 #include "base/hex.h"
+#include "base/lines.h"
 #include "disasm/user_symbols.h"
 #include "render/line_text.h"
 
 namespace kestrel {
 
 namespace {
-
-std::string_view lineEndOf(std::string_view text) {
-    const std::size_t at = text.find_first_of("\r\n");
-    if (at == std::string_view::npos) return "\r\n";
-    if (text[at] == '\n') return "\n";
-    return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
-}
 
 std::string introduction(std::string_view programName, std::string_view end) {
     std::string out = "; Names, comments and ranges for " + std::string(programName);

@@ -40,6 +40,7 @@ std::string_view menuCommandName(MenuCommand command) {
         case MenuCommand::labs: return "labs";
         case MenuCommand::syscalls: return "syscalls";
         case MenuCommand::trace: return "trace";
+        case MenuCommand::symfile: return "symfile";
         case MenuCommand::noequates82: return "noequates82";
         case MenuCommand::useti82: return "useti82";
         case MenuCommand::noequates: return "noequates";
@@ -64,6 +65,7 @@ bool menuTick(const OptionMenu& menu, MenuCommand command) {
         case MenuCommand::labs: return menu.labs;
         case MenuCommand::syscalls: return menu.syscalls;
         case MenuCommand::trace: return menu.trace;
+        case MenuCommand::symfile: return menu.symfile;
         case MenuCommand::noequates82: return menu.noequates82;
         case MenuCommand::useti82: return menu.useti82;
         case MenuCommand::noequates: return menu.noequates;
@@ -94,6 +96,7 @@ void runMenuCommand(MenuCommand command, OptionMenu& menu) {
         case MenuCommand::labs: menu.labs = !menu.labs; break;
         case MenuCommand::syscalls: menu.syscalls = !menu.syscalls; break;
         case MenuCommand::trace: menu.trace = !menu.trace; break;
+        case MenuCommand::symfile: menu.symfile = !menu.symfile; break;
         case MenuCommand::noequates82: choose(menu.noequates82, menu.useti82); break;
         case MenuCommand::useti82: choose(menu.useti82, menu.noequates82); break;
         case MenuCommand::noequates:
@@ -124,6 +127,7 @@ RunOptions runOptionsOf(const OptionMenu& menu) {
     options.saveUnsquished = menu.save;
     options.highSpeed = menu.high;
     options.showViewer = menu.view;
+    options.useSymbolFile = menu.symfile;
     return options;
 }
 

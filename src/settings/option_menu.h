@@ -22,6 +22,7 @@ struct OptionMenu {
     bool labs = true;
     bool syscalls = true;
     bool trace = false;
+    bool symfile = true;
     bool noequates82 = false;
     bool useti82 = true;
     bool noequates = false;
@@ -43,7 +44,7 @@ struct OptionMenu {
 
 // The menu items that change options, named as the window names them.
 enum class MenuCommand {
-    high, save, view, finddb, findstrings, dataash, dataasd, dataasb, labs, syscalls, trace,
+    high, save, view, finddb, findstrings, dataash, dataasd, dataasb, labs, syscalls, trace, symfile,
     noequates82, useti82, noequates, useti, usesquish, noequates83p, useti83p,
 };
 
@@ -51,7 +52,7 @@ inline constexpr MenuCommand kMenuCommands[] = {
     MenuCommand::high,        MenuCommand::save,        MenuCommand::view,
     MenuCommand::finddb,      MenuCommand::findstrings, MenuCommand::dataash,
     MenuCommand::dataasd,     MenuCommand::dataasb,     MenuCommand::labs,
-    MenuCommand::syscalls,    MenuCommand::trace,
+    MenuCommand::syscalls,    MenuCommand::trace,       MenuCommand::symfile,
     MenuCommand::noequates82, MenuCommand::useti82,     MenuCommand::noequates,
     MenuCommand::useti,       MenuCommand::usesquish,   MenuCommand::noequates83p,
     MenuCommand::useti83p,

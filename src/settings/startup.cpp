@@ -115,6 +115,7 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
     menu.labs = tickedBy(file, "Labels", true);
     menu.syscalls = tickedBy(file, "SysCalls", true);
     menu.trace = tickedBy(file, "TraceCode", false);
+    menu.symfile = tickedBy(file, "SymbolFile", true);
 
     BrowserPosition position;
     position.drive = present(ReadSetting(file, kIniSection, "Drive"));
@@ -144,6 +145,7 @@ void saveSettings(const std::string& file, const OptionMenu& menu, const std::st
     put("DataType", numberText(dataTypeOf(o.disassembly.dataFormat)));
     put("SysCalls", flagText(o.disassembly.systemCalls));
     put("TraceCode", flagText(o.disassembly.traceCode));
+    put("SymbolFile", flagText(o.useSymbolFile));
 }
 
 void storeBrowserPosition(const std::string& file, const std::string& drive,

@@ -28,7 +28,8 @@ std::optional<std::int16_t> settingNumber(const std::string& value);
 BrowserPosition loadSettings(const std::string& file, OptionMenu& menu);
 
 // The Exit button's write: the thirteen keys in their fixed order, then
-// "SysCalls". An option is written as -1 when it is on, 0 when it is off.
+// "SysCalls", "TraceCode" and "SymbolFile". An option is written as -1 when
+// it is on, 0 when it is off.
 void saveSettings(const std::string& file, const OptionMenu& menu, const std::string& drive,
                   const std::string& path);
 

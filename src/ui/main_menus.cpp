@@ -48,6 +48,7 @@ MainMenus buildMainMenus(QMenuBar* bar) {
     option(m, m.options, "Use &Labels", MenuCommand::labs);
     option(m, m.options, "&Name System Calls", MenuCommand::syscalls);
     option(m, m.options, "&Trace Code", MenuCommand::trace);
+    option(m, m.options, "&Use Symbol File", MenuCommand::symfile);
     m.daequates = submenu(m.options, "&Equates", "daequates");
     m.da82 = submenu(m.daequates, "8&2", "da82");
     option(m, m.da82, "&None", MenuCommand::noequates82);

@@ -22,7 +22,8 @@
 #include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
-#include "run/start_command.h"
+#include "run/output_paths.h"
+#include "run/symbol_file.h"
 #include "screen_fit.h"
 #include "settings/startup.h"
 #include "settings/window_places.h"
@@ -86,6 +87,8 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     setWindowTitle("Kestrel");
     setAcceptDrops(true);
     viewer_ = std::make_unique<ViewerWindow>([] { QCoreApplication::processEvents(); }, setup_.endProgram);
+    // Queued: the run starts once the viewer's menu and dialogs are done.
+    connect(viewer_.get(), &ViewerWindow::symbolFileChanged, this, &MainWindow::runAgain, Qt::QueuedConnection);
     buildControls();
     buildMenus();
     restoreSettings();
@@ -334,7 +337,6 @@ void MainWindow::refreshList() {
 // Start, Stop and Exit
 
 void MainWindow::start() {
-    viewer_->stopLoading();  // a new run closes every open file
     RunRequest request;
     request.folder = local(withSeparator(fileList_->folder()));
     request.inputName = local(fileList_->selectedName());
@@ -346,15 +348,29 @@ void MainWindow::start() {
                        local(unsquishedNameBox_->text())};
     request.dataDir = setup_.tableDir;
     request.options = options();
-    stopPressed_ = false;
-    const RunResult result = startCommand(request, *this);
-    // A finished run's files stay on offer to the viewer, shown or not.
-    if (result.end == RunEnd::Done)
-        viewer_->offerFiles(runFilePath(listingNameBox_), runFilePath(sourceNameBox_));
+    run(request);
 }
 
-QString MainWindow::runFilePath(const QLineEdit* nameBox) const {
-    return withSeparator(fileList_->folder()) + nameBox->text();
+void MainWindow::runAgain() {
+    if (!viewedRun_ || !startButton_->isEnabled()) return;
+    run(RunRequest(*viewedRun_));
+}
+
+void MainWindow::run(const RunRequest& request) {
+    viewer_->stopLoading();  // a new run closes every open file
+    stopPressed_ = false;
+    running_ = &request;
+    const RunResult result = startCommand(request, *this);
+    running_ = nullptr;
+    // A finished run's files stay on offer to the viewer, shown or not.
+    if (result.end == RunEnd::Done) offerRunFiles(request);
+}
+
+void MainWindow::offerRunFiles(const RunRequest& request) {
+    const std::vector<std::string> paths = outputPaths(request, false);
+    viewer_->offerFiles(shown(paths[0]), shown(paths[1]),
+                        request.options.useSymbolFile ? shown(symbolFilePath(request)) : QString());
+    viewedRun_ = request;
 }
 
 void MainWindow::stopOrExit() {
@@ -449,7 +465,7 @@ void MainWindow::enterBusy() {
     menu_.unsquishedNameEnabled = false;
     unsquishedNameBox_->setEnabled(false);
     for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::trace,
-                          MenuCommand::view})
+                          MenuCommand::symfile, MenuCommand::view})
         menus_.items.at(c)->setEnabled(false);
     for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.file})
         m->menuAction()->setEnabled(false);
@@ -470,6 +486,7 @@ void MainWindow::enterIdle() {
     menus_.items.at(MenuCommand::labs)->setEnabled(true);
     menus_.items.at(MenuCommand::syscalls)->setEnabled(true);
     menus_.items.at(MenuCommand::trace)->setEnabled(true);
+    menus_.items.at(MenuCommand::symfile)->setEnabled(true);
     for (QWidget* w : browserAndBoxes())
         w->setEnabled(true);
     if (menu_.save && selectedKind_ && selectedKind_->squished) {
@@ -488,9 +505,9 @@ void MainWindow::enterIdle() {
 }
 
 void MainWindow::showViewer() {
-    viewer_->offerFiles(runFilePath(listingNameBox_), runFilePath(sourceNameBox_));
+    offerRunFiles(*running_);
     viewer_->open();
-    viewer_->setWindowTitle("Kestrel - " + fileList_->selectedName());
+    viewer_->setWindowTitle("Kestrel - " + shown(running_->inputName));
 }
 
 }  // namespace kestrel::ui

@@ -15,6 +15,7 @@
 #include "run/observer.h"
 #include "run/progress.h"
 #include "run/selection.h"
+#include "run/start_command.h"
 #include "settings/option_menu.h"
 
 class QLabel;
@@ -100,7 +101,12 @@ private:
     void clearNames();
     void showSquishedName(bool shown);
     void showLine(QLabel* line, const QString& text);
-    QString runFilePath(const QLineEdit* nameBox) const;
+    void run(const RunRequest& request);
+    // The run whose files the viewer has, made again: the viewer changed
+    // its symbol file.
+    void runAgain();
+    // The viewer takes the files of a finished run.
+    void offerRunFiles(const RunRequest& request);
     // What a run disables and gives back (the unsquished name box has its own rule).
     std::array<QWidget*, 6> browserAndBoxes() const;
 
@@ -131,6 +137,8 @@ private:
     bool stopPressed_ = false;
     RunProgress progress_;
     RunClock clock_;
+    const RunRequest* running_ = nullptr;  // during a run
+    std::optional<RunRequest> viewedRun_;  // the run whose files the viewer has
 
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<AboutWindow> about_;

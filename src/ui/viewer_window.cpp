@@ -6,11 +6,14 @@
 #include <QFontInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <memory>
 
 #include "base/files.h"
 #include "base/lines.h"
@@ -48,6 +51,21 @@ QFont fixedPitchFont() {
     return font;
 }
 
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The marks of the context menu, with their items' names.
+struct MarkItem {
+    const char* text;
+    const char* name;
+    LineMark mark;
+};
+constexpr MarkItem kMarkItems[] = {
+    {"Mark as Code", "markcode", LineMark::Code},
+    {"Mark as Bytes", "markbytes", LineMark::Bytes},
+    {"Mark as Words", "markwords", LineMark::Words},
+    {"Mark as String", "markstring", LineMark::String},
+};
+
 QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(name);
@@ -75,6 +93,8 @@ ViewerWindow::ViewerWindow(std::function<void()> yield, std::function<void()> en
     view_ = textBox(body, "Text1", fixed);
     view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::showLineMenu);
     placeholder_ = textBox(body, "Text2", fixed);
     placeholder_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     placeholder_->setPlainText("Loading...");
@@ -133,9 +153,10 @@ QSize ViewerWindow::rememberedSize() const { return open_ ? size() : rememberedS
 
 void ViewerWindow::setRememberedSize(const QSize& size) { rememberedSize_ = size.expandedTo(minimumSize()); }
 
-void ViewerWindow::offerFiles(const QString& listPath, const QString& sourcePath) {
+void ViewerWindow::offerFiles(const QString& listPath, const QString& sourcePath, const QString& symbolPath) {
     listPath_->setText(listPath);
     sourcePath_->setText(sourcePath);
+    symbolPath_ = symbolPath;
     hasFiles_ = true;
 }
 
@@ -173,6 +194,57 @@ void ViewerWindow::showFile(QAction* chosen, QAction* other, QLabel* pathLabel) 
     loadfile(pathLabel->text());
 }
 
+// The text actions, and what the symbol file can say of the line.
+void ViewerWindow::showLineMenu(const QPoint& at) {
+    const std::unique_ptr<QMenu> menu(view_->createStandardContextMenu(at));
+    const auto line = hasFiles_ ? addressOfLine(view_->cursorForPosition(at).blockNumber()) : std::nullopt;
+    if (line) addSymbolItems(*menu, *line);
+    menu->exec(view_->viewport()->mapToGlobal(at));
+}
+
+std::optional<LineAddress> ViewerWindow::addressOfLine(int line) const {
+    const auto listing = readWholeFile(local(listPath_->text()));
+    if (!listing) return std::nullopt;
+    const auto number = static_cast<std::size_t>(line);
+    if (loadlst_->isChecked()) return listingLineAddress(*listing, number);
+    const auto source = readWholeFile(local(sourcePath_->text()));
+    return source ? sourceLineAddress(*source, *listing, number) : std::nullopt;
+}
+
+// A label's line may be renamed; a line that holds bytes may be marked.
+void ViewerWindow::addSymbolItems(QMenu& menu, const LineAddress& line) {
+    if (line.label.empty() && line.bytes == 0) return;
+    menu.addSeparator();
+    const auto addItem = [&](const char* text, const char* name, auto handler) {
+        QAction* action = menu.addAction(text);
+        action->setObjectName(name);
+        action->setEnabled(!symbolPath_.isEmpty());
+        connect(action, &QAction::triggered, this, handler);
+    };
+    if (!line.label.empty()) addItem("Rename...", "rename", [this, line] { rename(line); });
+    if (line.bytes == 0) return;
+    for (const MarkItem& item : kMarkItems)
+        addItem(item.text, item.name, [this, line, mark = item.mark] { setEntry(markEntry(line, mark)); });
+}
+
+void ViewerWindow::rename(const LineAddress& line) {
+    const QString label = QString::fromStdString(line.label);
+    bool given = false;
+    const QString name =
+        QInputDialog::getText(this, "Rename", "New name for " + label + ":", QLineEdit::Normal, label, &given);
+    if (given) setEntry(nameEntry(line.address, name.toStdString()));
+}
+
+void ViewerWindow::setEntry(const SymbolEntry& entry) {
+    const std::string problem = writeSymbolEntry(local(symbolPath_), entry);
+    if (problem.empty()) {
+        emit symbolFileChanged();
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, "Kestrel", QString::fromStdString(problem), QMessageBox::Ok, this);
+    box.exec();
+}
+
 void ViewerWindow::showView(bool loaded) {
     placeholder_->setVisible(!loaded);
     view_->setVisible(loaded);
@@ -192,7 +264,7 @@ void ViewerWindow::loadfile(const QString& path) {
 
     view_->clear();
     showView(false);
-    const auto content = readWholeFile(QFile::encodeName(path).toStdString());
+    const auto content = readWholeFile(local(path));
     if (!content) {
         QMessageBox box(QMessageBox::NoIcon, "Kestrel",
                         "You shouldn't delete files while the Kestrel is running!!",

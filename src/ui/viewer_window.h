@@ -1,14 +1,19 @@
 // The viewer: shows the finished source of the last run, or on request its
 // listing, as plain text, with Find. It loads in pieces and yields between
 // lines, so both windows stay usable while a large file comes in. It opens
-// at the size it last had, within the screen.
+// at the size it last had, within the screen. Its context menu renames a
+// label or marks a line's range in the run's symbol file.
 #pragma once
 
 #include <QMainWindow>
 #include <functional>
+#include <optional>
+
+#include "run/symbol_file_edit.h"
 
 class QAction;
 class QLabel;
+class QMenu;
 class QPlainTextEdit;
 
 namespace kestrel::ui {
@@ -22,8 +27,10 @@ public:
     // when a file to show has gone.
     ViewerWindow(std::function<void()> yield, std::function<void()> endProgram);
 
-    // The finished files of a run: open() shows them from now on.
-    void offerFiles(const QString& listPath, const QString& sourcePath);
+    // The finished files of a run: open() shows them from now on. The
+    // symbol file is the one the run read; "" when it used none, and the
+    // context menu's entries are greyed.
+    void offerFiles(const QString& listPath, const QString& sourcePath, const QString& symbolPath = {});
     // True from offerFiles() until the window is closed or a run starts.
     bool hasFiles() const { return hasFiles_; }
     // Opens the window on the offered source file; without files, nothing.
@@ -44,11 +51,22 @@ public:
     QSize rememberedSize() const;
     void setRememberedSize(const QSize& size);
 
+signals:
+    // An entry chosen in the context menu is in the symbol file: the run is
+    // to be made again.
+    void symbolFileChanged();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void showFile(QAction* chosen, QAction* other, QLabel* pathLabel);
+    void showLineMenu(const QPoint& at);
+    // What the view's line stands for, read from the run's files.
+    std::optional<LineAddress> addressOfLine(int line) const;
+    void addSymbolItems(QMenu& menu, const LineAddress& line);
+    void rename(const LineAddress& line);
+    void setEntry(const SymbolEntry& entry);
     void appendToView(const std::string& text);
     void showView(bool loaded);
 
@@ -58,6 +76,7 @@ private:
     QPlainTextEdit* placeholder_;  // Text2
     QLabel* listPath_;             // Label1, never shown
     QLabel* sourcePath_;           // Label2, never shown
+    QString symbolPath_;
     QAction* loadz80_;
     QAction* loadlst_;
     FindBar* findBar_;

@@ -34,7 +34,8 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", true},      {"trace", false},        {"noequates82", false},  {"useti82", true},  {"noequates", false},
+    {"labs", true},        {"syscalls", true},      {"trace", false},   {"symfile", true},
+    {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},
 };
@@ -126,12 +127,14 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
         {"high", "&High Speed"}, {"save", "&Save Unsquished File"}, {"view", "&View in Viewer"},
         {"finddb", "Find &Data"}, {"findstrings", "Find &Strings"}, {"dataash", "&Hex"},
         {"dataasd", "&Decimal"}, {"dataasb", "&Binary"}, {"labs", "Use &Labels"}, {"syscalls", "&Name System Calls"},
-        {"trace", "&Trace Code"},
+        {"trace", "&Trace Code"}, {"symfile", "&Use Symbol File"},
         {"noequates82", "&None"}, {"useti82", "Use &Equates"}, {"noequates", "&None"},
         {"useti", "Use \"&TI83asm.tab\""}, {"usesquish", "Use \"&Squish.tab\""},
         {"noequates83p", "&None"}, {"useti83p", "Use &Equates"},
     };
     for (const auto& [name, caption] : items) QCOMPARE(f.action(name)->text(), QString(caption));
+    const QList<QAction*> options = f.menu("options")->actions();
+    QCOMPARE(options.indexOf(f.action("symfile")), options.indexOf(f.action("trace")) + 1);
     const std::pair<const char*, const char*> menus[] = {
         {"file", "&File"}, {"options", "&Options"}, {"datamenu", "&Data"},
         {"printdata", "&Print Data as"}, {"daequates", "&Equates"}, {"da82", "8&2"},
@@ -212,6 +215,10 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     QVERIFY(!options().disassembly.systemCalls);
     f.action("trace")->trigger();
     QVERIFY(options().disassembly.traceCode);
+    QVERIFY(options().useSymbolFile);
+    f.action("symfile")->trigger();
+    QVERIFY(!f.action("symfile")->isChecked());
+    QVERIFY(!options().useSymbolFile);
     f.action("save")->trigger();
     QVERIFY(f.action("save")->isChecked());
     QVERIFY(options().saveUnsquished);
@@ -221,7 +228,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
 void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     WindowFixture f;
     f.open();
-    for (const char* item : {"high", "finddb", "save", "noequates", "noequates83p", "dataasd"})
+    for (const char* item : {"high", "finddb", "save", "noequates", "noequates83p", "dataasd", "symfile"})
         f.action(item)->trigger();
     f.child<QPushButton>("Command2")->click();
     QCOMPARE(f.ends, 1);
@@ -232,7 +239,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\n" +
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());
@@ -241,7 +248,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QFile::copy(QString::fromStdString(f.settingsFile), QString::fromStdString(again.settingsFile));
     again.open();
     for (const auto& [name, designed] : kDesignTicks) {
-        const bool changed = QByteArray("high finddb save noequates noequates83p useti83p dataasd dataash")
+        const bool changed = QByteArray("high finddb save noequates noequates83p useti83p dataasd dataash symfile")
                                  .split(' ')
                                  .contains(name);
         QCOMPARE(again.action(name)->isChecked(), changed ? !designed : designed);
@@ -251,6 +258,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QVERIFY(again.child<QLineEdit>("Text4")->isEnabled());
     QCOMPARE(again.window->options().disassembly.dataFormat, DataFormat::Decimal);
     QCOMPARE(again.window->options().ti83Equates, Ti83Equates::None);
+    QVERIFY(!again.window->options().useSymbolFile);
     // The stored folder comes back, not the start folder.
     QCOMPARE(again.child<FolderList>("Dir1")->path(), QString::fromStdString(folder));
 }

@@ -85,8 +85,9 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
     QVERIFY(viewer.isVisible());
     QCOMPARE(viewer.windowTitle(), QString("Kestrel - game.83p"));
     QVERIFY(viewer.hasFiles());
-    // The run wrote its two outputs beside the input, and nothing else.
-    QCOMPARE(f.dir.names(), (std::vector<std::string>{"game.83p", "game.lst", "game.z80"}));
+    // The run wrote its two outputs and the symbol file beside the input,
+    // and nothing else.
+    QCOMPARE(f.dir.names(), (std::vector<std::string>{"game.83p", "game.lst", "game.sym", "game.z80"}));
     auto* view = viewer.findChild<QPlainTextEdit*>("Text1");
     QVERIFY(view->isVisible());
     QCOMPARE(view->toPlainText(), asViewed(f.dir.read("game.z80")));
@@ -127,7 +128,8 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         checked = true;
         for (const char* name : kBusyDisabled)
             QVERIFY2(!f.child<QWidget>(name)->isEnabled(), name);
-        for (const char* name : {"save", "view", "labs", "syscalls"}) QVERIFY2(!f.action(name)->isEnabled(), name);
+        for (const char* name : {"save", "view", "labs", "syscalls", "trace", "symfile"})
+            QVERIFY2(!f.action(name)->isEnabled(), name);
         for (const char* name : {"file", "datamenu", "daequates"})
             QVERIFY2(!f.menu(name)->menuAction()->isEnabled(), name);
         QVERIFY(f.action("high")->isEnabled());
@@ -153,7 +155,8 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
     QVERIFY(!f.child<QWidget>("Text4")->isEnabled());  // Save is off
     for (const char* name : {"file", "datamenu", "daequates"})
         QVERIFY(f.menu(name)->menuAction()->isEnabled());
-    for (const char* name : {"save", "view", "labs", "syscalls"}) QVERIFY(f.action(name)->isEnabled());
+    for (const char* name : {"save", "view", "labs", "syscalls", "trace", "symfile"})
+        QVERIFY2(f.action(name)->isEnabled(), name);
 }
 
 void RunTest::progressLinesAppearDuringTheRun() {
@@ -216,22 +219,27 @@ void RunTest::stopEndsCanceledWithoutAViewer() {
 void RunTest::outputsAreTheOnlyNewFiles_data() {
     QTest::addColumn<bool>("squished");
     QTest::addColumn<bool>("saveUnsquished");
+    QTest::addColumn<bool>("symbolFile");
     QTest::addColumn<QStringList>("files");
-    const QStringList two{"game.83p", "game.lst", "game.z80"};
-    QTest::newRow("hex text, Save on") << false << true << two;
-    QTest::newRow("squished, Save off") << true << false << two;
-    QTest::newRow("squished, Save on") << true << true << QStringList{"game.83p", "game.lst", "game.txt", "game.z80"};
+    const QStringList two{"game.83p", "game.lst", "game.sym", "game.z80"};
+    QTest::newRow("hex text, Save on") << false << true << true << two;
+    QTest::newRow("squished, Save off") << true << false << true << two;
+    QTest::newRow("squished, Save on") << true << true << true
+                                       << QStringList{"game.83p", "game.lst", "game.sym", "game.txt", "game.z80"};
+    QTest::newRow("no symbol file") << false << false << false << QStringList{"game.83p", "game.lst", "game.z80"};
 }
 
 void RunTest::outputsAreTheOnlyNewFiles() {
     QFETCH(bool, squished);
     QFETCH(bool, saveUnsquished);
+    QFETCH(bool, symbolFile);
     QFETCH(QStringList, files);
     WindowFixture f;
     f.dir.write("game.83p", squished ? kestrel::test::linkFile("83", kestrel::test::bytes("3E05C9"))
                                      : hexProgram("3E05C9"));
     f.open();
     if (saveUnsquished) f.action("save")->trigger();
+    if (!symbolFile) f.action("symfile")->trigger();
     f.select("game.83p");
     f.child<QPushButton>("Command1")->click();
     QCOMPARE(f.status(), QString("  Done Disassembling"));
