@@ -11,8 +11,14 @@ namespace kestrel {
 // without an end counts when it is not empty.
 std::vector<std::string_view> splitLines(std::string_view text);
 
-// The text without the blanks and tabs at its ends.
-std::string_view trimmed(std::string_view text);
+// The text without the blanks and tabs at its ends. Inline: the table
+// loader trims every field of every row.
+inline std::string_view trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
 
 // The line end a text uses: that of its first line with one; CR LF for a
 // text without any.

@@ -74,7 +74,7 @@ bool isEquateWord(std::string_view word) {
 EquateTable EquateTable::parse(const std::string& text) {
     EquateTable table;
     const auto lines = splitLines(text);
-    table.byValue_.reserve(lines.size());
+    table.slotOf_.assign(0x10000, 0);
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
     for (const std::string_view line : lines) {
         const IncludeLineFields fields = includeLineFields(line);
@@ -91,11 +91,12 @@ EquateTable EquateTable::parse(const std::string& text) {
         }
         if (const auto value = hexValueOf(number, 4)) {
             const auto address = static_cast<std::uint16_t>(*value);
-            table.byValue_.try_emplace(address, Equate{std::string(name), address});  // the first name wins
+            if (table.slotOf_[address] != 0) continue;  // the first name wins
+            table.equates_.push_back({std::string(name), address});
+            table.slotOf_[address] = static_cast<std::uint16_t>(table.equates_.size());
+            if (address >= kLowestRam) table.areaStarts_.push_back(address);
         }
     }
-    for (const auto& [value, equate] : table.byValue_)
-        if (value >= kLowestRam) table.areaStarts_.push_back(value);
     std::sort(table.areaStarts_.begin(), table.areaStarts_.end());
     return table;
 }
@@ -107,8 +108,8 @@ EquateTable EquateTable::missing(std::string fileName) {
 }
 
 const Equate* EquateTable::find(std::uint16_t value) const {
-    const auto it = byValue_.find(value);
-    return it == byValue_.end() ? nullptr : &it->second;
+    if (slotOf_.empty() || slotOf_[value] == 0) return nullptr;
+    return &equates_[slotOf_[value] - 1u];
 }
 
 std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
@@ -117,7 +118,7 @@ std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
     // The next name ends the area: value lies before it.
     const std::uint16_t start = *std::prev(next);
     if (value - start >= kLargestArea) return std::nullopt;
-    return AreaAddress{&byValue_.at(start), static_cast<std::uint16_t>(value - start)};
+    return AreaAddress{find(start), static_cast<std::uint16_t>(value - start)};
 }
 
 const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
@@ -131,7 +132,7 @@ const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
 }
 
 bool EquateTable::names(std::string_view name) const {
-    for (const auto& [value, equate] : byValue_)
+    for (const Equate& equate : equates_)
         if (sameName(equate.name, name)) return true;
     for (const FlagByte& flag : flagBytes_) {
         if (sameName(flag.name, name)) return true;

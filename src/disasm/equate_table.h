@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace kestrel {
@@ -73,7 +72,8 @@ public:
     const std::string& missingFile() const { return missingFile_; }
 
 private:
-    std::unordered_map<std::uint16_t, Equate> byValue_;
+    std::vector<Equate> equates_;            // in the file's order, the first for each value
+    std::vector<std::uint16_t> slotOf_;      // for each value, 1 + its equate's place; 0: none
     std::vector<std::uint16_t> areaStarts_;  // sorted
     std::vector<FlagByte> flagBytes_;        // in the file's order
     std::string missingFile_;
