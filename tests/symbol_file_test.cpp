@@ -157,6 +157,12 @@ TEST_F(SymbolFileWritten, CommandLineOptions) {
     EXPECT_NE(dir.read("game.z80").find("     call Label1"), std::string::npos);
     EXPECT_EQ(dir.read("game.sym"), "9336 name draw\n");
 
+    // A symbol file named like an output is read but not written over it.
+    dir.write("game.lst", "9336 name draw\n");
+    r = runCli({"--symbols", "game.lst", "game.83p"}, tmp.path, {dir.path});
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(dir.read("game.lst").find("call draw"), std::string::npos);
+
     r = runCli({"--no-symbols=yes", "game.83p"}, tmp.path, {dir.path});
     EXPECT_EQ(r.status, 2) << r.output;
     EXPECT_NE(r.output.find("--no-symbols takes no value"), std::string::npos) << r.output;

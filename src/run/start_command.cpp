@@ -1,8 +1,10 @@
 #include "run/start_command.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <optional>
 
 #include "base/files.h"
@@ -65,12 +67,12 @@ std::string originRoomProblem(const std::string& text, std::size_t size) {
            " runs past FFFFFFFF";
 }
 
-// Whether path names the same file as one of paths.
+// Whether path is one of paths as written (the symbol file given the name
+// of an output is not written over it; links are not followed for that).
 bool isOneOf(const std::string& path, const std::vector<std::string>& paths) {
-    const std::string key = sameFileKey(path);
-    for (const std::string& p : paths)
-        if (sameFileKey(p) == key) return true;
-    return false;
+    const auto absolute = [](const std::string& p) { return std::filesystem::absolute(p).lexically_normal(); };
+    const auto key = absolute(path);
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return absolute(p) == key; });
 }
 
 std::string joined(const std::vector<std::string>& phrases) {
