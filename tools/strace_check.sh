@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Checks what one kestrel-cli run does to the file system, under strace: the
 # input is opened once, and the only files created, written or renamed are
-# the outputs beside it (NAME.lst, NAME.z80) and their temporary names in
-# the same folder (.kestrel-XXXXXX). Prints the system call summary
+# the outputs beside it (NAME.lst, NAME.z80 and the symbol file NAME.sym)
+# and their temporary names in the same folder (.kestrel-XXXXXX). Prints the system call summary
 # (strace -f -c) and the file operations, and exits 1 when the run breaks
 # either rule (a refused program must leave the folder as it was).
 #
@@ -56,7 +56,7 @@ import os, re, sys
 trace, folder, name, original, status = sys.argv[1:]
 base = name.split(".")[0]
 input_path = os.path.join(folder, name)
-outputs = {os.path.join(folder, base + ext) for ext in (".lst", ".z80")}
+outputs = {os.path.join(folder, base + ext) for ext in (".lst", ".z80", ".sym")}
 temp_name = re.compile(re.escape(folder) + r"/\.kestrel-[A-Za-z0-9]{6}$")
 
 
