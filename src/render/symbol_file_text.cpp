@@ -1,7 +1,6 @@
 #include "render/symbol_file_text.h"
 
 #include <algorithm>
-#include <set>
 
 #include "base/hex.h"
 #include "base/lines.h"
@@ -82,14 +81,16 @@ FoundRanges::Kind kindOf(const DataLine& line) {
 
 // By address; at one address the name comes before the range.
 std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& user) {
+    // The first label made at each address, by address.
+    std::vector<const Label*> labels;
+    for (const Label& label : listing.symbols.labels)
+        if ((label.kind == LabelKind::Label || label.kind == LabelKind::String) && !user.names.contains(label.address))
+            labels.push_back(&label);
+    std::stable_sort(labels.begin(), labels.end(), [](const Label* a, const Label* b) { return a->address < b->address; });
     std::vector<FoundLine> out;
-    std::set<Address> named;
-    for (const Label& label : listing.symbols.labels) {
-        if (label.kind != LabelKind::Label && label.kind != LabelKind::String) continue;
-        if (user.names.contains(label.address) || !named.insert(label.address).second) continue;
-        out.push_back({label.address, addressText(label.address) + " name " + labelName(label)});
-    }
-    std::stable_sort(out.begin(), out.end(), byAddress);
+    for (const Label* label : labels)
+        if (out.empty() || out.back().address != label->address)
+            out.push_back({label->address, addressText(label->address) + " name " + labelName(*label)});
     FoundRanges ranges;
     for (const Line& line : listing.lines) {
         if (const auto* data = std::get_if<DataLine>(&line); data && !data->fromUser)
