@@ -79,16 +79,17 @@ using LabelsAt = std::unordered_map<Address, std::vector<const Label*>>;
 
 // Labels whose address begins no line (inside an instruction, past the
 // program) are defined as equates, so that the source still assembles.
+// A label's name stands for one address, so a label is placed when a line
+// begins at its address.
 void undefinedLabels(const Listing& listing, const LabelsAt& labelsAt, Writer& out) {
-    std::unordered_set<std::string> placed, defined;
+    std::unordered_set<Address> placed;
     for (const Line& line : listing.lines)
-        if (const auto a = lineAddress(line))
-            if (const auto it = labelsAt.find(*a); it != labelsAt.end())
-                for (const Label* label : it->second) placed.insert(labelName(*label));
+        if (const auto a = lineAddress(line); a && labelsAt.contains(*a)) placed.insert(*a);
+    std::unordered_set<std::string> defined;
     for (const Label& label : listing.symbols.labels) {
+        if (placed.contains(label.address)) continue;
         const std::string name = labelName(label);
-        if (placed.count(name) || !defined.insert(name).second) continue;
-        out.both(name + " equ 0" + addressText(label.address) + "h");
+        if (defined.insert(name).second) out.both(name + " equ 0" + addressText(label.address) + "h");
     }
 }
 
