@@ -4,6 +4,12 @@ namespace kestrel {
 
 void appendHexDigits(std::string& out, std::int64_t value, int minDigits) {
     static const char digits[] = "0123456789ABCDEF";
+    if (minDigits == 4 && value >= 0 && value <= 0xFFFF) {  // an address: nearly every line has one
+        const char four[] = {digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
+                             digits[value & 15]};
+        out.append(four, 4);
+        return;
+    }
     auto v = static_cast<std::uint64_t>(value);
     if (value < 0) v &= 0xFFFFFFFFu;
     char buf[20];

@@ -23,7 +23,7 @@ struct Out {
     void codePrefix(Address address, std::span<const std::uint8_t> bytes) {
         listing += ' ';
         appendAddressText(listing, address);
-        listing += "   ";
+        listing.append(3, ' ');
         appendHexBytes(listing, bytes);
         const std::size_t digits = 2 * bytes.size();
         listing.append(digits < 10 ? 10 - digits : 1, ' ');  // a longer header line keeps a blank
@@ -31,7 +31,7 @@ struct Out {
     }
     // The source line is the text after the listing's columns.
     void sourceFromListing() {
-        source += "     ";
+        source.append(5, ' ');
         source.append(listing, textStart);
     }
     void code(Address address, std::span<const std::uint8_t> bytes, const std::string& text) {
@@ -118,8 +118,9 @@ private:
 
     std::string operand() const {
         if (insn_.target) {
-            const std::string offset = std::to_string(static_cast<unsigned>(insn_.bytes[insn_.length - 1]));
-            return named(addressOperand(*insn_.target)) + (line_.offsetComment ? "    ;" + offset : "");
+            std::string text = named(addressOperand(*insn_.target));
+            if (line_.offsetComment) (text += "    ;") += std::to_string(static_cast<unsigned>(insn_.bytes[insn_.length - 1]));
+            return text;
         }
         if (insn_.word) {
             // A comma operand below 256 is written like a byte.
@@ -144,7 +145,7 @@ void appendDataItems(const DataLine& line, const Listing& listing, DataFormat fo
         out += '"';
     }
     for (std::size_t i = line.stringLength; i < bytes.size(); ++i) {
-        if (i > 0) out += ", ";
+        if (i > 0) out.append(", ", 2);
         out += byteText(bytes[i], format);
     }
 }
@@ -267,9 +268,9 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
         void operator()(const DataLine& l) {
             out.listing += ' ';
             appendAddressText(out.listing, l.address);
-            out.listing += "             ";
+            out.listing.append(13, ' ');
             out.textStart = out.listing.size();
-            out.listing += ".db  ";
+            out.listing.append(".db  ", 5);
             appendDataItems(l, listing, format, out.listing);
             out.sourceFromListing();
         }

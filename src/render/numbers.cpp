@@ -23,12 +23,21 @@ std::string byteText(unsigned value, DataFormat format, bool minimalDigits) {
     return hexDigits(value, minDigits);
 }
 
+// Built in place: the outputs write one or two of these on most lines.
 std::string hexNumber(Address value, int minDigits) {
-    const std::string digits = hexDigits(value, minDigits);
-    return (upperHexDigit(digits[0]) >= 10 ? "0" : "") + digits + "h";
+    std::string text = "0";
+    appendHexDigits(text, value, minDigits);
+    if (upperHexDigit(text[1]) < 10) text.erase(0, 1);
+    text += 'h';
+    return text;
 }
 
-std::string addressOperand(Address value) { return "0" + hexDigits(value, 4) + "h"; }
+std::string addressOperand(Address value) {
+    std::string text = "0";
+    appendHexDigits(text, value, 4);
+    text += 'h';
+    return text;
+}
 
 std::string offsetText(unsigned value) { return value < 10 ? std::to_string(value) : hexNumber(value); }
 
