@@ -1,5 +1,6 @@
 #include "render/document.h"
 
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -93,6 +94,19 @@ void undefinedLabels(const Listing& listing, const LabelsAt& labelsAt, Writer& o
     }
 }
 
+// For each line, the address the next line with an address starts at
+// (past the last, the largest address), when the listing has comments.
+std::vector<Address> lineEnds(const Listing& listing) {
+    if (listing.comments.empty()) return {};  // nothing asks
+    std::vector<Address> ends(listing.lines.size());
+    Address next = std::numeric_limits<Address>::max();
+    for (std::size_t i = listing.lines.size(); i-- > 0;) {
+        ends[i] = next;
+        if (const auto a = lineAddress(listing.lines[i])) next = *a;
+    }
+    return ends;
+}
+
 }  // namespace
 
 Document renderDocument(const Listing& listing, DataFormat format, const Timestamp& stamp) {
@@ -110,12 +124,15 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
     out.both(".org        " + hexNumber(listing.origin));
     out.both("");
 
+    // Each line's comments are those from its address up to the next line's,
+    // so a comment inside an instruction stands above it.
+    const std::vector<Address> ends = lineEnds(listing);
     auto comment = listing.comments.begin();
-    for (const Line& line : listing.lines) {
+    for (std::size_t i = 0; i < listing.lines.size(); ++i) {
+        const Line& line = listing.lines[i];
         if (const auto a = lineAddress(line)) {
-            // A comment at an address inside the line before comes here.
             bool commented = false;
-            for (; comment != listing.comments.end() && comment->first <= *a; ++comment) {
+            for (; comment != listing.comments.end() && comment->first < ends[i]; ++comment) {
                 if (!commented) out.both("");
                 commented = true;
                 for (const std::string& text : comment->second) out.both("; " + text);
