@@ -79,7 +79,9 @@ private:
     bool userTook(const std::string& key) const { return userNames_.contains(key); }
     bool userMarks(Address a) const;
     std::vector<Address> userCodeEntries() const;
+    std::vector<UserRange>::const_iterator nextUserRange() const;
     bool userRangeStep();
+    Address userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const;
     bool crossesUserRange(const Instruction& insn) const;
     void userBytes(Address end, std::uint32_t stringLength);
     void userWords(Address end, bool pointers);

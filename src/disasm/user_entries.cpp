@@ -51,36 +51,32 @@ std::vector<Address> Pass::userCodeEntries() const {
     return entries;
 }
 
+// The first of the user's ranges that starts after pc_.
+std::vector<UserRange>::const_iterator Pass::nextUserRange() const {
+    const auto& ranges = in_.user->ranges;
+    return std::upper_bound(ranges.begin(), ranges.end(), pc_,
+                            [](Address a, const UserRange& r) { return a < r.start; });
+}
+
 bool Pass::crossesUserRange(const Instruction& insn) const {
     if (!in_.user) return false;
-    const auto& ranges = in_.user->ranges;
-    const auto next = std::upper_bound(ranges.begin(), ranges.end(), pc_,
-                                       [](Address a, const UserRange& r) { return a < r.start; });
-    return next != ranges.end() && next->start < pc_ + insn.length;
+    const auto next = nextUserRange();
+    return next != in_.user->ranges.end() && next->start < pc_ + insn.length;
 }
 
 // At an address inside one of the user's data ranges, the whole rest of the
-// range is written; a string without a count runs over its printable bytes
-// and the zero after them. A range ends at the next one and at the end of
-// the program.
+// range is written. A range ends at the next one and at the end of the
+// program.
 bool Pass::userRangeStep() {
     if (!in_.user) return false;
-    const auto& ranges = in_.user->ranges;
-    const auto next = std::upper_bound(ranges.begin(), ranges.end(), pc_,
-                                       [](Address a, const UserRange& r) { return a < r.start; });
-    if (next == ranges.begin()) return false;
+    const auto next = nextUserRange();
+    if (next == in_.user->ranges.begin()) return false;
     const UserRange& range = *std::prev(next);
     if (range.kind == RangeKind::Code) return false;
-    const Address limit = std::min(next == ranges.end() ? end_ : next->start, end_);
-    Address end = range.start + (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers ? 2 : 1) *
-                                    Address{range.count};
+    const Address limit = std::min(next == in_.user->ranges.end() ? end_ : next->start, end_);
     std::uint32_t printables = 0;
-    if (range.kind == RangeKind::String) {
-        const Address last = range.count > 0 ? std::min(end, limit) : limit;
-        while (pc_ + printables < last && printable(bytes_[pos_ + printables])) ++printables;
-        if (range.count == 0) end = pc_ + printables + (pc_ + printables < last && bytes_[pos_ + printables] == 0);
-    }
-    end = std::min(end, limit);
+    const Address end = range.kind == RangeKind::String ? userStringEnd(range, limit, printables)
+                                                        : std::min(range.start + rangeBytes(range), limit);
     if (end <= pc_) return false;  // an empty string: the usual rules
     // A run of data goes on after the range, as code does.
     if (lineOpen_) closeDataLine();
@@ -90,6 +86,18 @@ bool Pass::userRangeStep() {
     else
         userBytes(end, printables);
     return true;
+}
+
+// Where a string range ends and how many printable bytes it opens with: a
+// string of a count ends after that many bytes, one without runs over its
+// printable bytes and the zero after them.
+Address Pass::userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const {
+    const Address last = range.count > 0 ? std::min(range.start + rangeBytes(range), limit) : limit;
+    printables = 0;
+    while (pc_ + printables < last && printable(bytes_[pos_ + printables])) ++printables;
+    if (range.count > 0) return last;
+    const Address after = pc_ + printables;
+    return after < last && bytes_[pos_ + printables] == 0 ? after + 1 : after;
 }
 
 // The first line holds the string, when there is one; a labelled address

@@ -96,7 +96,8 @@ constexpr std::array<RangeWord, 5> kRangeWords = {{
     {"string", RangeKind::String, false},
 }};
 
-// How many bytes a range covers from its start; 0 when it is open-ended.
+}  // namespace
+
 Address rangeBytes(const UserRange& r) {
     switch (r.kind) {
     case RangeKind::Bytes:
@@ -110,6 +111,8 @@ Address rangeBytes(const UserRange& r) {
     }
     return 0;
 }
+
+namespace {
 
 class Reader {
 public:

@@ -34,6 +34,10 @@ struct UserRange {
     int line = 0;             // where the symbol file says it, for messages
 };
 
+// How many bytes a range covers from its start; 0 when it is open-ended
+// (code, a string without a count).
+Address rangeBytes(const UserRange& range);
+
 // A line of the symbol file that could not be used, and why.
 struct SymbolFileProblem {
     int line = 0;
