@@ -98,6 +98,12 @@ TEST(UserSymbols, ConflictsKeepTheFirstEntry) {
     EXPECT_EQ(s.ranges.size(), 2u);
 }
 
+TEST(UserSymbols, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    const UserSymbols s = parseUserSymbols("\xEF\xBB\xBF" "9E15 name drawPlayer\r\n");
+    EXPECT_EQ(problemsText(s), "");
+    EXPECT_EQ(s.names.at(0x9E15).text, "drawPlayer");
+}
+
 TEST(UserSymbols, UserLinesKeepTheirTextAndOrder) {
     const std::string text = "; notes\r\n9E15 name drawPlayer  ; mine\r\n9327 name Label1 ; found\r\n\r\n9000 bytes 2\r\n";
     EXPECT_EQ(userLinesOf(text),

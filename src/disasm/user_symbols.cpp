@@ -219,6 +219,8 @@ std::string nameKey(std::string_view name) {
 UserSymbols parseUserSymbols(std::string_view text) {
     UserSymbols out;
     Reader reader(out);
+    // Editors on other systems may begin the file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     // Blank lines count too, so the numbers are the ones an editor shows.
     int number = 0;
     for (std::string_view line : splitLines(text)) reader.line(++number, line);
