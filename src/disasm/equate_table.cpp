@@ -23,9 +23,14 @@ std::optional<unsigned> hexValueOf(std::string_view text, std::size_t digits) {
     else
         return std::nullopt;
     if (text.size() == digits + 1 && text.front() == '0') text.remove_prefix(1);
-    if (text.size() != digits || !std::all_of(text.begin(), text.end(), [](char c) { return hexDigitValue(c) >= 0; }))
-        return std::nullopt;
-    return leadingHexValue(text);
+    if (text.size() != digits) return std::nullopt;
+    unsigned value = 0;
+    for (const char c : text) {
+        const int digit = hexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + static_cast<unsigned>(digit);
+    }
+    return value;
 }
 
 // A bit of a flag byte: one digit from 0 to 7.
