@@ -116,16 +116,22 @@ private:
         return nameText(symbols_, *line_.name);
     }
 
+    // An address operand is written from a leading 0, so a name always
+    // takes its place.
+    std::string namedAddress(Address value) const {
+        return line_.name ? nameText(symbols_, *line_.name) : addressOperand(value);
+    }
+
     std::string operand() const {
         if (insn_.target) {
-            std::string text = named(addressOperand(*insn_.target));
+            std::string text = namedAddress(*insn_.target);
             if (line_.offsetComment) (text += "    ;") += std::to_string(static_cast<unsigned>(insn_.bytes[insn_.length - 1]));
             return text;
         }
         if (insn_.word) {
             // A comma operand below 256 is written like a byte.
             if (row_.slot == OperandSlot::AfterComma && *insn_.word < 256) return named(byte(static_cast<std::uint8_t>(*insn_.word)));
-            return named(addressOperand(*insn_.word));
+            return namedAddress(*insn_.word);
         }
         return byte(*insn_.byte);
     }
