@@ -182,6 +182,13 @@ TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
 
 // With system calls named, every TI-83 Plus program still assembles back to
 // its bytes, and each rst 28h is followed by its call word.
+// The finished source assembled back with z80asm: the program's bytes, or
+// a failed expectation.
+void expectAssemblesBack(const RunOutput& out, const std::string& content, const std::string& name) {
+    TempDir work;
+    EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
+}
+
 class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
@@ -200,11 +207,7 @@ TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
             r.options.disassembly.systemCalls = sysCalls;
         });
         ASSERT_EQ(out.result.end, RunEnd::Done);
-        const std::string command = "cd '" + dir.path + "' && cpp -P -traditional-cpp -undef -nostdinc '" +
-                                    proposeOutputNames(name).source + "' 2>/dev/null | sed -E -f '" + sed +
-                                    "' > prog.asm && z80asm -i prog.asm -o prog.bin 2> asm.err";
-        ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("asm.err");
-        EXPECT_TRUE(dir.read("prog.bin") == decodedBody(content, name)) << "bytes differ";
+        expectAssemblesBack(out, content, name);
         const auto kind = detectProgramKind(content, name);
         if (sysCalls && kind && kind->calculator == Calculator::TI83Plus) {
             const auto lines = linesOf(out.src);
@@ -218,14 +221,6 @@ TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
 
 INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Named" : "Plain"; });
-
-// The source of a corpus program, run in a folder, assembled back: the
-// program's bytes, or a failed expectation.
-void expectAssemblesBack(const TempDir& dir, const RunOutput& out, const std::string& content,
-                         const std::string& name) {
-    TempDir work;
-    EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
-}
 
 // A real program annotated by hand (tests/symbols/TTT.sym): the reader's
 // names, comments, strings and equates are in the source, which assembles
@@ -244,7 +239,7 @@ TEST_F(Corpus, HandAnnotatedProgram) {
                              "     ld   a,(calcScore)   ", "     ld   hl, blankRow", "     jr   z, playerWins",
                              "     .db  \"CALC\", 27h, 53h, 20h, 54h, 55h, 52h, 4Eh", "playerScore equ 987Bh"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
-    expectAssemblesBack(dir, out, content, name);
+    expectAssemblesBack(out, content, name);
 }
 
 // Every line a run found, kept by the user (the marks taken off), gives a
@@ -267,6 +262,6 @@ TEST_F(Corpus, FoundLinesKeptAssembleBack) {
         const RunOutput again = run();
         ASSERT_EQ(again.result.end, RunEnd::Done);
         for (const std::string& s : again.statuses) EXPECT_EQ(s.find(symbols), std::string::npos) << s;
-        expectAssemblesBack(dir, again, content, name);
+        expectAssemblesBack(again, content, name);
     }
 }

@@ -180,21 +180,6 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return std::move(read.content);
 }
 
-std::string readFileOrFail(const std::string& path) {
-    FileRead read = readRegularFile(path, kLargestTextFile);
-    switch (read.outcome) {
-    case FileRead::Outcome::Read:
-        return std::move(read.content);
-    case FileRead::Outcome::NotRegular:
-        throw RunError("cannot read " + path + ": it is " + read.reason + ", not a regular file");
-    case FileRead::Outcome::TooLarge:
-        throw RunError("cannot read " + path + ": it holds " + std::to_string(read.size) + " bytes");
-    case FileRead::Outcome::Failed:
-        break;
-    }
-    throw RunError("cannot read " + path + ": " + read.reason);
-}
-
 std::string keepReason(const std::string& path, bool keepExisting) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0) return {};

@@ -36,9 +36,6 @@ constexpr std::uintmax_t kLargestTextFile = 64u << 20;
 // is larger than kLargestTextFile.
 std::optional<std::string> readWholeFile(const std::string& path);
 
-// The whole file; a failure throws RunError naming the file and the reason.
-std::string readFileOrFail(const std::string& path);
-
 // Why an existing output at path must be kept rather than replaced, or "":
 // it is write-protected (no write permission for the user, or none for
 // anyone, which even root keeps), or it exists and keepExisting is set.

@@ -50,7 +50,7 @@ public:
 
 private:
     std::uint8_t byteAt(Address a) const { return in_.bytes[static_cast<std::size_t>(a - in_.origin)]; }
-    std::uint16_t wordAt(Address a) const { return static_cast<std::uint16_t>(byteAt(a) | (byteAt(a + 1) << 8)); }
+    std::uint16_t wordAt(Address a) const { return wordOf(in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin))); }
     void push(Address a) {
         if (map_.inside(a) && map_.at(a) == Mark::Unknown) work_.push_back(a);
     }

@@ -43,11 +43,6 @@ bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
 char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool sameLetters(std::string_view word, std::string_view lower) {
-    return word.size() == lower.size() &&
-           std::equal(word.begin(), word.end(), lower.begin(), [](char a, char b) { return lowerLetter(a) == b; });
-}
-
 bool sameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerLetter(x) == lowerLetter(y); });
@@ -73,7 +68,7 @@ IncludeLineFields includeLineFields(std::string_view line) {
 }
 
 bool isEquateWord(std::string_view word) {
-    return sameLetters(word, "equ") || sameLetters(word, ".equ") || word == "=";
+    return sameName(word, "equ") || sameName(word, ".equ") || word == "=";
 }
 
 EquateTable EquateTable::parse(const std::string& text) {

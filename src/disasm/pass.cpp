@@ -124,16 +124,11 @@ std::optional<NameRef> Pass::equateFor(Address value) {
     const auto key = static_cast<std::uint16_t>(value);
     if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef{NameRef::Of::Equate, it->second};
     // The user's equates come before the include file's.
-    if (const std::string* mine = userEquateFor(key)) {
-        const auto name = useEquate(*mine, key);
-        if (name) equateIndex_.emplace(key, name->index);
-        return name;
-    }
-    const EquateTable* table = equates();
-    if (!table) return std::nullopt;
-    const Equate* equate = table->find(key);
-    if (!equate) return std::nullopt;
-    const auto name = useIncludeName(equate->name, key);
+    std::optional<NameRef> name;
+    if (const std::string* mine = userEquateFor(key))
+        name = useEquate(*mine, key);
+    else if (const EquateTable* table = equates())
+        if (const Equate* equate = table->find(key)) name = useIncludeName(equate->name, key);
     if (name) equateIndex_.emplace(key, name->index);
     return name;
 }

@@ -34,9 +34,6 @@ struct MissingEquatesNotice {
 // punctuation an assembler takes inside quotes.
 bool printable(std::uint8_t v);
 
-// The little-endian word the first two bytes hold.
-inline std::uint16_t wordOf(std::span<const std::uint8_t> w) { return static_cast<std::uint16_t>(w[0] | (w[1] << 8)); }
-
 class Pass {
 public:
     Pass(const DisassemblyInput& input, int number, Targets& targets, PassObserver& observer,

@@ -34,9 +34,7 @@ std::optional<Address> addressOf(std::string_view word) {
     if (word.empty() || word.size() > 8) return std::nullopt;
     Address value = 0;
     for (char c : word) {
-        const int digit = std::isxdigit(static_cast<unsigned char>(c))
-                              ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c | 0x20) - 'a' + 10)
-                              : -1;
+        const int digit = hexDigitValue(c);
         if (digit < 0) return std::nullopt;
         value = value * 16 + digit;
     }

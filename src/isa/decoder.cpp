@@ -16,7 +16,7 @@ bool opcodeMatches(const InstructionRow& row, std::span<const std::uint8_t> byte
 void readOperand(const InstructionRow& row, Instruction& insn) {
     const auto& b = insn.bytes;
     const std::size_t at = row.opcode.size();
-    auto word = [&] { return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8)); };
+    auto word = [&] { return wordOf(std::span(b).subspan(at)); };
     switch (row.slot) {
     case OperandSlot::None:
         break;

@@ -11,6 +11,9 @@
 
 namespace kestrel {
 
+// The little-endian word the first two bytes hold.
+inline std::uint16_t wordOf(std::span<const std::uint8_t> w) { return static_cast<std::uint16_t>(w[0] | (w[1] << 8)); }
+
 struct Instruction {
     const InstructionRow* row = nullptr;
     Address address = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "base/hex.h"
 #include "base/lines.h"
 
 namespace kestrel {
@@ -31,7 +32,7 @@ bool isDefinition(const IncludeLineFields& w) {
 bool allOf(std::string_view s, bool (*digit)(char)) { return !s.empty() && std::all_of(s.begin(), s.end(), digit); }
 bool isDecimal(char c) { return c >= '0' && c <= '9'; }
 bool isBinary(char c) { return c == '0' || c == '1'; }
-bool isHex(char c) { return isDecimal(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+bool isHex(char c) { return hexDigitValue(c) >= 0; }
 
 // False for a value written like a number that is none, as a number cut
 // short can be (4B for 4B20h); names and expressions pass.

@@ -41,6 +41,13 @@ std::vector<std::string> outputPaths(const RunRequest& request, bool withUnsquis
     return paths;
 }
 
+std::string symbolFilePath(const RunRequest& request) {
+    if (!request.symbolFile.empty()) return outputPath(request, request.symbolFile);
+    const std::string& name = request.inputName;
+    const std::size_t dot = name.rfind('.');
+    return outputPath(request, (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".sym");
+}
+
 std::string sameFileKey(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);

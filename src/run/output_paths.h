@@ -16,6 +16,10 @@ namespace kestrel {
 // a folder part or an absolute name is resolved).
 std::vector<std::string> outputPaths(const RunRequest& request, bool withUnsquished);
 
+// Where the request's symbol file is: its own path (see RunRequest), else
+// the input's name with ".sym" for its extension, beside the outputs.
+std::string symbolFilePath(const RunRequest& request);
+
 // The path as one file has it however it is written: absolute, with the
 // links of its folders resolved.
 std::string sameFileKey(const std::string& path);

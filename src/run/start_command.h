@@ -24,8 +24,8 @@ struct RunRequest {
     // command line's current folder, ending in "/"); empty: from the output
     // folder like any name. An absolute name is taken as it is.
     std::string currentDir;
-    // The symbol file, absolute or from the current folder; empty: the
-    // input's name with ".sym", beside the outputs.
+    // The symbol file, resolved like an output name (the command line gives
+    // it absolute); empty: the input's name with ".sym", beside the outputs.
     std::string symbolFile;
     RunOptions options;
     bool keepExisting = false;  // no existing output is replaced (--no-clobber)

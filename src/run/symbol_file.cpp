@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "run/output_paths.h"
 
 namespace kestrel {
 
@@ -14,13 +15,6 @@ constexpr std::uintmax_t kLargestSymbolFile = 1u << 20;
 std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace
-
-std::string symbolFilePath(const RunRequest& r) {
-    if (!r.symbolFile.empty()) return r.symbolFile;
-    const std::string& name = r.inputName;
-    const std::size_t dot = name.rfind('.');
-    return (r.outputDir.empty() ? r.folder : r.outputDir) + (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".sym";
-}
 
 SymbolFile readSymbolFile(const RunRequest& r) {
     SymbolFile file;

@@ -18,10 +18,6 @@ struct SymbolFile {
     std::vector<std::string> notes;  // status lines: bad lines, a file that could not be read
 };
 
-// Where the request's symbol file is: its own path, else the input's name
-// with ".sym" for its extension, beside the outputs.
-std::string symbolFilePath(const RunRequest& request);
-
 // Reads the request's symbol file when the options use one. A file that
 // cannot be read is neither used nor written.
 SymbolFile readSymbolFile(const RunRequest& request);
