@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "cli/heap_pages.h"
 #include "cli/options.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
@@ -99,6 +100,7 @@ std::string currentFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    prepareHeapPages();
     keepStandardStreamsTaken();
     installStopSignals();
     CliOptions opt;

@@ -122,7 +122,7 @@ const EquateTable* Pass::equates() {
 std::optional<NameRef> Pass::equateFor(Address value) {
     if (value < 0 || value > 0xFFFF) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
-    if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef{NameRef::Of::Equate, it->second};
+    if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef::equate(it->second);
     // The user's equates come before the include file's.
     std::optional<NameRef> name;
     if (const std::string* mine = userEquateFor(key))
@@ -172,7 +172,7 @@ std::optional<NameRef> Pass::useEquate(const std::string& name, std::uint16_t va
         used.push_back({name, value});
     else if (used[it->second].value != value)
         return std::nullopt;
-    return NameRef{NameRef::Of::Equate, it->second};
+    return NameRef::equate(it->second);
 }
 
 // An include file's name, unless the user gave it to something else.
@@ -210,7 +210,7 @@ std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, boo
         if (!relative && !jump && !load) return std::nullopt;
         const auto it = firstLabelAt_.find(a);
         if (it == firstLabelAt_.end()) return std::nullopt;
-        return NameRef{NameRef::Of::Label, it->second};
+        return NameRef::label(it->second);
     }
     std::optional<NameRef> name;
     if (jump || relative) {
@@ -242,12 +242,12 @@ NameRef Pass::addLabel(Address address, LabelKind kind) {
     if (userName) {
         // The user's name stands for every label at its address.
         if (const auto it = firstLabelAt_.find(address); it != firstLabelAt_.end())
-            return NameRef{NameRef::Of::Label, it->second};
+            return NameRef::label(it->second);
     }
     labels.push_back({address, kind, nextNumber(kind), userName ? *userName : std::string()});
     labelled_.add(address);
     firstLabelAt_.emplace(address, labels.size() - 1);
-    return NameRef{NameRef::Of::Label, labels.size() - 1};
+    return NameRef::label(labels.size() - 1);
 }
 
 // The next LabelN or StrN; a number whose name the user took is passed over.

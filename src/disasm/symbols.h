@@ -40,10 +40,14 @@ struct SymbolTable {
 // A name an operand is written with, and what is added to it: an address
 // inside a system RAM area is its start's name plus the distance
 // (plotSScreen+1).
+// Kept small: every instruction line holds one or two.
 struct NameRef {
-    enum class Of { Label, Equate } of = Of::Label;
-    std::size_t index = 0;
+    enum class Of : std::uint8_t { Label, Equate } of = Of::Label;
     std::uint16_t offset = 0;
+    std::uint32_t index = 0;
+
+    static NameRef label(std::size_t i) { return {Of::Label, 0, static_cast<std::uint32_t>(i)}; }
+    static NameRef equate(std::size_t i) { return {Of::Equate, 0, static_cast<std::uint32_t>(i)}; }
 };
 
 }  // namespace kestrel

@@ -17,15 +17,16 @@ inline std::uint16_t wordOf(std::span<const std::uint8_t> w) { return static_cas
 struct Instruction {
     const InstructionRow* row = nullptr;
     Address address = 0;
-    std::array<std::uint8_t, 4> bytes{};
-    int length = 0;
 
     // The operand, by its kind; at most one of word, byte, target and
     // displacement is set, except ld (ix+d),n with displacement and byte.
+    std::optional<Address> target;            // where jr or djnz goes
     std::optional<std::uint16_t> word;         // a 16-bit immediate or address
     std::optional<std::uint8_t> byte;          // an 8-bit immediate or port
-    std::optional<Address> target;             // where jr or djnz goes
     std::optional<std::uint8_t> displacement;  // the index byte as stored
+
+    std::array<std::uint8_t, 4> bytes{};
+    int length = 0;
 
     std::span<const std::uint8_t> code() const { return {bytes.data(), static_cast<std::size_t>(length)}; }
 };
