@@ -2,7 +2,7 @@
 # linking the layers below it. A source of the layer that includes a header
 # of any other layer of src/ fails the configuration, so no include runs
 # from a lower layer to a higher one.
-set(KESTREL_LAYERS base isa link disasm render run settings cli ui)
+set(KESTREL_LAYERS base isa link disasm render builtin run settings cli ui)
 
 function(kestrel_check_includes name allowed)
   file(GLOB_RECURSE files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp ${CMAKE_SOURCE_DIR}/src/${name}/*.h)

@@ -17,6 +17,7 @@
 #include "file_safety.h"
 #include "harness.h"
 #include "run/data_dir.h"
+#include "run/include_file.h"
 
 namespace fs = std::filesystem;
 using namespace kestrel;
@@ -281,3 +282,46 @@ TEST(DataFiles, TableInTheCurrentFolderIsIgnored) {
 }
 
 }  // namespace
+
+class ShippedData : public FixedTrailerTime {};
+
+// A data file byte for byte as shipped is taken from the copy compiled into
+// Kestrel; one that differs in any byte is read as it is. The two give the
+// same outputs, names, system areas and flag bits included.
+TEST_F(ShippedData, EditedFilesGiveTheShippedOutputs) {
+    TempDir edited;
+    for (const char* name : {"tasm80.tab", "undocumented.tab", "ti83asm.inc", "ti83plus.inc"})
+        edited.write(name, dataFile(name) + "; edited\r\n");
+    // set textInverse,(iy+textFlags); ld hl,plotSScreen+1; ld hl,text;
+    // call _puts; ret; "Hi" -- and on the TI-83 Plus the same with bcall(_PutS).
+    const std::pair<const char*, std::string> programs[] = {
+        {"prog.83p", linkFile("83", bytes("FD CB 05 DE 21 2A 8E 21 2E 93 CD 0D 47 C9 48 69 00"))},
+        {"prog.8xp", linkFile("83", plusBody(bytes("FD CB 05 DE 21 41 93 EF 0A 45 C9 48 69 00")), true)},
+    };
+    for (const auto& [name, content] : programs) {
+        SCOPED_TRACE(name);
+        const auto withData = [](const std::string& folder) {
+            return [folder](RunRequest& r) {
+                r.dataDir = folder;
+                r.options.ti83Equates = Ti83Equates::TiAsm;
+                r.options.ti83PlusEquates = true;
+            };
+        };
+        TempDir shippedRun, editedRun;
+        const RunOutput shipped = runFile(shippedRun, name, content, withData(dataDir()));
+        const RunOutput parsed = runFile(editedRun, name, content, withData(edited.path));
+        ASSERT_EQ(shipped.result.end, RunEnd::Done);
+        EXPECT_NE(shipped.src.find("set  textInverse,(iy+"), std::string::npos) << shipped.src;
+        EXPECT_NE(shipped.src.find("+1"), std::string::npos) << shipped.src;
+        EXPECT_EQ(parsed.lst, shipped.lst);
+        EXPECT_EQ(parsed.src, shipped.src);
+    }
+}
+
+// The run takes a shipped include file without checking it again: each
+// one passes the check.
+TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
+    for (const auto& entry : fs::directory_iterator(dataDir()))
+        if (entry.path().extension() == ".inc")
+            EXPECT_EQ(includeTextProblem(dataFile(entry.path().filename().string())), "") << entry.path();
+}

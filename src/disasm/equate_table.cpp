@@ -72,11 +72,11 @@ bool isEquateWord(std::string_view word) {
 }
 
 EquateTable EquateTable::parse(const std::string& text) {
-    EquateTable table;
-    const auto lines = splitLines(text);
-    table.slotOf_.assign(0x10000, 0);
+    std::vector<Equate> equates;
+    std::vector<FlagByte> flagBytes;
+    std::vector<bool> named(0x10000);
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
-    for (const std::string_view line : lines) {
+    for (const std::string_view line : splitLines(text)) {
         const IncludeLineFields fields = includeLineFields(line);
         if (fields.count != 3 || !isEquateWord(fields.field[1])) continue;
         const std::string_view name = fields.field[0], number = fields.field[2];
@@ -86,19 +86,34 @@ EquateTable EquateTable::parse(const std::string& text) {
         }
         flag = nullptr;
         if (const auto offset = hexValueOf(number, 2); offset && *offset <= 0x7F) {
-            flag = &table.flagBytes_.emplace_back(FlagByte{std::string(name), static_cast<std::uint8_t>(*offset), {}});
+            flag = &flagBytes.emplace_back(FlagByte{std::string(name), static_cast<std::uint8_t>(*offset), {}});
             continue;
         }
         if (const auto value = hexValueOf(number, 4)) {
-            const auto address = static_cast<std::uint16_t>(*value);
-            if (table.slotOf_[address] != 0) continue;  // the first name wins
-            table.equates_.push_back({std::string(name), address});
-            table.slotOf_[address] = static_cast<std::uint16_t>(table.equates_.size());
-            if (address >= kLowestRam) table.areaStarts_.push_back(address);
+            if (named[*value]) continue;  // the first name wins
+            named[*value] = true;
+            equates.push_back({std::string(name), static_cast<std::uint16_t>(*value)});
         }
     }
-    std::sort(table.areaStarts_.begin(), table.areaStarts_.end());
+    return fromEntries(std::move(equates), std::move(flagBytes));
+}
+
+EquateTable EquateTable::fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes) {
+    EquateTable table;
+    table.equates_ = std::move(equates);
+    table.flagBytes_ = std::move(flagBytes);
+    table.index();
     return table;
+}
+
+void EquateTable::index() {
+    slotOf_.assign(0x10000, 0);
+    for (std::size_t i = 0; i < equates_.size(); ++i) {
+        const std::uint16_t value = equates_[i].value;
+        slotOf_[value] = static_cast<std::uint16_t>(i + 1);
+        if (value >= kLowestRam) areaStarts_.push_back(value);
+    }
+    std::sort(areaStarts_.begin(), areaStarts_.end());
 }
 
 EquateTable EquateTable::missing(std::string fileName) {

@@ -55,6 +55,10 @@ public:
     // lines right after it with one digit from 0 to 7 name its bits
     // (textInverse equ 3).
     static EquateTable parse(const std::string& text);
+    // The table of equates and flag bytes already read (the built-in copy
+    // of a shipped include file): one equate for each value, in the file's
+    // order.
+    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes);
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 
@@ -68,10 +72,14 @@ public:
     // Whether an address or flag byte the table names is called name, as
     // assemblers compare names (either case).
     bool names(std::string_view name) const;
+    const std::vector<Equate>& equates() const { return equates_; }
+    const std::vector<FlagByte>& flagBytes() const { return flagBytes_; }
     bool isMissing() const { return !missingFile_.empty(); }
     const std::string& missingFile() const { return missingFile_; }
 
 private:
+    void index();
+
     std::vector<Equate> equates_;            // in the file's order, the first for each value
     std::vector<std::uint16_t> slotOf_;      // for each value, 1 + its equate's place; 0: none
     std::vector<std::uint16_t> areaStarts_;  // sorted

@@ -209,6 +209,10 @@ InstructionTable InstructionTable::build(const Source& documented, const Source&
             r.undocumented = source == &undocumented;
         }
     }
+    return fromRows(std::move(rows));
+}
+
+InstructionTable InstructionTable::fromRows(std::vector<InstructionRow> rows) {
     // Sorted by first byte; within one, the rows stay in the files' order.
     InstructionTable table;
     for (const InstructionRow& r : rows) ++table.firstStart_[r.opcode.front() + 1];
@@ -265,8 +269,8 @@ std::span<const InstructionRow* const> InstructionTable::candidates(std::span<co
     return std::span(candidates_).subspan(firstStart_[first], firstStart_[first + 1] - firstStart_[first]);
 }
 
-InstructionTable InstructionTable::load(const std::string& path) {
-    const FileRead table = readRegularFile(path, kLargestTextFile);
+InstructionTable::Texts InstructionTable::read(const std::string& path) {
+    FileRead table = readRegularFile(path, kLargestTextFile);
     if (const std::string why = readProblem(table); !why.empty())
         throw RunError("cannot read the instruction table " + path + ": " + why);
     // The undocumented rows are there when their file is.
@@ -278,7 +282,14 @@ InstructionTable InstructionTable::load(const std::string& path) {
             throw RunError("cannot read the instruction table " + undocumentedPath + ": " + why);
         undocumented.content.clear();
     }
-    InstructionTable rows = build({table.content, path}, {undocumented.content, undocumentedPath});
+    return {std::move(table.content), path, std::move(undocumented.content), undocumentedPath};
+}
+
+InstructionTable InstructionTable::load(const std::string& path) { return fromTexts(read(path)); }
+
+InstructionTable InstructionTable::fromTexts(const Texts& texts) {
+    const std::string& path = texts.tablePath;
+    InstructionTable rows = build({texts.table, path}, {texts.undocumented, texts.undocumentedPath});
     // Every byte starts some Z80 instruction or is a prefix: a byte without
     // a row of its own is what a table cut short or half deleted shows.
     std::vector<std::uint8_t> missing;

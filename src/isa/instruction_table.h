@@ -70,6 +70,17 @@ public:
     // the opcode's hexadecimal digits and the length, parted by blanks or
     // tabs (the project's files keep TASM's columns 1, 17 and 24).
     static InstructionTable parse(std::string_view text, std::string_view undocumentedText = {});
+    // The two files' texts as load reads them; throws RunError when one
+    // cannot be read.
+    struct Texts {
+        std::string table, tablePath, undocumented, undocumentedPath;
+    };
+    static Texts read(const std::string& path);
+    // The table of texts read, checked as load checks it.
+    static InstructionTable fromTexts(const Texts& texts);
+    // A table of rows already read and checked, in the order rows() gives
+    // them (the built-in copy of the shipped files).
+    static InstructionTable fromRows(std::vector<InstructionRow> rows);
 
     InstructionTable() = default;
     InstructionTable(InstructionTable&&) = default;
@@ -87,6 +98,8 @@ public:
     // byte (or none).
     std::span<const InstructionRow* const> candidates(std::span<const std::uint8_t> bytes) const;
     std::size_t size() const { return rows_.size(); }
+    // Every row: sorted by first byte, each byte's rows in the files' order.
+    std::span<const InstructionRow> rows() const { return rows_; }
 
 private:
     struct Source;

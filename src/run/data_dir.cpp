@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "builtin/builtin_tables.h"
+
 namespace fs = std::filesystem;
 
 namespace kestrel {
@@ -20,6 +22,12 @@ std::string findTableDir(const std::string& exeDir) {
     const fs::path beside = fs::path(exeDir) / "data";
     if (fs::exists(beside / "tasm80.tab", ec)) return withSeparator(beside);
     return withSeparator(fs::path(exeDir) / ".." / "share" / "kestrel");
+}
+
+InstructionTable loadInstructionTable(const std::string& dataDir) {
+    const InstructionTable::Texts texts = InstructionTable::read(dataDir + "tasm80.tab");
+    if (auto shipped = builtinInstructionTable(texts.table, texts.undocumented)) return std::move(*shipped);
+    return InstructionTable::fromTexts(texts);
 }
 
 }  // namespace kestrel

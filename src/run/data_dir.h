@@ -1,7 +1,10 @@
-// Where a front end finds tasm80.tab and the include files.
+// Where a front end finds tasm80.tab and the include files, and reading
+// the instruction table from there.
 #pragma once
 
 #include <string>
+
+#include "isa/instruction_table.h"
 
 namespace kestrel {
 
@@ -10,5 +13,10 @@ namespace kestrel {
 // the current folder: a tasm80.tab that happens to lie where the command
 // runs does not replace Kestrel's own. Returned with a trailing separator.
 std::string findTableDir(const std::string& exeDir);
+
+// The instruction table of the data folder (tasm80.tab and undocumented.tab),
+// the compiled-in copy when the files are the shipped ones. Throws RunError
+// as InstructionTable::load does.
+InstructionTable loadInstructionTable(const std::string& dataDir);
 
 }  // namespace kestrel

@@ -7,6 +7,7 @@
 #include "base/files.h"
 #include "base/hex.h"
 #include "base/lines.h"
+#include "builtin/builtin_tables.h"
 
 namespace kestrel {
 
@@ -83,6 +84,11 @@ IncludeFile loadIncludeFile(const std::string& dataDir, const std::string& fileN
         include.equates = EquateTable::missing(fileName);
         return include;
     }
+    if (read.outcome == FileRead::Outcome::Read)
+        if (auto shipped = builtinEquateTable(read.content)) {
+            include.equates = std::move(shipped);
+            return include;
+        }
     include.problem = read.outcome == FileRead::Outcome::Read ? includeTextProblem(read.content) : readProblem(read);
     if (!include.problem.empty()) {
         include.problem = "unreadable: " + include.problem;

@@ -15,6 +15,7 @@
 #include "link/program_image.h"
 #include "render/document.h"
 #include "render/symbol_file_text.h"
+#include "run/data_dir.h"
 #include "run/include_file.h"
 #include "run/output_paths.h"
 #include "run/run_observers.h"
@@ -149,7 +150,7 @@ private:
         observer_.setStatus("");
         if (observer_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
-        const InstructionTable table = InstructionTable::load(r_.dataDir + "tasm80.tab");
+        const InstructionTable table = loadInstructionTable(r_.dataDir);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
             observer_.setStatus("  Include file " + include.name + " " + include.problem + ": no equates");
