@@ -32,7 +32,8 @@ public:
     void say(const std::string& text) const {
         const auto first = text.find_first_not_of(' ');
         if (first == std::string::npos) return;
-        std::cerr << terminalText(prefix_) << ": " << terminalText(text.substr(first)) << '\n';
+        // One write a line: stderr has no buffer.
+        std::cerr << terminalText(prefix_) + ": " + terminalText(text.substr(first)) + '\n';
     }
 
 private:
