@@ -1,7 +1,10 @@
-// A set of addresses: a bit for each address of the program, a hash set
-// for the few outside it.
+// Sets and indexes of addresses: a slot for each address of the program, a
+// hash table for the few outside it.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +41,36 @@ private:
     std::vector<bool> bits_;
     std::unordered_set<Address> outside_;
     bool empty_ = true;
+};
+
+// For each address, the first index given to it (the first label made
+// there).
+class FirstIndex {
+public:
+    FirstIndex(Address first, std::size_t count) : first_(first), slots_(count + 1) {}
+
+    // Gives a the index unless it has one.
+    void add(Address a, std::uint32_t index) {
+        if (a >= first_ && a - first_ < static_cast<Address>(slots_.size())) {
+            std::uint32_t& slot = slots_[static_cast<std::size_t>(a - first_)];
+            if (slot == 0) slot = index + 1;
+        } else {
+            outside_.emplace(a, index);
+        }
+    }
+    std::optional<std::uint32_t> find(Address a) const {
+        if (a >= first_ && a - first_ < static_cast<Address>(slots_.size())) {
+            const std::uint32_t slot = slots_[static_cast<std::size_t>(a - first_)];
+            return slot == 0 ? std::nullopt : std::optional(slot - 1);
+        }
+        const auto it = outside_.find(a);
+        return it == outside_.end() ? std::nullopt : std::optional(it->second);
+    }
+
+private:
+    Address first_;
+    std::vector<std::uint32_t> slots_;  // 1 + the index; 0: none
+    std::unordered_map<Address, std::uint32_t> outside_;
 };
 
 }  // namespace kestrel

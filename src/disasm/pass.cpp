@@ -208,9 +208,9 @@ std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, boo
     if (!isNew) {
         if (load && jump) load = false;
         if (!relative && !jump && !load) return std::nullopt;
-        const auto it = firstLabelAt_.find(a);
-        if (it == firstLabelAt_.end()) return std::nullopt;
-        return NameRef::label(it->second);
+        const auto first = firstLabelAt_.find(a);
+        if (!first) return std::nullopt;
+        return NameRef::label(*first);
     }
     std::optional<NameRef> name;
     if (jump || relative) {
@@ -241,12 +241,10 @@ NameRef Pass::addLabel(Address address, LabelKind kind) {
     const std::string* userName = userNameAt(address);
     if (userName) {
         // The user's name stands for every label at its address.
-        if (const auto it = firstLabelAt_.find(address); it != firstLabelAt_.end())
-            return NameRef::label(it->second);
+        if (const auto first = firstLabelAt_.find(address)) return NameRef::label(*first);
     }
     labels.push_back({address, kind, nextNumber(kind), userName ? *userName : std::string()});
-    labelled_.add(address);
-    firstLabelAt_.emplace(address, labels.size() - 1);
+    firstLabelAt_.add(address, static_cast<std::uint32_t>(labels.size() - 1));
     return NameRef::label(labels.size() - 1);
 }
 

@@ -116,7 +116,7 @@ private:
     NameRef dataLabel(Address address, LabelKind kind);
     int nextNumber(LabelKind kind);
     NameRef codeLabelOne(Address address);
-    bool isLabelled(Address a) const { return labelled_.contains(a); }
+    bool isLabelled(Address a) const { return firstLabelAt_.find(a).has_value(); }
 
     const DisassemblyInput& in_;
     const DisassemblyOptions& opt_;
@@ -130,8 +130,7 @@ private:
     Address end_;  // the address just past the program
 
     Listing listing_;
-    AddressSet labelled_ = programAddresses(in_);
-    std::unordered_map<Address, std::size_t> firstLabelAt_;
+    FirstIndex firstLabelAt_{in_.origin, in_.image.body.size()};
     std::unordered_map<std::uint16_t, std::size_t> equateIndex_;
     std::unordered_map<std::string, std::size_t> equateByName_;
     std::unordered_set<std::string> userNames_;  // the user's names and equates, as nameKey gives them

@@ -1,7 +1,9 @@
 #include "render/document.h"
 
+#include <algorithm>
 #include <limits>
-#include <unordered_map>
+#include <span>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace kestrel {
 
 namespace {
 
-constexpr const char* kLineEnd = "\r\n";
+constexpr std::string_view kLineEnd = "\r\n";
 
 const char* const kHeader[] = {
     ".NOLIST",
@@ -76,19 +78,42 @@ private:
     Document doc_;
 };
 
-using LabelsAt = std::unordered_map<Address, std::vector<const Label*>>;
+// The labels by address; those of one address in the order they were made.
+// Lines come in address order, so each lookup starts where the last ended.
+class LabelsByAddress {
+public:
+    explicit LabelsByAddress(const SymbolTable& symbols) {
+        labels_.reserve(symbols.labels.size());
+        for (const Label& label : symbols.labels) labels_.push_back(&label);
+        std::stable_sort(labels_.begin(), labels_.end(),
+                         [](const Label* a, const Label* b) { return a->address < b->address; });
+    }
+    std::span<const Label* const> at(Address a) {
+        if (next_ > 0 && labels_[next_ - 1]->address >= a) next_ = 0;  // an address before the last one
+        while (next_ < labels_.size() && labels_[next_]->address < a) ++next_;
+        std::size_t end = next_;
+        while (end < labels_.size() && labels_[end]->address == a) ++end;
+        return std::span(labels_).subspan(next_, end - next_);
+    }
+
+private:
+    std::vector<const Label*> labels_;
+    std::size_t next_ = 0;  // the first label not before the last address asked for
+};
 
 // Labels whose address begins no line (inside an instruction, past the
 // program) are defined as equates, so that the source still assembles.
 // A label's name stands for one address, so a label is placed when a line
 // begins at its address.
-void undefinedLabels(const Listing& listing, const LabelsAt& labelsAt, Writer& out) {
-    std::unordered_set<Address> placed;
+void undefinedLabels(const Listing& listing, Writer& out) {
+    std::vector<Address> starts;
+    starts.reserve(listing.lines.size());
     for (const Line& line : listing.lines)
-        if (const auto a = lineAddress(line); a && labelsAt.contains(*a)) placed.insert(*a);
+        if (const auto a = lineAddress(line)) starts.push_back(*a);
+    if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
     std::unordered_set<std::string> defined;
     for (const Label& label : listing.symbols.labels) {
-        if (placed.contains(label.address)) continue;
+        if (std::binary_search(starts.begin(), starts.end(), label.address)) continue;
         const std::string name = labelName(label);
         if (defined.insert(name).second) out.both(name + " equ 0" + addressText(label.address) + "h");
     }
@@ -117,9 +142,8 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
     // Each name the include file gave is defined the one way the header's
     // #defines make assemble, whatever form its line had there.
     for (const UsedEquate& equate : listing.symbols.equates) out.both(equate.name + " equ " + hexNumber(equate.value, 4));
-    LabelsAt labelsAt;
-    for (const Label& label : listing.symbols.labels) labelsAt[label.address].push_back(&label);
-    undefinedLabels(listing, labelsAt, out);
+    LabelsByAddress labelsAt(listing.symbols);
+    undefinedLabels(listing, out);
     out.both("");
     out.both(".org        " + hexNumber(listing.origin));
     out.both("");
@@ -137,12 +161,11 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
                 commented = true;
                 for (const std::string& text : comment->second) out.both("; " + text);
             }
-            if (const auto it = labelsAt.find(*a); it != labelsAt.end())
-                for (const Label* label : it->second) {
-                    if (!commented) out.both("");
-                    commented = false;
-                    out.both(labelName(*label) + ":");
-                }
+            for (const Label* label : labelsAt.at(*a)) {
+                if (!commented) out.both("");
+                commented = false;
+                out.both(labelName(*label) + ":");
+            }
         }
         out.line(line, listing, format);
     }
