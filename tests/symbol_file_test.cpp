@@ -3,6 +3,7 @@
 // program's bytes; a bad line is named and skipped; the file is written
 // back with the user's lines as they were and what the run found.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -113,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, SymbolFile, ::testing::ValuesIn(kCases));
 
 // The file after a run: the user's lines with their line ends, then what
 // the run found, by address and marked; a second run reads only the user's
-// lines and writes the same. Taking the mark off the found names makes
+// lines and writes the same, so it leaves the file alone. Taking the mark off the found names makes
 // them the user's, and the source stays the same.
 // Sources of two runs are compared: the trailer's time is fixed.
 class SymbolFileWritten : public FixedTrailerTime {};
@@ -127,8 +128,15 @@ TEST_F(SymbolFileWritten, KeepsTheUsersLinesAndAddsWhatTheRunFound) {
     EXPECT_EQ(written, crlf({"; mine", "9336 name draw", "933A name Str1 ; found", "933A string 4 ; found",
                              "933E bytes 9 ; found", "9341 name Str2 ; found", "9347 string 2 ; found",
                              "9349 name Label2 ; found", "9349 bytes 1 ; found"}));
+    const auto fileId = [&] {
+        struct stat st {};
+        ::stat((dir.path + "game.sym").c_str(), &st);
+        return st.st_ino;
+    };
+    const auto firstId = fileId();
     const RunOutput second = runFile(dir, "game.83p", linkFile("83", kGame));
     EXPECT_EQ(dir.read("game.sym"), written);
+    EXPECT_EQ(fileId(), firstId);  // the same text: the file is not written again
     EXPECT_EQ(second.src, first.src);
 
     std::string kept;

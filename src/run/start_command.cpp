@@ -173,8 +173,10 @@ private:
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
         if (paths.size() > 2) outputs.add(paths[2], hexTextOf(image.body));
+        // A symbol file the run leaves as it was is not written again.
         if (symbols.writable && !isOneOf(symbols.path, paths))
-            outputs.add(symbols.path, symbolFileText(symbols.previous, *listing, r_.inputName));
+            if (std::string text = symbolFileText(symbols.previous, *listing, r_.inputName); text != symbols.previous)
+                outputs.add(symbols.path, std::move(text));
         outputs.commit();
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
