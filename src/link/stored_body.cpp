@@ -67,11 +67,20 @@ std::string hexTextDigits(std::string_view stored) {
     return text;
 }
 
+// Read in place: a squished program of any size is seldom past its first
+// bytes here.
 bool isHexText(std::string_view stored) {
-    const std::string text = withoutLineBreaks(stored);
-    if (endLinesLength(text) > 0) return true;
-    return !text.empty() && text.size() % 2 == 0 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return upperHexDigit(c) >= 0; });
+    std::string tail;  // the last characters that are not line breaks, enough for the End lines
+    for (std::size_t i = stored.size(); i-- > 0 && tail.size() < kEndLines.size();)
+        if (stored[i] != kLineBreak) tail.insert(tail.begin(), stored[i]);
+    if (endLinesLength(tail) > 0) return true;
+    std::size_t digits = 0;
+    for (const char c : stored) {
+        if (c == kLineBreak) continue;
+        if (upperHexDigit(c) < 0) return false;
+        ++digits;
+    }
+    return digits > 0 && digits % 2 == 0;
 }
 
 std::vector<std::uint8_t> openingBytes(std::string_view stored, bool squished, std::size_t n) {

@@ -27,10 +27,23 @@ std::string introduction(std::string_view programName, std::string_view end) {
     return out;
 }
 
-// A found line and the address it begins with.
+// A found line: a name, or a range the run wrote as data.
 struct FoundLine {
+    enum class Kind { Name, Bytes, String, Pointers };
     Address address;
-    std::string text;
+    Kind kind;
+    std::uint32_t count = 0;  // bytes, or pointers
+    const Label* label = nullptr;
+
+    void appendTo(std::string& out) const {
+        appendAddressText(out, address);
+        if (kind == Kind::Name) {
+            (out += " name ") += labelName(*label);
+            return;
+        }
+        out += kind == Kind::Bytes ? " bytes " : kind == Kind::String ? " string " : " pointers ";
+        out += std::to_string(count);
+    }
 };
 
 bool byAddress(const FoundLine& a, const FoundLine& b) { return a.address < b.address; }
@@ -39,10 +52,8 @@ bool byAddress(const FoundLine& a, const FoundLine& b) { return a.address < b.ad
 // in one line, each string in its own.
 class FoundRanges {
 public:
-    enum class Kind { Bytes, String, Pointers };
-
-    void add(Address start, std::uint32_t bytes, Kind kind) {
-        if (open_ && kind_ == kind && kind != Kind::String && next_ == start) {
+    void add(Address start, std::uint32_t bytes, FoundLine::Kind kind) {
+        if (open_ && kind_ == kind && kind != FoundLine::Kind::String && next_ == start) {
             bytes_ += bytes;
         } else {
             flush();
@@ -61,22 +72,21 @@ public:
 private:
     void flush() {
         if (!open_) return;
-        const char* word = kind_ == Kind::Bytes ? " bytes " : kind_ == Kind::String ? " string " : " pointers ";
-        out_.push_back({start_, addressText(start_) + word + std::to_string(kind_ == Kind::Pointers ? bytes_ / 2 : bytes_)});
+        out_.push_back({start_, kind_, kind_ == FoundLine::Kind::Pointers ? bytes_ / 2 : bytes_});
         open_ = false;
     }
     std::vector<FoundLine> out_;
     bool open_ = false;
     Address start_ = 0, next_ = 0;
-    Kind kind_ = Kind::Bytes;
+    FoundLine::Kind kind_ = FoundLine::Kind::Bytes;
     std::uint32_t bytes_ = 0;
 };
 
 // A line that is a string and at most one byte after it (its end mark) is a
 // string; any other data line is bytes.
-FoundRanges::Kind kindOf(const DataLine& line) {
-    return line.stringLength >= 2 && line.count - line.stringLength <= 1 ? FoundRanges::Kind::String
-                                                                          : FoundRanges::Kind::Bytes;
+FoundLine::Kind kindOf(const DataLine& line) {
+    return line.stringLength >= 2 && line.count - line.stringLength <= 1 ? FoundLine::Kind::String
+                                                                          : FoundLine::Kind::Bytes;
 }
 
 // By address; at one address the name comes before the range.
@@ -90,16 +100,16 @@ std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& use
     std::vector<FoundLine> out;
     for (const Label* label : labels)
         if (out.empty() || out.back().address != label->address)
-            out.push_back({label->address, addressText(label->address) + " name " + labelName(*label)});
+            out.push_back({label->address, FoundLine::Kind::Name, 0, label});
     FoundRanges ranges;
     for (const Line& line : listing.lines) {
         if (const auto* data = std::get_if<DataLine>(&line); data && !data->fromUser)
             ranges.add(data->address, data->count, kindOf(*data));
         else if (const auto* table = std::get_if<JumpTableLine>(&line); table && !table->fromUser)
-            ranges.add(table->address, 2, FoundRanges::Kind::Pointers);
+            ranges.add(table->address, 2, FoundLine::Kind::Pointers);
     }
     const std::size_t names = out.size();
-    for (FoundLine& line : ranges.take()) out.push_back(std::move(line));
+    for (const FoundLine& line : ranges.take()) out.push_back(line);
     std::inplace_merge(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(names), out.end(), byAddress);
     return out;
 }
@@ -116,7 +126,7 @@ std::string symbolFileText(std::string_view previous, const Listing& listing, st
         out += end;
     }
     for (const FoundLine& line : foundLines(listing, parseUserSymbols(previous))) {
-        out += line.text;
+        line.appendTo(out);
         out += ' ';
         out += kFoundMarker;
         out += end;
