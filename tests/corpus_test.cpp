@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -52,6 +53,17 @@ std::vector<CorpusFile> corpusFiles() {
         files.push_back({path, assembly});
     }
     return files;
+}
+
+// Each assembly program of the corpus: its text and file name, in a fresh
+// folder of its own.
+void forEachAssemblyProgram(const std::function<void(TempDir&, const std::string&, const std::string&)>& check) {
+    for (const CorpusFile& f : corpusFiles()) {
+        if (!f.assembly) continue;
+        SCOPED_TRACE(f.path);
+        TempDir dir;
+        check(dir, readAll(kCorpus + "/" + f.path), fs::path(f.path).filename().string());
+    }
 }
 
 // The program bytes the passes decode, worked out from the link file layout:
@@ -196,12 +208,7 @@ TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     const bool sysCalls = GetParam();
     const std::string sed = KESTREL_TASM_REWRITE;
     ASSERT_TRUE(fs::exists(sed)) << sed;
-    for (const CorpusFile& f : corpusFiles()) {
-        if (!f.assembly) continue;
-        SCOPED_TRACE(f.path);
-        TempDir dir;
-        const std::string content = readAll(kCorpus + "/" + f.path);
-        const std::string name = fs::path(f.path).filename().string();
+    forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
         const RunOutput out = runFile(dir, name, content, [&](RunRequest& r) {
             allEquates(r.options);
             r.options.disassembly.systemCalls = sysCalls;
@@ -216,7 +223,7 @@ TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
                     EXPECT_EQ(lines[i + 1].substr(0, 10), "     .dw  ") << "line " << i + 2;
                 }
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
@@ -247,12 +254,7 @@ TEST_F(Corpus, HandAnnotatedProgram) {
 // the user's.
 TEST_F(Corpus, FoundLinesKeptAssembleBack) {
     if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
-    for (const CorpusFile& f : corpusFiles()) {
-        if (!f.assembly) continue;
-        SCOPED_TRACE(f.path);
-        TempDir dir;
-        const std::string content = readAll(kCorpus + "/" + f.path);
-        const std::string name = fs::path(f.path).filename().string();
+    forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
         const auto run = [&] { return runFile(dir, name, content, [](RunRequest& r) { allEquates(r.options); }); };
         ASSERT_EQ(run().result.end, RunEnd::Done);
         const std::string symbols = fs::path(name).stem().string() + ".sym";
@@ -263,5 +265,5 @@ TEST_F(Corpus, FoundLinesKeptAssembleBack) {
         ASSERT_EQ(again.result.end, RunEnd::Done);
         for (const std::string& s : again.statuses) EXPECT_EQ(s.find(symbols), std::string::npos) << s;
         expectAssemblesBack(again, content, name);
-    }
+    });
 }

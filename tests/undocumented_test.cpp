@@ -103,7 +103,7 @@ TEST_F(Undocumented, EveryRowOfTheTableIsOneLine) {
         for (const InstructionRow& row : table.rowsStartingWith(first)) {
             if (!row.undocumented) continue;
             std::vector<std::uint8_t> code(row.opcode.begin(), row.opcode.end());
-            std::string text = row.text.substr(0, row.text.find_last_not_of(' ') + 1);
+            std::string text(row.text().substr(0, row.text().find_last_not_of(' ') + 1));
             if (const auto index = text.find("x*)") != std::string::npos ? text.find("x*)") : text.find("y*)");
                 index != std::string::npos) {
                 code.insert(code.begin() + 2, 0x05);
@@ -114,7 +114,7 @@ TEST_F(Undocumented, EveryRowOfTheTableIsOneLine) {
                 if (word) code.push_back(0x12);
                 text.replace(star, 1, std::string(text[star - 1] == ',' ? " " : "") + (word ? "01234h" : "12h"));
             }
-            ASSERT_EQ(code.size(), static_cast<std::size_t>(row.length)) << row.text;
+            ASSERT_EQ(code.size(), static_cast<std::size_t>(row.length)) << row.text();
             std::string items;
             for (const std::uint8_t b : code)
                 items += (items.empty() ? "" : ", ") + std::string(b >= 0xA0 ? "0" : "") + hexDigits(b, 2) + "h";

@@ -6,32 +6,9 @@
 
 namespace kestrel {
 
-namespace {
-
-InstructionRow rowOf(const shipped::Row& s) {
-    InstructionRow r;
-    r.text = s.text;
-    std::copy(std::begin(s.opcode), std::end(s.opcode), r.opcode.bytes.begin());
-    r.opcode.count = s.opcodeCount;
-    r.length = s.length;
-    r.slot = s.slot;
-    r.marker = s.marker;
-    r.relative = s.relative;
-    r.indexWithByte = s.indexWithByte;
-    r.displacementInOpcode = s.displacementInOpcode;
-    r.roles = {s.jumpOrCall, s.loadAddress};
-    r.undocumented = s.undocumented;
-    return r;
-}
-
-}  // namespace
-
 std::optional<InstructionTable> builtinInstructionTable(std::string_view table, std::string_view undocumented) {
     if (table != shipped::kTableText || undocumented != shipped::kUndocumentedText) return std::nullopt;
-    std::vector<InstructionRow> rows;
-    rows.reserve(shipped::kRows.size());
-    for (const shipped::Row& row : shipped::kRows) rows.push_back(rowOf(row));
-    return InstructionTable::fromRows(std::move(rows));
+    return InstructionTable::fromRows({shipped::kRows.begin(), shipped::kRows.end()});
 }
 
 std::optional<EquateTable> builtinEquateTable(std::string_view text) {

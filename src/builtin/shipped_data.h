@@ -2,6 +2,7 @@
 // the table generator (generator/) when Kestrel is built.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -10,15 +11,12 @@
 
 namespace kestrel::shipped {
 
-struct Row {
-    const char* text;
-    std::uint8_t opcode[3];
-    std::uint8_t opcodeCount;
-    std::uint8_t length;
-    OperandSlot slot;
-    std::uint8_t marker;
-    bool relative, indexWithByte, displacementInOpcode, jumpOrCall, loadAddress, undocumented;
-};
+// A template's columns from its text, for the generated rows.
+constexpr std::array<char, kTemplateWidth> columnsOf(const char (&text)[kTemplateWidth + 1]) {
+    std::array<char, kTemplateWidth> columns{};
+    for (std::size_t i = 0; i < kTemplateWidth; ++i) columns[i] = text[i];
+    return columns;
+}
 
 struct Equate {
     const char* name;
@@ -39,7 +37,7 @@ struct IncludeFile {
 
 extern const std::string_view kTableText;         // tasm80.tab
 extern const std::string_view kUndocumentedText;  // undocumented.tab
-extern const std::span<const Row> kRows;          // in InstructionTable::rows() order
+extern const std::span<const InstructionRow> kRows;  // in InstructionTable::rows() order
 extern const std::span<const IncludeFile> kIncludeFiles;
 
 }  // namespace kestrel::shipped

@@ -51,23 +51,26 @@ public:
 
     // Gives a the index unless it has one.
     void add(Address a, std::uint32_t index) {
-        if (a >= first_ && a - first_ < static_cast<Address>(slots_.size())) {
-            std::uint32_t& slot = slots_[static_cast<std::size_t>(a - first_)];
-            if (slot == 0) slot = index + 1;
+        if (const auto place = placeOf(a)) {
+            if (slots_[*place] == 0) slots_[*place] = index + 1;
         } else {
             outside_.emplace(a, index);
         }
     }
     std::optional<std::uint32_t> find(Address a) const {
-        if (a >= first_ && a - first_ < static_cast<Address>(slots_.size())) {
-            const std::uint32_t slot = slots_[static_cast<std::size_t>(a - first_)];
-            return slot == 0 ? std::nullopt : std::optional(slot - 1);
-        }
+        if (const auto place = placeOf(a))
+            return slots_[*place] == 0 ? std::nullopt : std::optional(slots_[*place] - 1);
         const auto it = outside_.find(a);
         return it == outside_.end() ? std::nullopt : std::optional(it->second);
     }
 
 private:
+    // The address's place in slots_, or nothing outside the program.
+    std::optional<std::size_t> placeOf(Address a) const {
+        if (a < first_ || a - first_ >= static_cast<Address>(slots_.size())) return std::nullopt;
+        return static_cast<std::size_t>(a - first_);
+    }
+
     Address first_;
     std::vector<std::uint32_t> slots_;  // 1 + the index; 0: none
     std::unordered_map<Address, std::uint32_t> outside_;

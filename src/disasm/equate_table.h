@@ -29,6 +29,8 @@ inline constexpr std::uint16_t kLargestArea = 768;
 struct Equate {
     std::string name;
     std::uint16_t value = 0;
+
+    bool operator==(const Equate&) const = default;
 };
 
 // An address inside a system RAM area: the name of its start and how far in.
@@ -43,6 +45,8 @@ struct FlagByte {
     std::string name;
     std::uint8_t offset = 0;
     std::array<std::string, 8> bits;
+
+    bool operator==(const FlagByte&) const = default;
 };
 
 class EquateTable {

@@ -32,8 +32,6 @@ constexpr std::array<OperandRoles, 256> kRoles = [] {
     return roles;
 }();
 
-// A template's text is printed in 13 columns.
-constexpr std::size_t kTextWidth = 13;
 constexpr std::size_t kLongestOpcode = 3;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -74,23 +72,21 @@ std::string readOpcode(std::string_view digits, InstructionRow& r) {
 
 // Why the template is none, or "" when it is one (and r has its text).
 std::string readTemplate(std::string_view templ, InstructionRow& r) {
-    if (templ.size() > kTextWidth) return "template " + quoted(templ) + " is longer than 13 characters";
+    if (templ.size() > kTemplateWidth) return "template " + quoted(templ) + " is longer than 13 characters";
     const char first = templ.front();
     if (!(first >= 'a' && first <= 'z') && !(first >= 'A' && first <= 'Z'))
         return "template " + quoted(templ) + " does not start with a mnemonic";
-    std::array<char, kTextWidth> text;
-    text.fill(' ');
+    r.columns.fill(' ');
     for (std::size_t i = 0; i < templ.size(); ++i) {
         const char c = templ[i];
         if (!isText(c)) return "template holds a byte that is not text";
-        text[i] = c == '\t' ? ' ' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        r.columns[i] = c == '\t' ? ' ' : c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     }
-    r.text.assign(text.data(), text.size());
     return {};
 }
 
-bool isJrOrDjnz(const std::string& text) {
-    return text.find("jr") != std::string::npos || text.find("djnz") != std::string::npos;
+bool isJrOrDjnz(std::string_view text) {
+    return text.find("jr") != std::string_view::npos || text.find("djnz") != std::string_view::npos;
 }
 
 // Where the operand goes, by what stands around each *: "(*)", " * ",
@@ -129,7 +125,7 @@ void findSlot(std::string_view text, int stars, InstructionRow& r) {
         r.marker = index;
     }
     r.relative =
-        r.length == 2 && isJrOrDjnz(r.text) && (r.slot == OperandSlot::AfterBlank || r.slot == OperandSlot::AfterComma);
+        r.length == 2 && isJrOrDjnz(r.text()) && (r.slot == OperandSlot::AfterBlank || r.slot == OperandSlot::AfterComma);
 }
 
 // Why the length disagrees with the opcode and the template's operands, or
@@ -144,12 +140,12 @@ std::string lengthProblem(const InstructionRow& r, int stars) {
     };
     if (stars == 0) return operandBytes == 0 ? std::string() : disagree("no operand (*)");
     if (stars > 2 || r.slot == OperandSlot::None || (stars == 2 && !r.indexWithByte))
-        return "template " + quoted(std::string_view(r.text).substr(0, r.text.find_last_not_of(' ') + 1)) + " has an operand (*) where none can stand";
+        return "template " + quoted(r.text().substr(0, r.text().find_last_not_of(' ') + 1)) + " has an operand (*) where none can stand";
     if (r.slot == OperandSlot::Index) {
         if (r.indexWithByte) return operandBytes == 2 ? std::string() : disagree("a displacement and a byte");
         return operandBytes == 1 ? std::string() : disagree("a displacement");
     }
-    if (isJrOrDjnz(r.text)) return operandBytes == 1 ? std::string() : disagree("a one-byte offset");
+    if (isJrOrDjnz(r.text())) return operandBytes == 1 ? std::string() : disagree("a one-byte offset");
     return operandBytes == 1 || operandBytes == 2 ? std::string() : disagree("one operand");
 }
 
@@ -167,8 +163,8 @@ std::string readFields(std::string_view rest, InstructionRow& r) {
     if (std::string problem = readOpcode(opcode, r); !problem.empty()) return problem;
     if (std::string problem = readTemplate(rest, r); !problem.empty()) return problem;
     r.roles = kRoles[r.opcode.front()];
-    const int stars = static_cast<int>(std::count(r.text.begin(), r.text.end(), '*'));
-    if (stars > 0) findSlot(r.text, stars, r);
+    const int stars = static_cast<int>(std::count(r.columns.begin(), r.columns.end(), '*'));
+    if (stars > 0) findSlot(r.text(), stars, r);
     return lengthProblem(r, stars);
 }
 

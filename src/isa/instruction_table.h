@@ -26,6 +26,8 @@ enum class OperandSlot {
 struct OperandRoles {
     bool jumpOrCall = false;
     bool loadAddress = false;
+
+    bool operator==(const OperandRoles&) const = default;
 };
 
 // The opcode's 1 to 3 bytes, kept in the row itself.
@@ -38,10 +40,15 @@ struct Opcode {
     std::uint8_t front() const { return bytes[0]; }
     const std::uint8_t* begin() const { return bytes.data(); }
     const std::uint8_t* end() const { return bytes.data() + count; }
+    bool operator==(const Opcode&) const = default;
 };
 
+// A template is printed in 13 columns.
+inline constexpr std::size_t kTemplateWidth = 13;
+
+// A plain value, so that the shipped table can be compiled in as constants.
 struct InstructionRow {
-    std::string text;  // the template as printed, 13 columns, lower case
+    std::array<char, kTemplateWidth> columns{};  // the template as printed, lower case, blanks after it
     Opcode opcode;
     int length = 0;  // bytes of the whole instruction, 1 to 4
     OperandSlot slot = OperandSlot::None;
@@ -53,6 +60,9 @@ struct InstructionRow {
     bool displacementInOpcode = false;
     OperandRoles roles;
     bool undocumented = false;  // from undocumented.tab: no assembler takes its text
+
+    std::string_view text() const { return {columns.data(), columns.size()}; }
+    bool operator==(const InstructionRow&) const = default;
 };
 
 class InstructionTable {

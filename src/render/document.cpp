@@ -78,16 +78,11 @@ private:
     Document doc_;
 };
 
-// The labels by address; those of one address in the order they were made.
-// Lines come in address order, so each lookup starts where the last ended.
+// The labels at each line's address. Lines come in address order, so each
+// lookup starts where the last ended.
 class LabelsByAddress {
 public:
-    explicit LabelsByAddress(const SymbolTable& symbols) {
-        labels_.reserve(symbols.labels.size());
-        for (const Label& label : symbols.labels) labels_.push_back(&label);
-        std::stable_sort(labels_.begin(), labels_.end(),
-                         [](const Label* a, const Label* b) { return a->address < b->address; });
-    }
+    explicit LabelsByAddress(const SymbolTable& symbols) : labels_(labelsByAddress(symbols)) {}
     std::span<const Label* const> at(Address a) {
         if (next_ > 0 && labels_[next_ - 1]->address >= a) next_ = 0;  // an address before the last one
         while (next_ < labels_.size() && labels_[next_]->address < a) ++next_;

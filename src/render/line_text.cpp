@@ -1,5 +1,6 @@
 #include "render/line_text.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/hex.h"
@@ -48,7 +49,7 @@ public:
         : line_(line), insn_(line.instruction), row_(*insn_.row), symbols_(symbols), format_(format) {}
 
     void appendTo(std::string& out) const {
-        const std::string& t = row_.text;
+        const std::string_view t = row_.text();
         const std::size_t m = row_.marker;
         switch (row_.slot) {
         case OperandSlot::None:
@@ -87,7 +88,7 @@ private:
     // The template up to its index register, a system flag's bit named:
     // "bit  3,(iy", "set  textInverse,(iy".
     void appendUpToIndex(std::string& out) const {
-        const std::string& t = row_.text;
+        const std::string_view t = row_.text();
         const std::size_t m = row_.marker;
         if (!line_.flag || !line_.flag->bit) {
             out.append(t, 0, m + 1);
@@ -248,6 +249,14 @@ std::string labelName(const Label& label) {
         return "Icon";
     }
     return {};
+}
+
+std::vector<const Label*> labelsByAddress(const SymbolTable& symbols) {
+    std::vector<const Label*> labels;
+    labels.reserve(symbols.labels.size());
+    for (const Label& label : symbols.labels) labels.push_back(&label);
+    std::stable_sort(labels.begin(), labels.end(), [](const Label* a, const Label* b) { return a->address < b->address; });
+    return labels;
 }
 
 std::string nameText(const SymbolTable& symbols, const NameRef& name) {

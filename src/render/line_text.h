@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "disasm/listing.h"
 #include "disasm/options.h"
@@ -17,6 +18,9 @@ struct LineText {
 // include file's name, with what is added to it (plotSScreen+1).
 std::string nameText(const SymbolTable& symbols, const NameRef& name);
 std::string labelName(const Label& label);
+
+// The labels by address; those of one address in the order they were made.
+std::vector<const Label*> labelsByAddress(const SymbolTable& symbols);
 
 // Appends the line's listing text and source text, without line ends.
 void appendLineText(const Line& line, const Listing& listing, DataFormat format, std::string& listingText,

@@ -91,16 +91,13 @@ FoundLine::Kind kindOf(const DataLine& line) {
 
 // By address; at one address the name comes before the range.
 std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& user) {
-    // The first label made at each address, by address.
-    std::vector<const Label*> labels;
-    for (const Label& label : listing.symbols.labels)
-        if ((label.kind == LabelKind::Label || label.kind == LabelKind::String) && !user.names.contains(label.address))
-            labels.push_back(&label);
-    std::stable_sort(labels.begin(), labels.end(), [](const Label* a, const Label* b) { return a->address < b->address; });
+    // The first numbered label made at each address the user did not name.
     std::vector<FoundLine> out;
-    for (const Label* label : labels)
-        if (out.empty() || out.back().address != label->address)
+    for (const Label* label : labelsByAddress(listing.symbols)) {
+        const bool numbered = label->kind == LabelKind::Label || label->kind == LabelKind::String;
+        if (numbered && !user.names.contains(label->address) && (out.empty() || out.back().address != label->address))
             out.push_back({label->address, FoundLine::Kind::Name, 0, label});
+    }
     FoundRanges ranges;
     for (const Line& line : listing.lines) {
         if (const auto* data = std::get_if<DataLine>(&line); data && !data->fromUser)

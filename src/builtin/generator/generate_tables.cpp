@@ -65,13 +65,15 @@ std::string readText(const fs::path& path) {
 const char* flag(bool b) { return b ? "true" : "false"; }
 
 void writeRows(std::ostream& out, const InstructionTable& table) {
-    out << "const Row kRowArray[] = {\n";
+    out << "constexpr InstructionRow kRowArray[] = {\n";
     for (const InstructionRow& r : table.rows()) {
-        out << "    {" << quoted(r.text) << ", {" << int(r.opcode.bytes[0]) << ", " << int(r.opcode.bytes[1]) << ", "
-            << int(r.opcode.bytes[2]) << "}, " << int(r.opcode.count) << ", " << r.length << ", " << slotName(r.slot)
-            << ", " << r.marker << ", " << flag(r.relative) << ", " << flag(r.indexWithByte) << ", "
-            << flag(r.displacementInOpcode) << ", " << flag(r.roles.jumpOrCall) << ", " << flag(r.roles.loadAddress)
-            << ", " << flag(r.undocumented) << "},\n";
+        out << "    {.columns = columnsOf(" << quoted(r.text()) << "), .opcode = {{" << int(r.opcode.bytes[0]) << ", "
+            << int(r.opcode.bytes[1]) << ", " << int(r.opcode.bytes[2]) << "}, " << int(r.opcode.count)
+            << "}, .length = " << r.length << ", .slot = " << slotName(r.slot) << ", .marker = " << r.marker
+            << ", .relative = " << flag(r.relative) << ", .indexWithByte = " << flag(r.indexWithByte)
+            << ", .displacementInOpcode = " << flag(r.displacementInOpcode) << ", .roles = {"
+            << flag(r.roles.jumpOrCall) << ", " << flag(r.roles.loadAddress)
+            << "}, .undocumented = " << flag(r.undocumented) << "},\n";
     }
     out << "};\n\n";
 }
@@ -98,8 +100,8 @@ int main(int argc, char** argv) {
     }
     try {
         const fs::path dir = argv[1];
-        const std::string tablePath = (dir / "tasm80.tab").string();
-        const InstructionTable table = InstructionTable::load(tablePath);
+        const InstructionTable::Texts tables = InstructionTable::read((dir / "tasm80.tab").string());
+        const InstructionTable table = InstructionTable::fromTexts(tables);
         std::vector<fs::path> includes;
         for (const auto& entry : fs::directory_iterator(dir))
             if (entry.path().extension() == ".inc") includes.push_back(entry.path());
@@ -120,9 +122,9 @@ int main(int argc, char** argv) {
                 << n << ", std::size(kEquates" << n << ") - 1}, {kFlagBytes" << n << ", std::size(kFlagBytes" << n
                 << ") - 1}},\n";
         out << "};\n\n}  // namespace\n\n";
-        out << "const std::string_view kTableText = " << literal(readText(tablePath)) << ";\n";
-        out << "const std::string_view kUndocumentedText = " << literal(readText(dir / "undocumented.tab")) << ";\n";
-        out << "const std::span<const Row> kRows = kRowArray;\n";
+        out << "const std::string_view kTableText = " << literal(tables.table) << ";\n";
+        out << "const std::string_view kUndocumentedText = " << literal(tables.undocumented) << ";\n";
+        out << "const std::span<const InstructionRow> kRows = kRowArray;\n";
         out << "const std::span<const IncludeFile> kIncludeFiles = kIncludeArray;\n\n}  // namespace kestrel::shipped\n";
 
         std::ofstream file(argv[2], std::ios::binary);
