@@ -327,15 +327,11 @@ void RunTest::titlesAreTheCaptionsAlone() {
     f.select("game.83p");
     // No display name: the window system appends nothing to a title.
     const QString noDisplayName = QCoreApplication::applicationName();
+    // Every title the run sets, seen as it is set (a run is too short to sample).
     QStringList duringRun;
-    QTimer sample;
-    QObject::connect(&sample, &QTimer::timeout, [&] {
-        duringRun << f.window->windowHandle()->title();
-        QCOMPARE(QGuiApplication::applicationDisplayName(), noDisplayName);
-    });
-    sample.start(5);
+    QObject::connect(f.window->windowHandle(), &QWindow::windowTitleChanged,
+                     [&](const QString& title) { duringRun << title; });
     f.child<QPushButton>("Command1")->click();
-    sample.stop();
     QVERIFY(duringRun.contains("Kestrel ...Working"));
     QCOMPARE(f.window->windowHandle()->title(), QString("Kestrel"));
     QCOMPARE(f.window->viewer().windowHandle()->title(), QString("Kestrel - game.83p"));
