@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that the manual pages and the shell completion name every long
+# Checks that the manual pages and the shell completions name every long
 # option the programs' --help lists, and no other, with the same values for
 # an option that takes one of a few words (--data hex|dec|bin), and that a
 # completion call completes options, values and calculator programs.
@@ -7,6 +7,7 @@
 set -euo pipefail
 cli=$1 dir=$2 window=${3:-}
 completion=$(realpath "$dir/completion/kestrel")
+zsh_completion=$dir/completion/_kestrel
 failed=0
 
 long_options() { grep -o -- '--[a-z0-9][a-z0-9-]*' | sort -u; }
@@ -27,6 +28,7 @@ cli_options=$(long_options <<<"$cli_help")
 compare "man/kestrel-cli.1.md" "$cli_options" "$(long_options <"$dir/man/kestrel-cli.1.md")"
 compare "completion (kestrel-cli)" "$cli_options" \
     "$(sed -n '/^_kestrel_cli_options=/,/"$/p' "$completion" | long_options)"
+compare "zsh completion (kestrel-cli)" "$cli_options" "$(sed -n '/^_arguments -s -S/,$p' "$zsh_completion" | long_options)"
 
 # --data hex|dec|bin: the same words in the manual page and the completion.
 while read -r option words; do
@@ -34,6 +36,8 @@ while read -r option words; do
         { echo "man/kestrel-cli.1.md: $option does not list $words"; failed=1; }
     grep -qF -- "$option) words=\"${words//|/ }\"" "$completion" ||
         { echo "completion: $option does not offer $words"; failed=1; }
+    grep -qE -- "'$option=\[[^]]*\]:[^:]*:\(${words//|/ }\)'" "$zsh_completion" ||
+        { echo "zsh completion: $option does not offer $words"; failed=1; }
 done < <(grep -oE -- '--[a-z0-9-]+ [a-z0-9]+(\|[a-z0-9]+)+' <<<"$cli_help")
 
 if [ -n "$window" ]; then
@@ -41,6 +45,8 @@ if [ -n "$window" ]; then
     compare "man/kestrel.1.md" "$window_options" "$(long_options <"$dir/man/kestrel.1.md")"
     compare "completion (kestrel)" "$window_options" \
         "$(grep '^_kestrel_window_options=' "$completion" | long_options)"
+    compare "zsh completion (kestrel)" "$window_options" \
+        "$(sed -n '/service == kestrel/,/^fi/p' "$zsh_completion" | long_options)"
 fi
 
 # Completion calls: COMP_WORDS as bash would give them, the last one under way.

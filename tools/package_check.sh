@@ -43,7 +43,8 @@ dpkg -L kestrel >"$work/files"
 for path in /usr/bin/kestrel /usr/bin/kestrel-cli /usr/share/kestrel/tasm80.tab \
             /usr/share/applications/kestrel.desktop /usr/share/icons/hicolor/128x128/apps/kestrel.png \
             /usr/share/mime/packages/kestrel.xml /usr/share/man/man1/kestrel.1.gz \
-            /usr/share/man/man1/kestrel-cli.1.gz /usr/share/bash-completion/completions/kestrel-cli; do
+            /usr/share/man/man1/kestrel-cli.1.gz /usr/share/bash-completion/completions/kestrel-cli \
+            /usr/share/zsh/vendor-completions/_kestrel; do
     grep -qx "$path" "$work/files" && [ -e "$path" ] || fail "$path is not installed"
 done
 
@@ -80,6 +81,7 @@ bash -n "$completion" || fail "$completion: bash -n fails"
 offered=$(bash -c 'source "$1"; read -r -a spec <<<"$(complete -p kestrel-cli)"
     COMP_WORDS=(kestrel-cli --data ""); COMP_CWORD=2; "${spec[2]}" kestrel-cli "" --data; echo "${COMPREPLY[*]}"' _ "$completion")
 [ "$offered" = "hex dec bin" ] || fail "completing 'kestrel-cli --data ' offers '$offered'"
+if command -v zsh >/dev/null; then zsh -n /usr/share/zsh/vendor-completions/_kestrel || fail "_kestrel: zsh -n fails"; fi
 
 echo "package check: removal ($(date +%T))"
 apt_get purge kestrel >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; fail "apt-get purge failed"; }
