@@ -63,7 +63,7 @@ done
 # And on a corpus program, when the shared corpus is beside the tree.
 if [ -d ../shared/corpus ]; then
     # The first program of corpus.tsv with no options: its path and outputs' SHA-256.
-    read -r program lst z80 < <(awk -F'\t' 'NR > 1 && $2 == "" && $3 == 0 { print $1, $4, $5; exit }' tests/golden/corpus.tsv)
+    IFS=$'\t' read -r program lst z80 < <(awk -F'\t' -v OFS='\t' 'NR > 1 && $2 == "" && $3 == 0 { print $1, $4, $5; exit }' tests/golden/corpus.tsv)
     mkdir "$work/corpus"
     cp "../shared/corpus/$program" "$work/corpus/"
     name=$(basename "$program")
