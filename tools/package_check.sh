@@ -8,16 +8,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-work=$(mktemp -d)
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 apt_get() { DEBIAN_FRONTEND=noninteractive $sudo apt-get -y -q "$@"; }
 fail() { echo "package check: $*" >&2; exit 1; }
+installed() { [ "$(dpkg-query -W -f='${Status}' kestrel 2>/dev/null)" = "install ok installed" ]; }
+# The check removes what it installs: a kestrel installed before is not its own.
+installed && fail "kestrel is installed; remove it first (sudo apt-get remove kestrel)"
+work=$(mktemp -d)
 # However the check ends, the package is not left installed.
 cleanup() {
-    if dpkg-query -W -f='${Status}' kestrel 2>/dev/null | grep -q "ok installed"; then
-        apt_get purge kestrel >/dev/null
-    fi
+    if installed; then apt_get purge kestrel >/dev/null; fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -48,6 +49,10 @@ for path in /usr/bin/kestrel /usr/bin/kestrel-cli /usr/share/kestrel/tasm80.tab 
     grep -qx "$path" "$work/files" && [ -e "$path" ] || fail "$path is not installed"
 done
 
+# The window program starts with the installed libraries.
+[ "$(QT_QPA_PLATFORM=offscreen /usr/bin/kestrel --version 2>/dev/null)" = "kestrel ${version#Kestrel }" ] ||
+    fail "the installed kestrel does not start"
+
 # The installed program, from a temporary folder, finds its data files in
 # /usr/share/kestrel: the outputs are the golden case's, byte for byte.
 golden=tests/golden/cases/8xp-ion-tour
@@ -73,7 +78,8 @@ $z80  $work/corpus/${name%.*}.z80" | sha256sum --quiet -c - || fail "the install
 fi
 
 echo "package check: man and completion ($(date +%T))"
-man -P cat kestrel-cli 2>"$work/man.err" | grep -q -- "--equates83" || fail "man kestrel-cli shows no options"
+man -P cat kestrel-cli >"$work/man.txt" 2>"$work/man.err" || fail "man kestrel-cli failed"
+grep -q -- "--equates83" "$work/man.txt" || fail "man kestrel-cli shows no options"
 man -P cat kestrel >/dev/null 2>>"$work/man.err" || fail "man kestrel failed"
 [ ! -s "$work/man.err" ] || { cat "$work/man.err"; fail "man warns"; }
 completion=/usr/share/bash-completion/completions/kestrel-cli
