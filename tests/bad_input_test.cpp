@@ -284,7 +284,7 @@ std::vector<Case> cases() {
         {"--list with a folder part", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../out"),
          {.list = "out/p.lst"}, std::vector<std::string>{"../out/p.lst", "prog.z80", "prog.sym"}},
         {"--source with an absolute path", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../abs"),
-         {.source = "{parent}abs/p.z80"}, std::vector<std::string>{"prog.lst", "../abs/p.z80", "prog.sym"}},
+         {.source = "{parent}abs/p.z80"}, std::vector<std::string>{"prog.lst", "../abs/p.z80", "../abs/prog.sym"}},
         {"--list into a missing folder", "prog.83p", kIon83, "", RunEnd::Failed,
          "cannot write {parent}missing/p.lst: No such file or directory", {}, {}, {.list = "missing/p.lst"}},
         {"empty listing name", "prog.83p", kIon83, "", RunEnd::InvalidNames,
@@ -292,7 +292,7 @@ std::vector<Case> cases() {
         {"listing name ending in a slash", "prog.83p", kIon83, "", RunEnd::InvalidNames,
          "Invalid File Name: the listing's name out/ ends in a slash: it names a folder", {}, {}, {.list = "out/"}},
         {"source name that is the input", "prog.83p", kIon83, "", RunEnd::InvalidNames,
-         "Invalid File Name: {dir}prog.83p is the input", {}, {}, {.source = "{dir}prog.83p"}},
+         "Invalid File Name: the source {dir}prog.83p is the input {dir}prog.83p", {}, {}, {.source = "{dir}prog.83p"}},
         // Status lines nobody reads cost nothing but themselves.
         {"stderr a pipe nobody reads", "prog.83p", kIon83, "", RunEnd::Done, "", {}, {},
          {.stderrTo = Stderr::ClosedPipe}},
