@@ -23,6 +23,8 @@ namespace {
 [[noreturn]] void execCli(const std::vector<std::string>& args, const std::string& tmp, const CliSetting& how,
                           int output, int deadPipe) {
     setenv("TMPDIR", tmp.c_str(), 1);
+    for (const auto& [name, value] : how.environment) setenv(name.c_str(), value.c_str(), 1);
+    ::umask(how.umask);
     if (!how.cwd.empty() && chdir(how.cwd.c_str()) != 0) _exit(127);
     dup2(output, 1);
     if (how.stderrTo == CliSetting::Stderr::Captured) dup2(output, 2);
@@ -33,7 +35,7 @@ namespace {
     std::vector<std::string> command;
     if (how.asPlainUser && geteuid() == 0)
         command = {"setpriv", "--bounding-set", "-dac_override,-dac_read_search"};
-    command.push_back(KESTREL_CLI);
+    command.push_back(how.program);
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : command) argv.push_back(a.data());

@@ -89,9 +89,10 @@ private:
 // no half-written file behind.
 void removeUnfinishedOutputs() noexcept;
 
-// For tests: called before the signals are held (step 0) and after each
-// rename of a commit (step: the renames done), to deliver a signal or make
-// a rename fail at a chosen point. None by default.
+// For tests: called when a commit begins (step 0: before the folders are
+// locked, the side files read again and the signals held) and after each
+// rename (step: the renames done), to deliver a signal, change a file or
+// make a rename fail at a chosen point. None by default.
 using CommitHook = void (*)(int step);
 void setCommitHook(CommitHook hook);
 

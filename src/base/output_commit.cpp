@@ -278,6 +278,7 @@ void OutputFiles::addSide(std::string path, std::string content, Side side) {
 }
 
 OutputFiles::Outcome OutputFiles::commit(const std::function<bool()>& stopRequested) {
+    reach(0);
     Outcome out;
     std::vector<const File*> wanted;
     std::vector<std::string> folders;
@@ -307,7 +308,6 @@ OutputFiles::Outcome OutputFiles::commit(const std::function<bool()>& stopReques
             out.warnings.push_back(e.what());
         }
     }
-    reach(0);
     const HeldSignals held;
     if (stopRequested && stopRequested()) {
         undo(placing);
