@@ -280,6 +280,22 @@ std::vector<Case> cases() {
         {"--source out.z80 with two inputs", "b.83p", kIon83, "", RunEnd::Failed,
          "kept {dir}out.z80: it is the output of {dir}a.83p; nothing written", {}, {},
          {.source = "out.z80", .earlier = {{"a.83p", kIon83}}}, std::vector<std::string>{"a.lst", "out.z80", "a.sym"}},
+        // The symbol file is an output like the others: never the input,
+        // never read through a link at its name, which it replaces.
+        {"a hard link to the input at the symbol file's name", "prog.83p", kIon83, "", RunEnd::InvalidNames,
+         "Invalid File Name: the symbol file {dir}prog.sym is the input {dir}prog.83p", {},
+         [](const std::string& folder, const std::string& name) {
+             fs::create_hard_link(folder + name, folder + "prog.sym");
+         }},
+        {"a link at the symbol file's name", "prog.83p", kIon83, "", RunEnd::Done, kDone, {},
+         [](const std::string& folder, const std::string&) {
+             std::ofstream(folder + "private", std::ios::binary) << "9327 name secret\n";
+             fs::permissions(folder + "private", fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(folder + "private", folder + "prog.sym");
+         },
+         {}, std::nullopt, "prog.sym not read: it is a link; the symbol file replaces it"},
+        {"an input named like the unsquished text", "X.txt", kIon83, "", RunEnd::Done, kDone, {}, {}, {},
+         std::vector<std::string>{"X.lst", "X.z80", "X.sym"}},
         // Output names: a folder part is taken from the current folder.
         {"--list with a folder part", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../out"),
          {.list = "out/p.lst"}, std::vector<std::string>{"../out/p.lst", "prog.z80", "prog.sym"}},

@@ -152,7 +152,7 @@ Snapshot snapshotOf(const std::string& root) {
     // A folder the test made unreadable is listed by its entry alone.
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        out[fs::relative(it->path(), root).string()] = entryOf(it->path().string());
+        out[it->path().lexically_relative(root).string()] = entryOf(it->path().string());
     return out;
 }
 
@@ -189,7 +189,10 @@ Sandbox::~Sandbox() {
     }
 }
 
-std::string Sandbox::relative(const std::string& path) const { return fs::relative(path, parent.path).string(); }
+// Lexically: a link at the path is the path, not what it leads to.
+std::string Sandbox::relative(const std::string& path) const {
+    return fs::path(path).lexically_normal().lexically_relative(fs::path(parent.path).lexically_normal()).string();
+}
 
 TmpdirSetting::TmpdirSetting(const std::string& path) {
     if (const char* old = std::getenv("TMPDIR")) {
