@@ -184,7 +184,7 @@ std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry) 
     std::string previous;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        const FileRead read = readRegularFile(path, kLargestTextFile);
+        const FileRead read = readRegularFile(path, kLargestTextFile, Links::NotFollowed);
         if (read.outcome != FileRead::Outcome::Read) return "cannot read " + path + ": " + readProblem(read);
         previous = read.content;
     }
