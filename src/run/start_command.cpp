@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 
 #include "base/files.h"
@@ -167,9 +166,11 @@ private:
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
         if (paths.size() > 2) outputs.add(paths[2], hexTextOf(image.body));
-        const std::size_t notes = symbols.notes.size();
-        if (symbols.writable) addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
-        for (std::size_t i = notes; i < symbols.notes.size(); ++i) observer_.setStatus(symbols.notes[i]);
+        if (symbols.writable)
+            if (const std::string note =
+                    addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
+                !note.empty())
+                observer_.setStatus(note);
         const OutputFiles::Outcome committed = outputs.commit([this] { return observer_.stopRequested(); });
         if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
         for (const std::string& warning : committed.warnings) observer_.setStatus("  " + warning);

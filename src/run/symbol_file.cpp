@@ -58,14 +58,11 @@ void fitToProgram(SymbolFile& file, Address origin, std::size_t size, const Equa
         file.notes.push_back("  " + fileName(file.path) + " line " + std::to_string(p.line) + ": " + p.reason);
 }
 
-void addWriteBack(SymbolFile& file, std::string text, OutputFiles& outputs) {
-    if (!file.writable || (file.wasFile && text == file.previous)) return;
-    if (text.size() > kLargestSymbolFile) {
-        file.notes.push_back("  kept " + file.path + ": with what the run found it would hold " +
-                             std::to_string(text.size()) + " bytes, more than the " +
-                             std::to_string(kLargestSymbolFile) + " a symbol file may; not written");
-        return;
-    }
+std::string addWriteBack(const SymbolFile& file, std::string text, OutputFiles& outputs) {
+    if (!file.writable || (file.wasFile && text == file.previous)) return {};
+    if (text.size() > kLargestSymbolFile)
+        return "  kept " + file.path + ": with what the run found it would hold " + std::to_string(text.size()) +
+               " bytes, more than the " + std::to_string(kLargestSymbolFile) + " a symbol file may; not written";
     // Changed since it was read: an edit saved during the run, or another run's write-back.
     auto changed = [path = file.path, previous = file.previous, wasFile = file.wasFile] {
         const FileRead now = readAtName(path);
@@ -76,6 +73,7 @@ void addWriteBack(SymbolFile& file, std::string text, OutputFiles& outputs) {
         return "kept " + path + ": it changed during the run; not written";
     };
     outputs.addSide(file.path, std::move(text), {changed});
+    return {};
 }
 
 }  // namespace kestrel

@@ -32,8 +32,9 @@ void fitToProgram(SymbolFile& file, Address origin, std::size_t size, const Equa
 
 // Adds the file's new text to the outputs, unless it is what the file holds
 // or the file is not to be written. A text the next run could not read (too
-// large) is not written: a note says so. The file is read again when the
-// outputs are put in place and kept when it changed since the run read it.
-void addWriteBack(SymbolFile& file, std::string text, OutputFiles& outputs);
+// large) is not written: the status line returned says so ("" otherwise).
+// The file is read again when the outputs are put in place and kept when it
+// changed since the run read it.
+std::string addWriteBack(const SymbolFile& file, std::string text, OutputFiles& outputs);
 
 }  // namespace kestrel
