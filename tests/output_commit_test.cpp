@@ -120,14 +120,16 @@ std::vector<CommitCase> commitCases() {
          {{"TTT.8xp", "Invalid File Name: the symbol file ./TTT.sym is the input ./TTT.8xp"}}, {},
          [](const std::string& dir) { fs::create_hard_link(dir + "TTT.8xp", dir + "TTT.sym"); }},
         // Never read through a link: a link at its name is replaced.
-        {"a link at the symbol file's name to a private file", {{"TTT.8xp", kProgram8xp}, {"private/key", "secret token 5678\n"}},
+        {"a link at the symbol file's name to a private file",
+         {{"TTT.8xp", kProgram8xp}, {"private/key", "secret token 5678\n"}},
          {"TTT.8xp"}, 0, {{"TTT.8xp", "TTT.sym not read: it is a link; the symbol file replaces it"}},
          {"TTT.lst", "TTT.z80", "TTT.sym"}, both(withMode("private/key", 0600), linkTo("TTT.sym", "private/key")),
          {{"TTT.sym", "; Names, comments and ranges for TTT.8xp"}}, {{"TTT.sym", 0644}}},
         {"a link to a folder at the listing's name", {{"TTT.8xp", kProgram8xp}, {"real/", ""}}, {"TTT.8xp"}, 0,
          {{"TTT.8xp", kDone}}, {"TTT.lst", "TTT.z80", "TTT.sym"}, linkTo("TTT.lst", "real")},
         // A replaced file keeps its mode; a new one can always be replaced.
-        {"a private source and symbol file stay private", {{"TTT.8xp", kProgram8xp}, {"TTT.z80", "old"}, {"TTT.sym", sym}},
+        {"a private source and symbol file stay private",
+         {{"TTT.8xp", kProgram8xp}, {"TTT.z80", "old"}, {"TTT.sym", sym}},
          {"TTT.8xp"}, 0, {{"TTT.8xp", kDone}}, {"TTT.lst", "TTT.z80", "TTT.sym"},
          both(withMode("TTT.z80", 0600), withMode("TTT.sym", 0600)), {},
          {{"TTT.z80", 0600}, {"TTT.sym", 0600}, {"TTT.lst", 0644}}},
@@ -148,12 +150,14 @@ std::vector<CommitCase> commitCases() {
          {{"TTT.8xp", "cannot write {dir}ro/TTT.sym: Permission denied"}, {"TTT.8xp", kDone}}, {"TTT.lst", "TTT.z80"},
          withMode("ro", 0555), {}, {}, asPlainUser()},
         // The symbol file's text.
-        {"a symbol file the found lines would take over 1 MiB is kept", {{"TTT.8xp", kProgram8xp}, {"TTT.sym", nearlyAMebibyte()}},
+        {"a symbol file the found lines would take over 1 MiB is kept",
+         {{"TTT.8xp", kProgram8xp}, {"TTT.sym", nearlyAMebibyte()}},
          {"TTT.8xp"}, 0,
          {{"TTT.8xp", "kept ./TTT.sym: with what the run found it would hold "}, {"TTT.8xp", kDone}},
          {"TTT.lst", "TTT.z80"}},
         {"user lines that end in \"; found\" are the user's",
-         {{"TTT.8xp", kProgram8xp}, {"TTT.sym", "; the key I found ; found\n9D95 name start ; found\n"}}, {"TTT.8xp"}, 0,
+         {{"TTT.8xp", kProgram8xp}, {"TTT.sym", "; the key I found ; found\n9D95 name start ; found\n"}},
+         {"TTT.8xp"}, 0,
          {{"TTT.8xp", kDone}}, {"TTT.lst", "TTT.z80", "TTT.sym"}, {},
          {{"TTT.sym", "; the key I found ; found\n9D95 name start ; found\n"}}},
         {"user lines keep their own line ends", {{"TTT.8xp", kProgram8xp}, {"TTT.sym", "; a\n; b\r\n; c\r; d"}},
@@ -211,7 +215,8 @@ TEST(OutputCommit, CommandLineCases) {
         for (const std::string& a : c.args) args.push_back(placed(a, dir));
         const CliResult r = runCli(args, box.tmp, how);
         EXPECT_EQ(r.status, c.status) << r.output;
-        for (const Said& s : c.says) EXPECT_TRUE(said(r.output, s, dir)) << s.file << ": " << s.text << "\n" << r.output;
+        for (const Said& s : c.says)
+            EXPECT_TRUE(said(r.output, s, dir)) << s.file << ": " << s.text << "\n" << r.output;
         if (c.status != 0) EXPECT_EQ(r.output.find(kDone), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find("secret"), std::string::npos) << r.output;
         EXPECT_EQ(changedPaths(before, box.snapshot()), relativeTo(box, dir, c.changes));
@@ -329,7 +334,8 @@ TEST(OutputCommit, ASymbolFileEditedDuringTheRunIsKept) {
     EXPECT_NE(r.output.find("prog.8xp: kept ./prog.sym: it changed during the run; not written"), std::string::npos)
         << r.output;
     EXPECT_EQ(box.folder.read("prog.sym"), "; mine\n9D95 name start\n");
-    EXPECT_EQ(changedPaths(before, box.snapshot()), relativeTo(box, box.folder.path, {"prog.lst", "prog.sym", "prog.z80"}));
+    EXPECT_EQ(changedPaths(before, box.snapshot()),
+              relativeTo(box, box.folder.path, {"prog.lst", "prog.sym", "prog.z80"}));
 }
 
 // Two runs on one program take turns: the later one waits while the first

@@ -168,8 +168,9 @@ public:
             held_.push_back({info.st_dev, info.st_ino, fd, false});
         }
         // One order for every commit, so that two never wait for each other.
-        std::sort(held_.begin(), held_.end(),
-                  [](const Held& a, const Held& b) { return std::tie(a.device, a.inode) < std::tie(b.device, b.inode); });
+        std::sort(held_.begin(), held_.end(), [](const Held& a, const Held& b) {
+            return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+        });
         for (Held& h : held_) {
             int result;
             while ((result = flock(h.fd, LOCK_EX)) != 0 && errno == EINTR) {

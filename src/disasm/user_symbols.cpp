@@ -271,8 +271,10 @@ void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const Equa
 }
 
 bool isFoundLine(std::string_view line) {
-    if (!line.ends_with(kFoundMarker) || !line.substr(0, line.size() - kFoundMarker.size()).ends_with(' ')) return false;
-    line.remove_suffix(kFoundMarker.size() + 1);
+    if (!line.ends_with(kFoundMarker)) return false;
+    line.remove_suffix(kFoundMarker.size());
+    if (!line.ends_with(' ')) return false;
+    line.remove_suffix(1);
     // The address as Kestrel writes it: four digits or more, upper case, no
     // zero in front of a fifth.
     const std::string_view address = line.substr(0, line.find(' '));

@@ -43,7 +43,8 @@ struct Identity {
 
     bool sameAs(const Identity& other) const {
         const auto shared = [](const auto& a, const auto& b) {
-            return std::any_of(a.begin(), a.end(), [&](const auto& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+            return std::any_of(a.begin(), a.end(),
+                               [&](const auto& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
         };
         return shared(keys, other.keys) || shared(inodes, other.inodes);
     }
@@ -96,8 +97,8 @@ std::string symbolFilePath(const RunRequest& request) {
     const std::string& name = request.inputName;
     const std::size_t dot = name.rfind('.');
     const std::string source = outputPath(request, request.outputs.source);
-    return source.substr(0, source.rfind('/') + 1) + (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) +
-           ".sym";
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return source.substr(0, source.rfind('/') + 1) + base + ".sym";
 }
 
 std::string sameFileKey(const std::string& path) {
