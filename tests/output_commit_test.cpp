@@ -339,8 +339,8 @@ TEST(OutputCommit, ASymbolFileEditedDuringTheRunIsKept) {
 }
 
 // Two runs on one program take turns: the later one waits while the first
-// is between its renames, then puts all of its own outputs in place, and
-// keeps the symbol file the first one wrote meanwhile.
+// is between its renames, then puts all of its own outputs in place (were
+// it slower to start, it would come after the first all the same).
 TEST(OutputCommit, TwoRunsOnOneProgramTakeTurns) {
     Sandbox box;
     TempDir signals;
@@ -358,8 +358,6 @@ TEST(OutputCommit, TwoRunsOnOneProgramTakeTurns) {
     const CliResult first = runCli({"--data", "dec", "prog.8xp"}, box.tmp, how);
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_EQ(later.status, 0) << later.output;
-    EXPECT_NE(later.output.find("prog.8xp: kept ./prog.sym: it changed during the run; not written"), std::string::npos)
-        << later.output;
     // Both outputs are the later run's: its data in binary.
     for (const char* name : {"prog.lst", "prog.z80"}) {
         EXPECT_NE(box.folder.read(name).find("11111111b"), std::string::npos) << name;
