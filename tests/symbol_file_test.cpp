@@ -147,8 +147,9 @@ TEST_F(SymbolFileWritten, KeepsTheUsersLinesAndAddsWhatTheRunFound) {
     EXPECT_EQ(third.src, first.src);
 }
 
-// The command line reads and writes the file --symbols names, from the
-// current folder, and none with --no-symbols; "--opt=value" is "--opt value".
+// The command line reads and writes the file --symbols names, a bare name
+// beside the input (like --list), and none with --no-symbols; "--opt=value"
+// is "--opt value".
 TEST_F(SymbolFileWritten, CommandLineOptions) {
     TempDir dir, tmp;
     dir.write("game.83p", linkFile("83", kGame));
@@ -165,11 +166,13 @@ TEST_F(SymbolFileWritten, CommandLineOptions) {
     EXPECT_NE(dir.read("game.z80").find("     call Label1"), std::string::npos);
     EXPECT_EQ(dir.read("game.sym"), "9336 name draw\n");
 
-    // A symbol file named like an output is read but not written over it.
+    // A symbol file named like an output is refused, naming both.
     dir.write("game.lst", "9336 name draw\n");
     r = runCli({"--symbols", "game.lst", "game.83p"}, tmp.path, {dir.path});
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(dir.read("game.lst").find("call draw"), std::string::npos);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("the listing ./game.lst and the symbol file ./game.lst are one file"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(dir.read("game.lst"), "9336 name draw\n");
 
     r = runCli({"--no-symbols=yes", "game.83p"}, tmp.path, {dir.path});
     EXPECT_EQ(r.status, 2) << r.output;

@@ -116,13 +116,20 @@ std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& use
 std::string symbolFileText(std::string_view previous, const Listing& listing, std::string_view programName) {
     const std::string_view end = lineEndOf(previous);
     std::string out;
-    const std::vector<std::string_view> kept = userLinesOf(previous);
     if (previous.empty()) out = introduction(programName, end);
-    for (std::string_view line : kept) {
-        out += line;
-        out += end;
+    // The user's lines byte for byte, each with its own end; a last line
+    // without one gets the file's before the found lines.
+    std::string_view lastEnd = end;
+    for (const EndedLine& line : endedLines(previous)) {
+        if (isFoundLine(line.text)) continue;
+        out += line.text;
+        out += line.end;
+        lastEnd = line.end;
     }
+    bool ended = !lastEnd.empty();
     for (const FoundLine& line : foundLines(listing, parseUserSymbols(previous))) {
+        if (!ended) out += end;
+        ended = true;
         line.appendTo(out);
         out += ' ';
         out += kFoundMarker;

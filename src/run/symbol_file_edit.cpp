@@ -86,24 +86,6 @@ std::optional<LineAddress> addressOfListingLine(const Lines& lines, std::size_t 
     return std::nullopt;
 }
 
-// A line of a text people edit, with its end as the text has it: "" for a
-// last line without one.
-struct EndedLine {
-    std::string_view text;
-    std::string_view end;
-};
-
-std::vector<EndedLine> endedLines(std::string_view file) {
-    const Lines lines = splitLines(file);
-    std::vector<EndedLine> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const char* from = lines[i].data() + lines[i].size();
-        const char* to = i + 1 < lines.size() ? lines[i + 1].data() : file.data() + file.size();
-        out.push_back({lines[i], {from, static_cast<std::size_t>(to - from)}});
-    }
-    return out;
-}
-
 // Whether the entry takes the place of the user's line: the line gives the
 // entry's address a name, or a range that starts there.
 bool isReplacedBy(std::string_view line, const SymbolEntry& entry) {
@@ -202,7 +184,7 @@ std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry) 
     std::string previous;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        const FileRead read = readRegularFile(path, kLargestTextFile);
+        const FileRead read = readRegularFile(path, kLargestTextFile, Links::NotFollowed);
         if (read.outcome != FileRead::Outcome::Read) return "cannot read " + path + ": " + readProblem(read);
         previous = read.content;
     }
