@@ -68,8 +68,9 @@ void forEachAssemblyProgram(const std::function<void(TempDir&, const std::string
 
 // The program bytes the passes decode, worked out from the link file layout:
 // a TI-83 Plus program is as long as its variable header says, a TI-82 or
-// TI-83 one ends before the checksum; hex text loses its line breaks and
-// its End, 0000, End lines.
+// TI-83 one ends before the checksum; a TI-82 program starts after its
+// shell's signature, but for a CrASH program, whose source holds it; hex
+// text loses its line breaks and its End, 0000, End lines.
 std::string decodedBody(const std::string& file, const std::string& name) {
     std::string sig = file.substr(4, 2);
     const int plus = file.substr(6, 2) == "**" ? 0 : 1;
@@ -83,7 +84,7 @@ std::string decodedBody(const std::string& file, const std::string& name) {
         const std::size_t token = sig == "8p" ? 2 : 0;
         stored = file.substr(at + token, length - token);
     } else {
-        const std::size_t start = sig == "82" ? 75 : 72;
+        const std::size_t start = sig == "82" && file.substr(72, 3) != std::string("\xD5\x00\x11", 3) ? 75 : 72;
         const std::size_t tail = sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F" ? 3 : 2;
         stored = file.substr(start, file.size() - tail - start);
     }

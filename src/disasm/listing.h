@@ -84,6 +84,7 @@ enum class HeaderField {
     DoorsCsReturn,      // ret
     AleList,            // DoorsCS: its libraries' list, or a zero word
     IconRow,            // a row of a MirageOS or DoorsCS icon, two bytes in binary
+    CrashSignature,     // D5 00 11, in front of a CrASH program's origin
 };
 
 struct HeaderLine {
