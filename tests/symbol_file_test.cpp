@@ -43,7 +43,7 @@ const SymbolCase kCases[] = {
     {"a name for data and for the end", "933A name message\n9349 name finish\n",
      {{"     ld   hl, message"}, {"     jp   finish"}, {"finish:", "     .db  0C9h"}}},
     {"a name nothing refers to", "9338 name leave\n", {{"     ld   a, 01h", "", "leave:", "     ret"}}},
-    {"a name inside an instruction", "9328 name inside\n", {{"inside equ 09328h"}}},
+    {"a name inside an instruction", "9328 name inside\n", {{"Label4:", "inside equ Label4+1", "     ld   hl, Str1"}}},
     {"comments above a label", "9336 comment draws the ship\n9336 comment at (x,y)\n",
      {{"", "; draws the ship", "; at (x,y)", "Label1:", "     ld   a, 01h"}}},
     {"a comment inside an instruction stands above it", "9337 comment the 1\n",

@@ -112,6 +112,8 @@ using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCal
 
 // The address a line stands at, for the labels placed above it.
 std::optional<Address> lineAddress(const Line& line);
+// How many of the program's bytes the line holds.
+Address lineLength(const Line& line);
 
 // How many of the program's bytes Trace Code found to be code, found to be
 // data (system call words, jump tables), and reached by no path.

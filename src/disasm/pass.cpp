@@ -64,6 +64,7 @@ void Pass::finish() {
     listing_.lines.emplace_back(EndLine{pc_});
     if (targets_.trace && opt_.traceCode) listing_.traced = targets_.trace->counts();
     userLabelsAndComments();
+    placeLabelsInsideLines();
     if (!opt_.labels) unnameLabels();
 }
 

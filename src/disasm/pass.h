@@ -49,6 +49,7 @@ private:
     void step();
     void finish();
     void unnameLabels();
+    void placeLabelsInsideLines();
 
     // Instructions and their names (pass.cpp).
     void instructionStep(const Instruction& insn);
