@@ -57,6 +57,7 @@ const SymbolCase kCases[] = {
     {"pointers", "9341 pointers 2\n", {{"Str2:", "     .dw  Label1", "     .dw  Label2"}}},
     {"code", "9341 code\n", {{"     ld   de, Label2"}, {"Label2:", "     ld   (hl), 93h", "     ld   c,c", "     sub  e"}}},
     {"an equate", "8478 equ score\n", {{"score equ 8478h"}, {"     ld   a,(score)"}}},
+    {"an equate names offsets into its area", "8470 equ buffer\n", {{"buffer equ 8470h"}, {"     ld   a,(buffer+8)"}}},
     {"a name outside the program is an equate", "8478 name score\n", {{"score equ 8478h"}, {"     ld   a,(score)"}}},
     {"the user's equate before the include file's", "8478 equ score\n",
      {{"score equ 8478h"}, {"     ld   a,(score)"}}, {}, true},
