@@ -250,6 +250,30 @@ TEST_F(Corpus, HandAnnotatedProgram) {
     expectAssemblesBack(out, content, name);
 }
 
+// A string entry without a count on a real program covers its own string
+// only: the outputs are those of a run without it, and the lines the run
+// writes back are the same but for that string's.
+TEST_F(Corpus, StringEntryWithoutACountCoversItsStringOnly) {
+    const std::string name = "DISPCHAR.82P";
+    const std::string content = readAll(kCorpus + "/82/" + name);
+    const auto run = [&](const TempDir& dir) { return runFile(dir, name, content, [](RunRequest& r) { allEquates(r.options); }); };
+    TempDir plain, marked;
+    marked.write("DISPCHAR.sym", "9104 string\n");
+    const RunOutput before = run(plain), after = run(marked);
+    ASSERT_EQ(after.result.end, RunEnd::Done);
+    EXPECT_EQ(after.src, before.src);
+    EXPECT_EQ(after.lst, before.lst);
+    const auto found = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (const std::string& line : linesOf(text))
+            if (line.ends_with("; found") && line != "9104 string 21 ; found") lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(found(marked.read("DISPCHAR.sym")), found(plain.read("DISPCHAR.sym")));
+    if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
+    expectAssemblesBack(after, content, name);
+}
+
 // Every line a run found, kept by the user (the marks taken off), gives a
 // source that still assembles back: Kestrel's own ranges and names read as
 // the user's.
