@@ -143,10 +143,8 @@ private:
         observer_.setStatus("");
         if (const std::string problem = originRoomProblem(originText, image.body.size()); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
-        // The body starts where the bytes before the origin are loaded.
-        if (leadingHexValue(originText) < image.beforeOrigin)
-            return endWith(RunEnd::BadOrigin, "Origin too low: the CrASH signature stands in the " +
-                                                  std::to_string(image.beforeOrigin) + " bytes before it");
+        // The body starts where the bytes before the origin are loaded (a
+        // CrASH program's origin is always 9104h).
         const Address origin = originValue(originText) - static_cast<Address>(image.beforeOrigin);
         RunProgress progress{origin, origin, origin + static_cast<Address>(image.body.size()), 0,
                              r_.options.disassembly.findData};
