@@ -39,6 +39,15 @@ std::optional<int> bitOf(std::string_view text) {
     return text[0] - '0';
 }
 
+// The system RAM areas every program knows by name, and their sizes: the
+// screen buffers, the system variables, the text and command shadows and
+// the floating-point registers. Names as TI's include files spell them,
+// compared in either case.
+struct KnownArea {
+    std::string_view name;
+    std::uint16_t size = 0;
+};
+
 constexpr KnownArea kKnownAreas[] = {
     // TI-83 and TI-83 Plus
     {"saveSScreen", 768}, {"plotSScreen", 768}, {"appBackUpScreen", 768}, {"statVars", 531},

@@ -34,15 +34,6 @@ struct Equate {
     bool operator==(const Equate&) const = default;
 };
 
-// The system RAM areas every program knows by name, and their sizes: the
-// screen buffers, the system variables, the text and command shadows and
-// the floating-point registers. Names as TI's include files spell them,
-// compared in either case.
-struct KnownArea {
-    std::string_view name;
-    std::uint16_t size = 0;
-};
-
 // An address inside a system RAM area: the name of its start and how far in.
 struct AreaAddress {
     const Equate* start = nullptr;
@@ -77,10 +68,10 @@ public:
     static EquateTable missing(std::string fileName);
 
     const Equate* find(std::uint16_t value) const;
-    // The system RAM area that holds value: a known area (KnownArea) first,
-    // so that a name some shell gives a buffer inside a screen does not
-    // stand for the screen; else a name from 8000h on, up to the next name
-    // and at most kLargestArea bytes.
+    // The system RAM area that holds value: a known area first (a screen,
+    // statVars, a shadow, OP1...), so that a name some shell gives a buffer
+    // inside a screen does not stand for the screen; else a name from 8000h
+    // on, up to the next name and at most kLargestArea bytes.
     std::optional<AreaAddress> area(std::uint16_t value) const;
     // The nearest name at or below value from 8000h on, whatever its area.
     const Equate* nameBelow(std::uint16_t value) const;
