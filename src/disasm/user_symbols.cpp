@@ -134,7 +134,9 @@ public:
                          [](const UserRange& a, const UserRange& b) { return a.start < b.start; });
         std::vector<UserRange> kept;
         for (const UserRange& r : out_.ranges) {
-            if (!kept.empty() && kept.back().start + rangeBytes(kept.back()) > r.start) {
+            // An open range (code, a string without a count) takes at least
+            // its first byte: two ranges never start at one address.
+            if (!kept.empty() && kept.back().start + std::max<Address>(rangeBytes(kept.back()), 1) > r.start) {
                 out_.problems.push_back({r.line, "the range overlaps the one on line " + std::to_string(kept.back().line)});
                 continue;
             }

@@ -91,10 +91,11 @@ FoundLine::Kind kindOf(const DataLine& line) {
 
 // By address; at one address the name comes before the range.
 std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& user) {
-    // The first numbered label made at each address the user did not name.
+    // The first numbered label made at each address the user did not name;
+    // a place inside a line is named from the line's.
     std::vector<FoundLine> out;
     for (const Label* label : labelsByAddress(listing.symbols)) {
-        const bool numbered = label->kind == LabelKind::Label || label->kind == LabelKind::String;
+        const bool numbered = (label->kind == LabelKind::Label || label->kind == LabelKind::String) && !label->within;
         if (numbered && !user.names.contains(label->address) && (out.empty() || out.back().address != label->address))
             out.push_back({label->address, FoundLine::Kind::Name, 0, label});
     }

@@ -136,7 +136,9 @@ private:
         observer_.setStatus("");
         if (const std::string problem = originRoomProblem(originText, image.body.size()); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
-        const Address origin = originValue(originText);
+        // The body starts where the bytes before the origin are loaded (a
+        // CrASH program's origin is always 9104h).
+        const Address origin = originValue(originText) - static_cast<Address>(image.beforeOrigin);
         RunProgress progress{origin, origin, origin + static_cast<Address>(image.body.size()), 0,
                              r_.options.disassembly.findData};
         if (kind.squished) reportUnsquishing(image.body.size(), observer_, progress);

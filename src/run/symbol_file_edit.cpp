@@ -9,6 +9,7 @@
 #include "base/hex.h"
 #include "base/lines.h"
 #include "base/run_error.h"
+#include "disasm/equate_table.h"
 #include "disasm/user_symbols.h"
 
 namespace kestrel {
@@ -54,8 +55,17 @@ std::string_view labelOf(std::string_view line) {
 
 bool isComment(std::string_view line) { return trimmed(line).starts_with(';'); }
 
+// A user's name for a place inside the line below, defined from its label:
+// "drawX equ Label12+1".
+bool isNameInsideLine(std::string_view line) {
+    const IncludeLineFields fields = includeLineFields(line);
+    return !line.empty() && line.front() != ' ' && fields.count == 3 && isEquateWord(fields.field[1]);
+}
+
 // The lines a label or comment line may stand above its program line with.
-bool standsAbove(std::string_view line) { return !labelOf(line).empty() || isComment(line) || trimmed(line).empty(); }
+bool standsAbove(std::string_view line) {
+    return !labelOf(line).empty() || isComment(line) || trimmed(line).empty() || isNameInsideLine(line);
+}
 
 std::optional<std::size_t> orgLine(const Lines& lines) {
     const auto org = std::find_if(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with(".org"); });
