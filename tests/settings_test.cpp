@@ -11,6 +11,7 @@
 
 #include "settings/ini_file.h"
 #include "settings/option_menu.h"
+#include "settings/recent_files.h"
 #include "settings/settings_file.h"
 #include "settings/startup.h"
 #include "settings/window_places.h"
@@ -415,13 +416,26 @@ TEST_F(SettingsTest, WindowPlacesAreReadOnlyWhenWhole) {
     }
 
     fs::remove(file_);
-    storeWindowPlaces(file_, {-8, 40, {700, 320}}, {900, 600});
-    EXPECT_EQ(fileText(), "[OPTIONS]\nWindowPlace=-8,40,700,320\nViewerSize=900,600\n");
+    storeWindowPlaces(file_, {-8, 40, {700, 320}, true}, {900, 600});
+    EXPECT_EQ(fileText(), "[OPTIONS]\nWindowPlace=-8,40,700,320\nViewerSize=900,600\nMaximized=-1\n");
     const auto place = readWindowPlace(file_);
     ASSERT_TRUE(place);
+    EXPECT_TRUE(place->maximized);
     EXPECT_EQ((std::array{place->left, place->top, place->size.width, place->size.height}),
               (std::array{-8, 40, 700, 320}));
     EXPECT_EQ(readViewerSize(file_)->width, 900);
+}
+
+TEST_F(SettingsTest, RecentFilesAreNewestFirstWithoutRepeats) {
+    std::vector<std::string> recent;
+    for (const char* path : {"/a.8xp", "/b.83p", "/c.82p", "/a.8xp", "/d.8xp", "/e.8xp"}) addRecentFile(recent, path);
+    EXPECT_EQ(recent, (std::vector<std::string>{"/e.8xp", "/d.8xp", "/a.8xp", "/c.82p"}));
+    storeRecentFiles(file_, recent);
+    EXPECT_EQ(readRecentFiles(file_), recent);
+    // A shorter list empties the places it no longer fills.
+    storeRecentFiles(file_, {"/games/x y.8xp"});
+    EXPECT_EQ(fileText(), "[OPTIONS]\nRecent1=/games/x y.8xp\nRecent2=\nRecent3=\nRecent4=\n");
+    EXPECT_EQ(readRecentFiles(file_), (std::vector<std::string>{"/games/x y.8xp"}));
 }
 
 TEST_F(SettingsTest, StartStoresTheBrowserPosition) {

@@ -264,6 +264,29 @@ TEST(SymbolFileEditTest, BadNamesAreRefusedWithTheReadersReason) {
     EXPECT_EQ(entryProblem("9DEE bytes 8\n", kCode), "");
 }
 
+TEST(SymbolFileEditTest, RenameRefusesANameGivenElsewhere) {
+    std::string listing;
+    for (const char* line : kListing) (listing += line) += "\r\n";
+    const EquateTable equates = EquateTable::parse("_puts equ 470Dh\nbuffer equ 932Fh\n");
+    const struct {
+        std::string name;
+        std::string problem;
+    } cases[] = {
+        {"drawPlayer", ""},
+        {"Label2", ""},  // another name of the same line
+        {"buffer", ""},  // the include file's name for this very address
+        {"Str1", "Str1 already names 932Ah in this program"},
+        {"STR1", "STR1 already names 932Ah in this program"},
+        {"Label9", "Label9 is already defined in this program: Label9 equ 09400h"},
+        {"_PutS", "the include file gives _PutS to another address"},
+        {"hl", "a register's name: hl"},  // what the symbol file cannot take comes first
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(renameProblem("", listing, nameEntry(0x932F, c.name), &equates), c.problem) << c.name;
+        if (c.problem.starts_with("the include")) EXPECT_EQ(renameProblem("", "", nameEntry(0x932F, c.name), nullptr), "");
+    }
+}
+
 TEST(SymbolFileEditTest, WritingSetsTheEntryInPlace) {
     TempDir dir;
     const std::string path = dir.path + "game.sym";

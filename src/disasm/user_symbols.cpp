@@ -261,8 +261,7 @@ void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const Equa
     });
     if (equates && !equates->isMissing()) {
         const auto clash = [&](const UserText& name, Address value) {
-            const Equate* same = value <= 0xFFFF ? equates->find(static_cast<std::uint16_t>(value)) : nullptr;
-            if (!equates->names(name.text) || (same && nameKey(same->name) == nameKey(name.text))) return;
+            if (!includeNamesElsewhere(*equates, name.text, value)) return;
             s.problems.push_back(
                 {name.line, "the include file gives " + name.text + " to another address: it is not used there"});
         };
@@ -270,6 +269,11 @@ void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const Equa
         for (const auto& [value, name] : s.equates) clash(name, value);
     }
     byLine(s.problems);
+}
+
+bool includeNamesElsewhere(const EquateTable& equates, std::string_view name, Address value) {
+    const Equate* same = value <= 0xFFFF ? equates.find(static_cast<std::uint16_t>(value)) : nullptr;
+    return equates.names(name) && !(same && nameKey(same->name) == nameKey(name));
 }
 
 bool isFoundLine(std::string_view line) {

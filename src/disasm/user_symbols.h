@@ -76,6 +76,10 @@ UserSymbols parseUserSymbols(std::string_view text);
 // address stays the user's (the include file's is not used for it).
 void fitUserSymbols(UserSymbols& symbols, Address origin, std::size_t size, const EquateTable* equates);
 
+// Whether the include file gives the name to another address than value:
+// a user's name or equate so called would take the place of its own.
+bool includeNamesElsewhere(const EquateTable& equates, std::string_view name, Address value);
+
 // Whether a symbol file's line is one a run wrote: exactly as Kestrel writes
 // them, "9E1C name Label2 ; found" (a numbered label's name), or bytes,
 // string or pointers with their count, in Kestrel's digits and blanks. Any

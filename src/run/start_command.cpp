@@ -178,6 +178,7 @@ private:
         for (const std::string& warning : committed.warnings) observer_.setStatus("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
+        done.includeFile = include.name;
         if (r_.options.showViewer) observer_.showViewer();
         return done;
     }

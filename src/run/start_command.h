@@ -52,6 +52,7 @@ struct RunResult {
     RunEnd end = RunEnd::NoSelection;
     std::string message;               // the last status text of the run
     std::vector<std::string> written = {};  // Done: each output's absolute path
+    std::string includeFile = {};           // Done: the include file the options chose ("" for none)
 };
 
 // Runs one whole run. Never throws for a bad input: a failure is reported

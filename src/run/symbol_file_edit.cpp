@@ -190,6 +190,24 @@ std::string entryProblem(std::string_view file, const SymbolEntry& entry) {
     return {};
 }
 
+std::string renameProblem(std::string_view file, std::string_view listing, const SymbolEntry& entry,
+                          const EquateTable* equates) {
+    if (std::string problem = entryProblem(file, entry); !problem.empty()) return problem;
+    if (equates && !equates->isMissing() && includeNamesElsewhere(*equates, entry.value, entry.address))
+        return "the include file gives " + entry.value + " to another address";
+    const Lines lines = splitLines(listing);
+    const std::string key = nameKey(entry.value);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (isNameInsideLine(lines[i]) && nameKey(includeLineFields(lines[i]).field[0]) == key)
+            return entry.value + " is already defined in this program: " + std::string(trimmed(lines[i]));
+        if (nameKey(labelOf(lines[i])) != key) continue;
+        const auto named = addressOfListingLine(lines, i);
+        if (named && named->address != entry.address)
+            return entry.value + " already names " + addressText(named->address) + "h in this program";
+    }
+    return {};
+}
+
 std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry) {
     std::string previous;
     std::error_code error;

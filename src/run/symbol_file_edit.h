@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "base/address.h"
+#include "disasm/equate_table.h"
 
 namespace kestrel {
 
@@ -57,6 +58,13 @@ std::string withEntry(std::string_view file, const SymbolEntry& entry);
 // "", or why the file cannot take the entry: a name's problem, as reading
 // the file with the entry set would report it.
 std::string entryProblem(std::string_view file, const SymbolEntry& entry);
+
+// "", or why Rename may not give the entry's name to its address: the file
+// cannot take it (entryProblem), the include file gives the name to another
+// address, or the listing of the last run has the name on another line (a
+// generated one like Label2 too: taking it would renumber the others).
+std::string renameProblem(std::string_view file, std::string_view listing, const SymbolEntry& entry,
+                          const EquateTable* equates);
 
 // Sets the entry in the symbol file at path, new or not, and puts the file
 // in place whole: "" when it is written, else why not (a link at the path

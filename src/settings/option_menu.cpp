@@ -52,6 +52,32 @@ std::string_view menuCommandName(MenuCommand command) {
     return {};
 }
 
+std::string_view menuCommandTip(MenuCommand command) {
+    switch (command) {
+        case MenuCommand::high: return "Give the window a turn every 100 lines, not every line: faster, Stop answers a little later";
+        case MenuCommand::save: return "Keep the hexadecimal text of a squished program in its own file";
+        case MenuCommand::view: return "Open the finished source in the viewer";
+        case MenuCommand::finddb: return "Look for data areas among the code (one more pass)";
+        case MenuCommand::findstrings: return "Write data that reads as text as strings";
+        case MenuCommand::dataash: return "Write data bytes in hexadecimal (0FFh)";
+        case MenuCommand::dataasd: return "Write data bytes in decimal (255)";
+        case MenuCommand::dataasb: return "Write data bytes in binary (11111111b)";
+        case MenuCommand::labs: return "Name the addresses the program jumps to and reads (Label1, Str1)";
+        case MenuCommand::syscalls:
+            return "Write the word after a system call (rst 28h, call 50h, CrASH call 8D74h) as a named .dw";
+        case MenuCommand::trace: return "Follow the program's paths from its entry points and write every byte they reach as code";
+        case MenuCommand::symfile: return "Read and write the program's symbol file (NAME.sym): your own names, comments and ranges";
+        case MenuCommand::noequates82: return "No system names for TI-82 programs";
+        case MenuCommand::useti82: return "Name TI-82 system addresses from 82.inc (oshell.inc for OShell programs)";
+        case MenuCommand::noequates: return "No system names for TI-83 programs";
+        case MenuCommand::useti: return "Name TI-83 system addresses from ti83asm.inc";
+        case MenuCommand::usesquish: return "Name TI-83 system addresses from squish.inc";
+        case MenuCommand::noequates83p: return "No system names for TI-83 Plus programs";
+        case MenuCommand::useti83p: return "Name TI-83 Plus system addresses from ti83plus.inc";
+    }
+    return {};
+}
+
 bool menuTick(const OptionMenu& menu, MenuCommand command) {
     switch (command) {
         case MenuCommand::high: return menu.high;

@@ -60,6 +60,9 @@ inline constexpr MenuCommand kMenuCommands[] = {
 
 std::string_view menuCommandName(MenuCommand command);
 
+// What the item's option does, in a sentence: the item's tooltip.
+std::string_view menuCommandTip(MenuCommand command);
+
 // The tick that belongs to the command's item.
 bool menuTick(const OptionMenu& menu, MenuCommand command);
 

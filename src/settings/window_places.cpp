@@ -12,6 +12,7 @@ namespace {
 
 const std::string kWindowPlaceKey = "WindowPlace";
 const std::string kViewerSizeKey = "ViewerSize";
+const std::string kMaximizedKey = "Maximized";
 
 // Exactly count numbers parted by commas, or nothing.
 std::optional<std::vector<int>> storedNumbers(const std::string& file, const std::string& key, size_t count) {
@@ -44,7 +45,7 @@ std::optional<WindowPlace> readWindowPlace(const std::string& file) {
     if (!n) return std::nullopt;
     const auto size = sizeOf((*n)[2], (*n)[3]);
     if (!size) return std::nullopt;
-    return WindowPlace{(*n)[0], (*n)[1], *size};
+    return WindowPlace{(*n)[0], (*n)[1], *size, settingNumber(ReadSetting(file, kIniSection, kMaximizedKey)) == -1};
 }
 
 std::optional<WindowSize> readViewerSize(const std::string& file) {
@@ -56,6 +57,7 @@ void storeWindowPlaces(const std::string& file, const WindowPlace& window, const
     WriteSetting(file, kIniSection, kWindowPlaceKey,
                  joined({window.left, window.top, window.size.width, window.size.height}));
     WriteSetting(file, kIniSection, kViewerSizeKey, joined({viewer.width, viewer.height}));
+    WriteSetting(file, kIniSection, kMaximizedKey, window.maximized ? "-1" : "0");
 }
 
 }  // namespace kestrel

@@ -16,7 +16,8 @@ struct WindowSize {
 struct WindowPlace {
     int left = 0;
     int top = 0;
-    WindowSize size;
+    WindowSize size;  // the size it has when not maximized
+    bool maximized = false;  // kept under "Maximized", -1 or 0
 };
 
 // The stored place or size; nothing when the key is absent or its value is

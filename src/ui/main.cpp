@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
     setup.startFolder = QDir::currentPath();
     setup.openFile = path;
     setup.tableDir = kestrel::findTableDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
+    // The README lies in the data folder, built or installed.
+    setup.helpFile = QFile::decodeName((setup.tableDir + "README.md").c_str());
     // Exit may come from inside a run, deep in its stages: end right there.
     setup.endProgram = [&] {
         instance.release();

@@ -22,6 +22,8 @@ QAction* item(QMenu* menu, const char* caption, const char* name) {
 void option(MainMenus& menus, QMenu* menu, const char* caption, MenuCommand command) {
     QAction* action = item(menu, caption, std::string(menuCommandName(command)).c_str());
     action->setCheckable(true);
+    action->setToolTip(QString::fromUtf8(menuCommandTip(command)));
+    menu->setToolTipsVisible(true);
     menus.items[command] = action;
 }
 
@@ -30,9 +32,15 @@ void option(MainMenus& menus, QMenu* menu, const char* caption, MenuCommand comm
 MainMenus buildMainMenus(QMenuBar* bar) {
     MainMenus m;
     m.file = submenu(bar, "&File", "file");
+    m.open = item(m.file, "&Open...", "openfile");
+    m.open->setShortcut(QKeySequence::Open);
+    m.recent = submenu(m.file, "Open Recen&t", "openrecent");
+    m.outputFolder = item(m.file, "Open Output &Folder", "outputfolder");
+    m.file->addSeparator();
     m.refreshit = item(m.file, "&Refresh List", "refreshit");
     m.about = item(m.file, "&About", "about");
     m.exit = item(m.file, "&Exit", "exit");
+    m.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     m.options = submenu(bar, "&Options", "options");
     option(m, m.options, "&High Speed", MenuCommand::high);
@@ -55,11 +63,15 @@ MainMenus buildMainMenus(QMenuBar* bar) {
     option(m, m.da82, "Use &Equates", MenuCommand::useti82);
     m.da83 = submenu(m.daequates, "8&3", "da83");
     option(m, m.da83, "&None", MenuCommand::noequates);
-    option(m, m.da83, "Use \"&TI83asm.tab\"", MenuCommand::useti);
-    option(m, m.da83, "Use \"&Squish.tab\"", MenuCommand::usesquish);
+    option(m, m.da83, "Use \"&ti83asm.inc\"", MenuCommand::useti);
+    option(m, m.da83, "Use \"&squish.inc\"", MenuCommand::usesquish);
     m.da83p = submenu(m.daequates, "&83+", "da83p");
     option(m, m.da83p, "&None", MenuCommand::noequates83p);
     option(m, m.da83p, "Use &Equates", MenuCommand::useti83p);
+
+    m.helpMenu = submenu(bar, "&Help", "helpmenu");
+    m.help = item(m.helpMenu, "Kestrel &Help", "help");
+    m.help->setShortcut(QKeySequence(Qt::Key_F1));
     return m;
 }
 

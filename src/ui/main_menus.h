@@ -1,5 +1,6 @@
-// The main window's menu bar: File and Options with their nested items,
-// named as the rest of the program refers to them.
+// The main window's menu bar: File, Options and Help with their nested
+// items, named as the rest of the program refers to them. Each option item
+// has its option's description as tooltip.
 #pragma once
 
 #include <QMenu>
@@ -12,6 +13,9 @@ namespace kestrel::ui {
 
 struct MainMenus {
     QMenu* file = nullptr;
+    QAction* open = nullptr;
+    QMenu* recent = nullptr;  // filled by the window
+    QAction* outputFolder = nullptr;
     QAction* refreshit = nullptr;
     QAction* about = nullptr;
     QAction* exit = nullptr;
@@ -23,6 +27,8 @@ struct MainMenus {
     QMenu* da83 = nullptr;
     QMenu* da83p = nullptr;
     std::map<MenuCommand, QAction*> items;  // the option items
+    QMenu* helpMenu = nullptr;
+    QAction* help = nullptr;
 };
 
 MainMenus buildMainMenus(QMenuBar* bar);

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileDialog>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -22,9 +25,11 @@
 #include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
+#include "run/include_file.h"
 #include "run/output_paths.h"
 #include "run/symbol_file.h"
 #include "screen_fit.h"
+#include "settings/recent_files.h"
 #include "settings/startup.h"
 #include "settings/window_places.h"
 #include "twips.h"
@@ -86,7 +91,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     setObjectName("Form1");
     setWindowTitle("Kestrel");
     setAcceptDrops(true);
-    viewer_ = std::make_unique<ViewerWindow>([] { QCoreApplication::processEvents(); }, setup_.endProgram);
+    viewer_ = std::make_unique<ViewerWindow>([] { QCoreApplication::processEvents(); });
     // Queued: the run starts once the viewer's menu and dialogs are done.
     connect(viewer_.get(), &ViewerWindow::symbolFileChanged, this, &MainWindow::runAgain, Qt::QueuedConnection);
     buildControls();
@@ -94,6 +99,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     restoreSettings();
     restorePlaces();
     if (!setup_.openFile.isEmpty()) openFile(setup_.openFile);
+    else selectLastFile();
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,7 +142,7 @@ void MainWindow::buildControls() {
     caption(new QLabel("Disassembled File", body), "Label4", 3840, 840, kNameCaption);
     sourceNameBox_ = box("Text3");
     place(sourceNameBox_, 3840, 1080, 1455, 285, kNameBox);
-    unsquishedCaption_ = caption(new QLabel("Squished File", body), "Label2", 3840, 1560, kNameCaption);
+    unsquishedCaption_ = caption(new QLabel("Unsquished File", body), "Label2", 3840, 1560, kNameCaption);
     unsquishedCaption_->hide();
     unsquishedNameBox_ = box("Text4");
     place(unsquishedNameBox_, 3840, 1800, 1455, 285, kNameBox);
@@ -185,14 +191,22 @@ void MainWindow::buildControls() {
     connect(fileList_, &FileList::fileSelected, this, &MainWindow::fileSelected);
     connect(fileList_, &FileList::fileActivated, this, [this] { start(); });
     connect(startButton_, &QPushButton::clicked, this, [this] { start(); });
+    auto* startKey = named(new QAction(this), "startkey");
+    startKey->setShortcut(Qt::Key_F5);
+    addAction(startKey);
+    connect(startKey, &QAction::triggered, startButton_, &QPushButton::click);  // nothing while greyed
     connect(stopExitButton_, &QPushButton::clicked, this, &MainWindow::stopOrExit);
 }
 
 void MainWindow::buildMenus() {
     menus_ = buildMainMenus(menuBar());
+    connect(menus_.open, &QAction::triggered, this, &MainWindow::chooseFile);
+    connect(menus_.recent, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
+    connect(menus_.outputFolder, &QAction::triggered, this, &MainWindow::openOutputFolder);
+    connect(menus_.help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(menus_.refreshit, &QAction::triggered, this, &MainWindow::refreshList);
     connect(menus_.about, &QAction::triggered, this, &MainWindow::openAbout);
-    connect(menus_.exit, &QAction::triggered, this, [this] { setup_.endProgram(); });
+    connect(menus_.exit, &QAction::triggered, this, &MainWindow::exitWritingSettings);
     for (const auto& [command, action] : menus_.items) {
         connect(action, &QAction::triggered, this, [this, command = command] {
             runMenuCommand(command, menu_);
@@ -208,6 +222,8 @@ void MainWindow::showMenu() {
 
 void MainWindow::restoreSettings() {
     const BrowserPosition position = loadSettings(setup_.settingsFile, menu_);
+    recentFiles_ = readRecentFiles(setup_.settingsFile);
+    menus_.recent->setEnabled(!recentFiles_.empty());
     showMenu();
     folderList_->setPath(setup_.startFolder);
     // A drive or folder that has gone since is passed over.
@@ -227,6 +243,7 @@ void MainWindow::restorePlaces() {
     const QRect stored(place->left, place->top, place->size.width, place->size.height);
     const QRect wanted(stored.topLeft(), stored.size().expandedTo(minimumSize()));
     setGeometry(keptOnScreen(wanted, frameOf(*this), freeAreaAt(stored.topLeft())));
+    if (place->maximized) setWindowState(windowState() | Qt::WindowMaximized);
     placed_ = true;
 }
 
@@ -261,8 +278,52 @@ void MainWindow::openFile(const QString& path) {
         setStatus("Cannot read the folder " + local(folder));
         return;
     }
-    if (!info.isDir() && !fileList_->selectName(info.fileName()))
-        setStatus(local(info.fileName()) + " is not a .83p, .82p or .8xp program");
+    if (info.isDir()) return;
+    if (fileList_->selectName(info.fileName())) rememberFile(info.absoluteFilePath());
+    else setStatus(local(info.fileName()) + " is not a .83p, .82p or .8xp program");
+}
+
+// The system's file dialog, on the folder the browser shows.
+void MainWindow::chooseFile() {
+    const QString path = QFileDialog::getOpenFileName(this, "Open", fileList_->folder(),
+                                                      "Calculator programs (*.82p *.83p *.8xp);;All files (*)");
+    if (!path.isEmpty()) openFile(path);
+}
+
+void MainWindow::showRecentFiles() {
+    menus_.recent->clear();
+    int number = 0;
+    for (const std::string& path : recentFiles_) {
+        const QString shownPath = shown(path);
+        QAction* item = menus_.recent->addAction(QString("&%1 %2").arg(++number).arg(shownPath));
+        item->setObjectName(QString("recent%1").arg(number));
+        connect(item, &QAction::triggered, this, [this, shownPath] { openFile(shownPath); });
+    }
+}
+
+void MainWindow::rememberFile(const QString& path) {
+    addRecentFile(recentFiles_, local(path));
+    menus_.recent->setEnabled(true);
+}
+
+// The last program opened is selected again when the browser comes back on
+// its folder.
+void MainWindow::selectLastFile() {
+    if (recentFiles_.empty()) return;
+    const QFileInfo last(shown(recentFiles_.front()));
+    if (last.absolutePath() == QDir(folderList_->path()).absolutePath()) fileList_->selectName(last.fileName());
+}
+
+// The folder of the outputs the viewer has, else the one the browser shows.
+void MainWindow::openOutputFolder() {
+    const QString folder = viewedRun_ ? QFileInfo(shown(outputPaths(*viewedRun_, false)[0])).absolutePath()
+                                      : fileList_->folder();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) setStatus("Cannot open the folder " + local(folder));
+}
+
+void MainWindow::openHelp() {
+    if (!QFileInfo::exists(setup_.helpFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(setup_.helpFile)))
+        setStatus("Cannot open the help file " + local(setup_.helpFile));
 }
 
 void MainWindow::bringToFront(const QString& file) {
@@ -348,6 +409,7 @@ void MainWindow::start() {
                        local(unsquishedNameBox_->text())};
     request.dataDir = setup_.tableDir;
     request.options = options();
+    if (!request.inputName.empty()) rememberFile(shown(request.folder + request.inputName));
     run(request);
 }
 
@@ -363,7 +425,10 @@ void MainWindow::run(const RunRequest& request) {
     const RunResult result = startCommand(request, *this);
     running_ = nullptr;
     // A finished run's files stay on offer to the viewer, shown or not.
-    if (result.end == RunEnd::Done) offerRunFiles(request);
+    if (result.end != RunEnd::Done) return;
+    offerRunFiles(request);
+    viewer_->setSystemNames(result.includeFile.empty() ? std::nullopt
+                                                       : loadIncludeFile(request.dataDir, result.includeFile).equates);
 }
 
 void MainWindow::offerRunFiles(const RunRequest& request) {
@@ -386,15 +451,22 @@ void MainWindow::exitWritingSettings() {
     saveSettings(setup_.settingsFile, menu_, local(driveList_->drive()), local(folderList_->path()));
     const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     const QSize viewer = viewer_->rememberedSize();
-    storeWindowPlaces(setup_.settingsFile, {place.x(), place.y(), {place.width(), place.height()}},
+    storeWindowPlaces(setup_.settingsFile,
+                      {place.x(), place.y(), {place.width(), place.height()}, isMaximized()},
                       {viewer.width(), viewer.height()});
+    storeRecentFiles(setup_.settingsFile, recentFiles_);
     setup_.endProgram();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run keeps the file list disabled; no close while it goes on.
+    // A run keeps the file list disabled: it is stopped only when the user
+    // says so, and the program ends as Exit ends it.
     if (!fileList_->isEnabled()) {
         event->ignore();
+        QMessageBox box(QMessageBox::Question, "Kestrel", "Stop and quit?", QMessageBox::Yes | QMessageBox::No, this);
+        if (box.exec() != QMessageBox::Yes) return;
+        stopPressed_ = true;
+        exitWritingSettings();
         return;
     }
     event->accept();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "main_menus.h"
 #include "run/observer.h"
@@ -37,6 +38,7 @@ struct WindowSetup {
     QString startFolder;       // where the browser starts without a stored one
     std::string tableDir;      // tasm80.tab and the include files, ending in "/"
     QString openFile;          // a program to open with, selected (kestrel FILE)
+    QString helpFile;          // the README, which Help opens
     // Ends the program at once, even from inside a run.
     std::function<void()> endProgram;
 };
@@ -96,6 +98,12 @@ private:
     void refreshList();
     void stopOrExit();
     void exitWritingSettings();
+    void chooseFile();
+    void showRecentFiles();
+    void rememberFile(const QString& path);
+    void openOutputFolder();
+    void openHelp();
+    void selectLastFile();
     void openAbout();
     void aboutClosed();
     void clearNames();
@@ -145,6 +153,7 @@ private:
     bool placed_ = false;  // stored place restored, or centred at first show
     // The folder last shown on each drive, so a drive opens where it was left.
     QHash<QString, QString> folderOnDrive_;
+    std::vector<std::string> recentFiles_;  // newest first
 };
 
 }  // namespace kestrel::ui

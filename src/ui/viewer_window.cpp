@@ -53,6 +53,12 @@ QFont fixedPitchFont() {
 
 std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
+// What the view says in place of a file that has gone since its run.
+QString missingFileMessage(const QString& path) {
+    return "Cannot show " + path + ": the file is gone since the run wrote it.\n"
+           "Press Start in the main window to write it again.";
+}
+
 // The marks of the context menu, with their items' names.
 struct MarkItem {
     const char* text;
@@ -77,8 +83,7 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(std::function<void()> yield, std::function<void()> endProgram)
-    : yield_(std::move(yield)), endProgram_(std::move(endProgram)) {
+ViewerWindow::ViewerWindow(std::function<void()> yield) : yield_(std::move(yield)) {
     setObjectName("Form3");
     setWindowTitle("Kestrel");
 
@@ -232,17 +237,24 @@ void ViewerWindow::rename(const LineAddress& line) {
     bool given = false;
     const QString name =
         QInputDialog::getText(this, "Rename", "New name for " + label + ":", QLineEdit::Normal, label, &given);
-    if (given) setEntry(nameEntry(line.address, name.toStdString()));
+    if (!given) return;
+    const SymbolEntry entry = nameEntry(line.address, name.toStdString());
+    const std::string problem =
+        renameProblem(readWholeFile(local(symbolPath_)).value_or(""), readWholeFile(local(listPath_->text())).value_or(""),
+                      entry, systemNames_ ? &*systemNames_ : nullptr);
+    if (problem.empty()) setEntry(entry);
+    else refuse(problem);
+}
+
+void ViewerWindow::refuse(const std::string& problem) {
+    QMessageBox box(QMessageBox::Warning, "Kestrel", QString::fromStdString(problem), QMessageBox::Ok, this);
+    box.exec();
 }
 
 void ViewerWindow::setEntry(const SymbolEntry& entry) {
     const std::string problem = writeSymbolEntry(local(symbolPath_), entry);
-    if (problem.empty()) {
-        emit symbolFileChanged();
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, "Kestrel", QString::fromStdString(problem), QMessageBox::Ok, this);
-    box.exec();
+    if (problem.empty()) emit symbolFileChanged();
+    else refuse(problem);
 }
 
 void ViewerWindow::showView(bool loaded) {
@@ -266,11 +278,8 @@ void ViewerWindow::loadfile(const QString& path) {
     showView(false);
     const auto content = readWholeFile(local(path));
     if (!content) {
-        QMessageBox box(QMessageBox::NoIcon, "Kestrel",
-                        "You shouldn't delete files while the Kestrel is running!!",
-                        QMessageBox::Ok, this);
-        box.exec();
-        endProgram_();
+        view_->setPlainText(missingFileMessage(path));
+        showView(true);
         return;
     }
 

@@ -2,7 +2,8 @@
 // listing, as plain text, with Find. It loads in pieces and yields between
 // lines, so both windows stay usable while a large file comes in. It opens
 // at the size it last had, within the screen. Its context menu renames a
-// label or marks a line's range in the run's symbol file.
+// label or marks a line's range in the run's symbol file. A file that has
+// gone since its run is a message in the view.
 #pragma once
 
 #include <QMainWindow>
@@ -23,14 +24,16 @@ class FindBar;
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // yield gives the window system a turn; endProgram ends the program
-    // when a file to show has gone.
-    ViewerWindow(std::function<void()> yield, std::function<void()> endProgram);
+    // yield gives the window system a turn.
+    explicit ViewerWindow(std::function<void()> yield);
 
     // The finished files of a run: open() shows them from now on. The
     // symbol file is the one the run read; "" when it used none, and the
     // context menu's entries are greyed.
     void offerFiles(const QString& listPath, const QString& sourcePath, const QString& symbolPath = {});
+    // The names the run's include file gives, which Rename does not give a
+    // label; nothing when the run used none.
+    void setSystemNames(std::optional<EquateTable> equates) { systemNames_ = std::move(equates); }
     // True from offerFiles() until the window is closed or a run starts.
     bool hasFiles() const { return hasFiles_; }
     // Opens the window on the offered source file; without files, nothing.
@@ -67,16 +70,18 @@ private:
     void addSymbolItems(QMenu& menu, const LineAddress& line);
     void rename(const LineAddress& line);
     void setEntry(const SymbolEntry& entry);
+    // A message box saying why an entry is not set.
+    void refuse(const std::string& problem);
     void appendToView(const std::string& text);
     void showView(bool loaded);
 
     std::function<void()> yield_;
-    std::function<void()> endProgram_;
     QPlainTextEdit* view_;         // Text1, in a fixed-pitch font
     QPlainTextEdit* placeholder_;  // Text2
     QLabel* listPath_;             // Label1, never shown
     QLabel* sourcePath_;           // Label2, never shown
     QString symbolPath_;
+    std::optional<EquateTable> systemNames_;
     QAction* loadz80_;
     QAction* loadlst_;
     FindBar* findBar_;

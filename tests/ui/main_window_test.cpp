@@ -67,7 +67,7 @@ private slots:
     void captionsCarryTheirAccessKeys();
     void menuCommandsFollowTheOptionRules();
     void exitButtonWritesEverySettingAndTheNextStartReadsThem();
-    void fileExitWritesNothingAndTheCloseBoxWrites();
+    void fileExitAndTheCloseBoxWriteTheSettings();
     void storedValuesKeepTheirOwnMeaning();
     void selectingAFileDescribesIt();
     void startRefusesWhatItCannotRun_data();
@@ -129,7 +129,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
         {"dataasd", "&Decimal"}, {"dataasb", "&Binary"}, {"labs", "Use &Labels"}, {"syscalls", "&Name System Calls"},
         {"trace", "&Trace Code"}, {"symfile", "&Use Symbol File"},
         {"noequates82", "&None"}, {"useti82", "Use &Equates"}, {"noequates", "&None"},
-        {"useti", "Use \"&TI83asm.tab\""}, {"usesquish", "Use \"&Squish.tab\""},
+        {"useti", "Use \"&ti83asm.inc\""}, {"usesquish", "Use \"&squish.inc\""},
         {"noequates83p", "&None"}, {"useti83p", "Use &Equates"},
     };
     for (const auto& [name, caption] : items) QCOMPARE(f.action(name)->text(), QString(caption));
@@ -142,7 +142,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
     };
     for (const auto& [name, caption] : menus) QCOMPARE(f.menu(name)->title(), QString(caption));
     const std::pair<const char*, const char*> labels[] = {
-        {"Label1", ".org"}, {"Label2", "Squished File"}, {"Label3", "List File"},
+        {"Label1", ".org"}, {"Label2", "Unsquished File"}, {"Label3", "List File"},
         {"Label4", "Disassembled File"},
     };
     for (const auto& [name, caption] : labels) QCOMPARE(f.child<QLabel>(name)->text(), QString(caption));
@@ -240,7 +240,8 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
                  "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n" +
-                 QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
+                 QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\nMaximized=0\n"
+                         "Recent1=\nRecent2=\nRecent3=\nRecent4=\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());
 
@@ -263,12 +264,14 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(again.child<FolderList>("Dir1")->path(), QString::fromStdString(folder));
 }
 
-void MainWindowTest::fileExitWritesNothingAndTheCloseBoxWrites() {
+void MainWindowTest::fileExitAndTheCloseBoxWriteTheSettings() {
     WindowFixture f;
     f.open();
+    f.action("high")->trigger();
     f.action("exit")->trigger();
     QCOMPARE(f.ends, 1);
-    QVERIFY(!QFile::exists(QString::fromStdString(f.settingsFile)));
+    QVERIFY(fileText(f.settingsFile).find("HighSpeed=-1\n") != std::string::npos);
+    f.action("high")->trigger();
     f.window->show();
     QVERIFY(f.window->close());
     QCOMPARE(f.ends, 2);

@@ -1,8 +1,9 @@
 // Runs through the window: the busy and idle states, progress, Stop, the
-// files a run leaves, the refused close, a failing stage, the titles, the
+// files a run leaves, closing during a run, a failing stage, the titles, the
 // last status, Enter, and the viewer at the end.
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,12 +33,22 @@ QString asViewed(const std::string& file) {
 const char* const kBusyDisabled[] = {"Command1", "Drive1", "Dir1", "File1",
                                      "Text1",    "Text2",  "Text3", "Text4"};
 
+// Opens the window on a short game.83p and runs it with Start.
+void runShownGame(WindowFixture& f) {
+    f.dir.write("game.83p", hexProgram("3E05C9"));
+    f.open();
+    f.window->show();
+    f.select("game.83p");
+    f.child<QPushButton>("Command1")->click();
+}
+
 }  // namespace
 
 class RunTest : public QObject {
     Q_OBJECT
 private slots:
     void wholeRunShowsTheSourceThenTheListing();
+    void deletedOutputIsAMessageAndTheProgramGoesOn();
     void busyStateLeavesOnlyStopAndHighSpeed();
     void progressLinesAppearDuringTheRun();
     void stopEndsCanceledWithoutAViewer();
@@ -45,7 +56,8 @@ private slots:
     void outputsAreTheOnlyNewFiles();
     void exitWhileStoppingWritesSettingsAndEnds();
     void doubleClickOnAFileStartsTheRun();
-    void closeDuringARunIsRefused();
+    void closeDuringARunAsksStopAndQuit_data();
+    void closeDuringARunAsksStopAndQuit();
     void failingStageReturnsToIdle();
     void titlesAreTheCaptionsAlone();
     void lastStatusStaysReadable_data();
@@ -56,11 +68,7 @@ private slots:
 
 void RunTest::wholeRunShowsTheSourceThenTheListing() {
     WindowFixture f;
-    f.dir.write("game.83p", hexProgram("3E05C9"));
-    f.open();
-    f.window->show();
-    f.select("game.83p");
-    f.child<QPushButton>("Command1")->click();
+    runShownGame(f);
 
     QCOMPARE(f.status(), QString("  Done Disassembling"));
     QCOMPARE(f.window->windowTitle(), QString("Kestrel"));
@@ -115,6 +123,26 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
     viewer.findChild<QAction*>("exittext")->trigger();
     QVERIFY(!viewer.isVisible());
     QVERIFY(!viewer.hasFiles());
+    QCOMPARE(f.ends, 0);
+}
+
+void RunTest::deletedOutputIsAMessageAndTheProgramGoesOn() {
+    WindowFixture f;
+    runShownGame(f);
+    ViewerWindow& viewer = f.window->viewer();
+    QVERIFY(viewer.isVisible());
+    QVERIFY(QFile::remove(QString::fromStdString(f.dir.path + "game.lst")));
+
+    viewer.findChild<QAction*>("loadlst")->trigger();
+    auto* view = viewer.findChild<QPlainTextEdit*>("Text1");
+    QVERIFY2(view->toPlainText().contains("game.lst: the file is gone"), qPrintable(view->toPlainText()));
+    QVERIFY(viewer.isVisible());
+    QCOMPARE(f.ends, 0);
+    // Back to the source, which is still there; Start writes the listing again.
+    viewer.findChild<QAction*>("loadz80")->trigger();
+    QCOMPARE(view->toPlainText(), asViewed(f.dir.read("game.z80")));
+    f.child<QPushButton>("Command1")->click();
+    QVERIFY(QFile::exists(QString::fromStdString(f.dir.path + "game.lst")));
     QCOMPARE(f.ends, 0);
 }
 
@@ -282,22 +310,37 @@ void RunTest::doubleClickOnAFileStartsTheRun() {
     QVERIFY(f.dir.exists("game.z80"));
 }
 
-void RunTest::closeDuringARunIsRefused() {
+void RunTest::closeDuringARunAsksStopAndQuit_data() {
+    QTest::addColumn<bool>("quit");
+    QTest::newRow("no: the run goes on") << false;
+    QTest::newRow("yes: stopped, settings written, ended") << true;
+}
+
+void RunTest::closeDuringARunAsksStopAndQuit() {
+    QFETCH(bool, quit);
     WindowFixture f;
     f.dir.write("game.83p", longProgram());
     f.open();
     f.window->show();
     f.select("game.83p");
+    QString asked;
     bool closed = true;
-    QTimer::singleShot(0, [&] { closed = f.window->close(); });
+    QTimer::singleShot(0, [&] {
+        onNextModal([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            asked = box->text();
+            box->button(quit ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        closed = f.window->close();
+    });
     f.child<QPushButton>("Command1")->click();
+    QCOMPARE(asked, QString("Stop and quit?"));
     QVERIFY(!closed);
-    QVERIFY(f.window->isVisible());
-    QCOMPARE(f.ends, 0);
-    QCOMPARE(f.status(), QString("  Done Disassembling"));
+    QCOMPARE(f.ends, quit ? 1 : 0);
+    QCOMPARE(f.status(), quit ? QString("  Disassembling Canceled") : QString("  Done Disassembling"));
     QFile ini(QString::fromStdString(f.settingsFile));
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QVERIFY(!ini.readAll().contains("HighSpeed"));
+    QCOMPARE(ini.readAll().contains("HighSpeed"), quit);
 }
 
 void RunTest::failingStageReturnsToIdle() {

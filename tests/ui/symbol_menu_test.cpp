@@ -93,6 +93,8 @@ private slots:
     void linesGetTheItemsTheirKindAllows();
     void itemsAreGreyedWithoutASymbolFile();
     void renameWritesTheNameAndRunsAgain();
+    void renameRefusesANameGivenElsewhere_data();
+    void renameRefusesANameGivenElsewhere();
     void markWritesTheRangeAndRunsAgain();
 };
 
@@ -158,6 +160,38 @@ void SymbolMenuTest::renameWritesTheNameAndRunsAgain() {
     QTRY_VERIFY(f.viewer().isVisible() && f.viewed().contains("     call drawPlayer"));
     QVERIFY(f.viewed().contains("drawPlayer:"));
     QVERIFY(!f.viewed().contains("Label1"));
+}
+
+void SymbolMenuTest::renameRefusesANameGivenElsewhere_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("system name") << "_puts" << "the include file gives _puts to another address";
+    QTest::newRow("either case") << "_PUTS" << "the include file gives _PUTS to another address";
+    QTest::newRow("generated name") << "Str1" << "Str1 already names 932Fh in this program";
+    QTest::newRow("in another case") << "str1" << "str1 already names 932Fh in this program";
+}
+
+void SymbolMenuTest::renameRefusesANameGivenElsewhere() {
+    QFETCH(QString, name);
+    QFETCH(QString, refusal);
+    RunFixture f;
+    const std::string before = f.dir.read("game.sym");
+    QString said;
+    onNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        dialog->setTextValue(name);
+        onNextModal([&](QWidget* box) {
+            said = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->accept();
+        });
+        dialog->accept();
+    });
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), choose("rename"));
+    QCOMPARE(said, refusal);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.dir.read("game.sym"), before);
+    QVERIFY(f.viewed().contains("     call Label1"));
+    QVERIFY(f.viewed().contains("Str1:"));
 }
 
 void SymbolMenuTest::markWritesTheRangeAndRunsAgain() {

@@ -25,8 +25,7 @@ namespace {
 // A viewer offered the files of a finished run of game.83p.
 struct ViewerFixture {
     kestrel::test::TempDir dir;
-    int ends = 0;
-    ViewerWindow viewer{[] { QCoreApplication::processEvents(); }, [this] { ++ends; }};
+    ViewerWindow viewer{[] { QCoreApplication::processEvents(); }};
 
     ViewerFixture() { offer(); }
     void offer() {
@@ -57,7 +56,7 @@ private slots:
     void findLooksThroughTheText();
     void closingStopsTheLoad();
     void newerLoadReplacesAnEarlierOne();
-    void missingFileEndsTheProgram();
+    void missingFileIsAMessageInTheView();
     void withdrawnFilesAreNotOpened();
 };
 
@@ -321,23 +320,29 @@ void ViewerTest::newerLoadReplacesAnEarlierOne() {
     QCOMPARE(f.view()->toPlainText(), QString::fromStdString(listing).remove('\r'));
 }
 
-void ViewerTest::missingFileEndsTheProgram() {
+void ViewerTest::missingFileIsAMessageInTheView() {
     ViewerFixture f;
-    QString message, title;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            message = box->text();
-            title = box->windowTitle();
-            box->accept();
+    f.dir.write("game.lst", "9327 C9  ret\r\n");
+    QWidget* modal = nullptr;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            modal = w;
+            w->close();
         }
     });
-    answer.start(10);
+    watch.start(10);
     f.viewer.open();  // game.z80 was never written
-    answer.stop();
-    QCOMPARE(message, QString("You shouldn't delete files while the Kestrel is running!!"));
-    QCOMPARE(title, QString("Kestrel"));
-    QCOMPARE(f.ends, 1);
+    watch.stop();
+    QCOMPARE(modal, nullptr);
+    QVERIFY(f.viewer.isVisible());
+    QVERIFY(f.view()->isVisible());
+    const QString shown = f.view()->toPlainText();
+    QVERIFY2(shown.startsWith("Cannot show " + QString::fromStdString(f.dir.path) + "game.z80: the file is gone"),
+             qPrintable(shown));
+    // The other file still loads.
+    f.action("loadlst")->trigger();
+    QTRY_COMPARE(f.view()->toPlainText(), QString("9327 C9  ret\n"));
 }
 
 void ViewerTest::withdrawnFilesAreNotOpened() {

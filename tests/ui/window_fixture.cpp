@@ -13,6 +13,7 @@ MainWindow& WindowFixture::open() {
     setup.startFolder = QString::fromStdString(dir.path);
     setup.tableDir = tableDir;
     setup.openFile = openFile;
+    setup.helpFile = helpFile;
     setup.endProgram = [this] { ++ends; };
     window = std::make_unique<MainWindow>(std::move(setup));
     return *window;

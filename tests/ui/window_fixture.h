@@ -20,6 +20,7 @@ struct WindowFixture {
     std::string settingsFile = home.path + "kestrel.ini";
     std::string tableDir = kestrel::test::dataDir();
     QString openFile;             // the program the window opens with
+    QString helpFile;             // what Help opens
     int ends = 0;                 // how often the program was ended
     std::unique_ptr<MainWindow> window;
 

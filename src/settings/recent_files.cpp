@@ -1,0 +1,37 @@
+#include "settings/recent_files.h"
+
+#include <algorithm>
+
+#include "settings/settings_file.h"
+
+namespace kestrel {
+
+namespace {
+
+const std::string kUnknown = "unknown";  // what ReadSetting gives for an absent value
+
+std::string recentKey(std::size_t index) { return "Recent" + std::to_string(index + 1); }
+
+}  // namespace
+
+std::vector<std::string> readRecentFiles(const std::string& file) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < kRecentFileCount; ++i) {
+        const std::string path = ReadSetting(file, kIniSection, recentKey(i));
+        if (path != kUnknown) paths.push_back(path);
+    }
+    return paths;
+}
+
+void storeRecentFiles(const std::string& file, const std::vector<std::string>& paths) {
+    for (std::size_t i = 0; i < kRecentFileCount; ++i)
+        WriteSetting(file, kIniSection, recentKey(i), i < paths.size() ? paths[i] : std::string());
+}
+
+void addRecentFile(std::vector<std::string>& paths, const std::string& path) {
+    std::erase(paths, path);
+    paths.insert(paths.begin(), path);
+    if (paths.size() > kRecentFileCount) paths.resize(kRecentFileCount);
+}
+
+}  // namespace kestrel
