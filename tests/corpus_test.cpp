@@ -292,3 +292,47 @@ TEST_F(Corpus, FoundLinesKeptAssembleBack) {
         expectAssemblesBack(again, content, name);
     });
 }
+
+namespace {
+
+// spasm-ng, when the build was given one (KESTREL_SPASM), else nothing.
+std::optional<std::string> spasm() {
+    const std::string path = KESTREL_SPASM;
+    if (path.empty() || !fs::exists(path)) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
+// The spasm-ng source assembled by spasm-ng alone, with no include folder:
+// the program's bytes; for a TI-83 Plus program, a calculator file whose
+// program data are the assembly tokens and those bytes.
+TEST_F(Corpus, SpasmSourceAssemblesWithSpasmToTheProgramBytes) {
+    const auto assembler = spasm();
+    if (!assembler) GTEST_SKIP() << "no spasm-ng (configure with -DKESTREL_SPASM=PATH)";
+    forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
+        const RunOutput out = runFile(dir, name, content, [](RunRequest& r) {
+            allEquates(r.options);
+            r.options.syntax = SourceSyntax::Spasm;
+        });
+        ASSERT_EQ(out.result.end, RunEnd::Done);
+        EXPECT_EQ(out.src.find('\r'), std::string::npos) << "LF line ends only";
+        const auto kind = detectProgramKind(content, name);
+        const bool plus = kind && kind->calculator == Calculator::TI83Plus;
+        TempDir work;
+        work.write("prog.z80", out.src);
+        const std::string target = plus ? "prog.8xp" : "prog.bin";
+        const std::string command = "cd '" + work.path + "' && '" + *assembler + "' -T prog.z80 " + target + " > asm.log 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << work.read("asm.log");
+        ASSERT_EQ(work.read("asm.log").find("error"), std::string::npos) << work.read("asm.log");
+        const std::string made = work.read(target);
+        if (!plus) {
+            EXPECT_TRUE(made == decodedBody(content, name)) << "bytes differ";
+            return;
+        }
+        // The variable's data: its length, then the program from the tokens on.
+        ASSERT_GE(made.size(), 74u);
+        const std::size_t length = static_cast<unsigned char>(made[72]) | static_cast<unsigned char>(made[73]) << 8;
+        EXPECT_TRUE(made.substr(74, length) == std::string("\xBB\x6D") + decodedBody(content, name)) << "program data differ";
+    });
+}

@@ -142,7 +142,8 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     const auto listing =
         disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);
     if (!listing) return {};
-    return renderDocument(*listing, run.options.dataFormat, Timestamp{0, true});
+    return renderDocument(*listing, SourceForm{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""},
+                          Timestamp{0, true});
 }
 
 std::string afterOrigin(const std::string& text) {

@@ -80,6 +80,7 @@ struct BytesRun {
     DisassemblyOptions options = exampleOptions().disassembly;
     std::optional<std::string> equates;  // an include file's text
     std::optional<std::string> table;    // an instruction table's text
+    SourceSyntax syntax = SourceSyntax::Tasm;
 };
 
 // Disassembles and renders the program bytes in memory; the trailer's time

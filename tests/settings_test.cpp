@@ -119,7 +119,8 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
                           MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
                           MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
-                          MenuCommand::syscalls, MenuCommand::trace, MenuCommand::symfile})
+                          MenuCommand::syscalls, MenuCommand::trace, MenuCommand::symfile,
+                          MenuCommand::syntaxspasm})
         runMenuCommand(c, menu);
     saveSettings(file_, menu, "/", "/home/user/progs");
 
@@ -127,7 +128,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
               "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n"
-              "SymbolFile= 0\n");
+              "SymbolFile= 0\nSourceSyntax=spasm\n");
 
     OptionMenu again;
     const BrowserPosition position = loadSettings(file_, again);
@@ -147,6 +148,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(o.ti83Equates, Ti83Equates::None);  // None wins over the Squish tick
     EXPECT_FALSE(o.ti82Equates);
     EXPECT_TRUE(o.ti83PlusEquates);
+    EXPECT_EQ(o.syntax, SourceSyntax::Spasm);
     EXPECT_FALSE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Binary);

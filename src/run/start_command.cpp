@@ -163,7 +163,9 @@ private:
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         observer_.setStatus("Creating Labels...");
-        Document doc = renderDocument(*listing, r_.options.disassembly.dataFormat, timestampNow());
+        const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
+                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : ""};
+        Document doc = renderDocument(*listing, form, timestampNow());
         OutputFiles outputs;
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));

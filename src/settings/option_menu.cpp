@@ -48,6 +48,8 @@ std::string_view menuCommandName(MenuCommand command) {
         case MenuCommand::usesquish: return "usesquish";
         case MenuCommand::noequates83p: return "noequates83p";
         case MenuCommand::useti83p: return "useti83p";
+        case MenuCommand::syntaxtasm: return "syntaxtasm";
+        case MenuCommand::syntaxspasm: return "syntaxspasm";
     }
     return {};
 }
@@ -73,6 +75,8 @@ bool menuTick(const OptionMenu& menu, MenuCommand command) {
         case MenuCommand::usesquish: return menu.usesquish;
         case MenuCommand::noequates83p: return menu.noequates83p;
         case MenuCommand::useti83p: return menu.useti83p;
+        case MenuCommand::syntaxtasm: return menu.syntaxtasm;
+        case MenuCommand::syntaxspasm: return menu.syntaxspasm;
     }
     return menu.high;
 }
@@ -109,6 +113,8 @@ void runMenuCommand(MenuCommand command, OptionMenu& menu) {
         case MenuCommand::usesquish: choose(menu.usesquish, menu.useti); break;
         case MenuCommand::noequates83p: choose(menu.noequates83p, menu.useti83p); break;
         case MenuCommand::useti83p: choose(menu.useti83p, menu.noequates83p); break;
+        case MenuCommand::syntaxtasm: choose(menu.syntaxtasm, menu.syntaxspasm); break;
+        case MenuCommand::syntaxspasm: choose(menu.syntaxspasm, menu.syntaxtasm); break;
     }
 }
 
@@ -128,6 +134,7 @@ RunOptions runOptionsOf(const OptionMenu& menu) {
     options.highSpeed = menu.high;
     options.showViewer = menu.view;
     options.useSymbolFile = menu.symfile;
+    options.syntax = menu.syntaxspasm ? SourceSyntax::Spasm : SourceSyntax::Tasm;
     return options;
 }
 

@@ -116,6 +116,9 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
     menu.syscalls = tickedBy(file, "SysCalls", true);
     menu.trace = tickedBy(file, "TraceCode", false);
     menu.symfile = tickedBy(file, "SymbolFile", true);
+    // Absent or any other value: TASM, as before the key was written.
+    menu.syntaxspasm = sameText(trimmed(ReadSetting(file, kIniSection, "SourceSyntax")), "spasm");
+    menu.syntaxtasm = !menu.syntaxspasm;
 
     BrowserPosition position;
     position.drive = present(ReadSetting(file, kIniSection, "Drive"));
@@ -146,6 +149,7 @@ void saveSettings(const std::string& file, const OptionMenu& menu, const std::st
     put("SysCalls", flagText(o.disassembly.systemCalls));
     put("TraceCode", flagText(o.disassembly.traceCode));
     put("SymbolFile", flagText(o.useSymbolFile));
+    put("SourceSyntax", o.syntax == SourceSyntax::Spasm ? "spasm" : "tasm");
 }
 
 void storeBrowserPosition(const std::string& file, const std::string& drive,

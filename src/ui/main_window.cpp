@@ -467,7 +467,7 @@ void MainWindow::enterBusy() {
     for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::trace,
                           MenuCommand::symfile, MenuCommand::view})
         menus_.items.at(c)->setEnabled(false);
-    for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.file})
+    for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.sourcesyntax, menus_.file})
         m->menuAction()->setEnabled(false);
 }
 
@@ -495,7 +495,7 @@ void MainWindow::enterIdle() {
     }
     for (MenuCommand c : {MenuCommand::save, MenuCommand::view})
         menus_.items.at(c)->setEnabled(true);
-    for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu})
+    for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu, menus_.sourcesyntax})
         m->menuAction()->setEnabled(true);
     setProgressLine("");
     stopExitButton_->setText(kExitCaption);

@@ -37,7 +37,7 @@ const std::pair<const char*, bool> kDesignTicks[] = {
     {"labs", true},        {"syscalls", true},      {"trace", false},   {"symfile", true},
     {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
-    {"useti83p", true},
+    {"useti83p", true},    {"syntaxtasm", true},    {"syntaxspasm", false},
 };
 
 std::string fileText(const std::string& path) {
@@ -131,6 +131,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
         {"noequates82", "&None"}, {"useti82", "Use &Equates"}, {"noequates", "&None"},
         {"useti", "Use \"&TI83asm.tab\""}, {"usesquish", "Use \"&Squish.tab\""},
         {"noequates83p", "&None"}, {"useti83p", "Use &Equates"},
+        {"syntaxtasm", "&TASM"}, {"syntaxspasm", "&spasm-ng"},
     };
     for (const auto& [name, caption] : items) QCOMPARE(f.action(name)->text(), QString(caption));
     const QList<QAction*> options = f.menu("options")->actions();
@@ -138,7 +139,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
     const std::pair<const char*, const char*> menus[] = {
         {"file", "&File"}, {"options", "&Options"}, {"datamenu", "&Data"},
         {"printdata", "&Print Data as"}, {"daequates", "&Equates"}, {"da82", "8&2"},
-        {"da83", "8&3"}, {"da83p", "&83+"},
+        {"da83", "8&3"}, {"da83p", "&83+"}, {"sourcesyntax", "S&ource Syntax"},
     };
     for (const auto& [name, caption] : menus) QCOMPARE(f.menu(name)->title(), QString(caption));
     const std::pair<const char*, const char*> labels[] = {
@@ -228,7 +229,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
 void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     WindowFixture f;
     f.open();
-    for (const char* item : {"high", "finddb", "save", "noequates", "noequates83p", "dataasd", "symfile"})
+    for (const char* item : {"high", "finddb", "save", "noequates", "noequates83p", "dataasd", "symfile", "syntaxspasm"})
         f.action(item)->trigger();
     f.child<QPushButton>("Command2")->click();
     QCOMPARE(f.ends, 1);
@@ -239,7 +240,8 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n" +
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n"
+                 "SourceSyntax=spasm\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());
@@ -248,7 +250,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QFile::copy(QString::fromStdString(f.settingsFile), QString::fromStdString(again.settingsFile));
     again.open();
     for (const auto& [name, designed] : kDesignTicks) {
-        const bool changed = QByteArray("high finddb save noequates noequates83p useti83p dataasd dataash symfile")
+        const bool changed = QByteArray("high finddb save noequates noequates83p useti83p dataasd dataash symfile syntaxtasm syntaxspasm")
                                  .split(' ')
                                  .contains(name);
         QCOMPARE(again.action(name)->isChecked(), changed ? !designed : designed);
