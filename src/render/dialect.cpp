@@ -40,6 +40,7 @@ constexpr Dialect kSpasm{
     .systemCallMacros = true,
     .stringEscapes = true,
     .programTokens = true,
+    .relativeWrapRefused = true,
 };
 
 }  // namespace

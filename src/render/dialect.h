@@ -33,6 +33,9 @@ struct Dialect {
     // (.org userMem-2, .db t2ByteTok,tAsmCmp), so the assembler makes the
     // calculator file itself; the names it uses are defined in the file.
     bool programTokens = false;
+    // A relative jump across the end of the address space is refused, so
+    // it is written as its bytes.
+    bool relativeWrapRefused = false;
 };
 
 const Dialect& dialectOf(SourceSyntax syntax);

@@ -176,12 +176,12 @@ std::string byteList(std::span<const std::uint8_t> bytes, DataFormat format, con
 
 // The instruction's bytes as data, then what it does as a comment, with
 // numbers for its operand.
-std::string undocumentedText(const UndocumentedLine& line, const LineStyle& style) {
-    const InstructionLine unnamed{line.instruction, std::nullopt, false, std::nullopt};
+std::string bytesText(const Instruction& instruction, const LineStyle& style) {
+    const InstructionLine unnamed{instruction, std::nullopt, false, std::nullopt};
     const SymbolTable noSymbols;
     std::string comment;
     InstructionText(unnamed, noSymbols, style.format).appendTo(comment);
-    std::string text = byteList(line.instruction.code(), style.format, style.dialect) + "    ; ";
+    std::string text = byteList(instruction.code(), style.format, style.dialect) + "    ; ";
     appendTrimmed(text, comment);
     return text;
 }
@@ -235,6 +235,15 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
         return byteList(line.bytes, DataFormat::Binary, dialect) + (line.value == 0 ? comment + " Icon" : "");
     }
     return {};
+}
+
+// A relative jump whose way crosses FFFFh, or which lies past it: an
+// assembler whose address wraps there cannot write it.
+bool jumpsAcrossTheEnd(const Instruction& insn) {
+    if (!insn.row->relative || !insn.target) return false;
+    const long offset = static_cast<std::int8_t>(insn.bytes[insn.length - 1]);
+    const long reach = static_cast<long>(insn.address & 0xFFFF) + insn.length + offset;
+    return reach < 0 || reach > 0xFFFF || reach != static_cast<long>(*insn.target);
 }
 
 // The address a word holds, by its name where it has one.
@@ -292,12 +301,14 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
         const LineStyle& style;
         Out out;
         void operator()(const InstructionLine& l) {
+            if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction))
+                return out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
             out.codePrefix(l.instruction.address, l.instruction.code());
             InstructionText(l, listing.symbols, style.format).appendTo(out.listing);
             out.sourceFromListing();
         }
         void operator()(const UndocumentedLine& l) {
-            out.code(l.instruction.address, l.instruction.code(), undocumentedText(l, style));
+            out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
         }
         void operator()(const DataLine& l) {
             out.listing += ' ';
