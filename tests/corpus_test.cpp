@@ -293,23 +293,11 @@ TEST_F(Corpus, FoundLinesKeptAssembleBack) {
     });
 }
 
-namespace {
-
-// spasm-ng, when the build was given one (KESTREL_SPASM), else nothing.
-std::optional<std::string> spasm() {
-    const std::string path = KESTREL_SPASM;
-    if (path.empty() || !fs::exists(path)) return std::nullopt;
-    return path;
-}
-
-}  // namespace
-
 // The spasm-ng source assembled by spasm-ng alone, with no include folder:
 // the program's bytes; for a TI-83 Plus program, a calculator file whose
 // program data are the assembly tokens and those bytes.
 TEST_F(Corpus, SpasmSourceAssemblesWithSpasmToTheProgramBytes) {
-    const auto assembler = spasm();
-    if (!assembler) GTEST_SKIP() << "no spasm-ng (configure with -DKESTREL_SPASM=PATH)";
+    if (const auto missing = spasmMissing()) GTEST_SKIP() << *missing;
     forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
         const RunOutput out = runFile(dir, name, content, [](RunRequest& r) {
             allEquates(r.options);
@@ -320,12 +308,7 @@ TEST_F(Corpus, SpasmSourceAssemblesWithSpasmToTheProgramBytes) {
         const auto kind = detectProgramKind(content, name);
         const bool plus = kind && kind->calculator == Calculator::TI83Plus;
         TempDir work;
-        work.write("prog.z80", out.src);
-        const std::string target = plus ? "prog.8xp" : "prog.bin";
-        const std::string command = "cd '" + work.path + "' && '" + *assembler + "' -T prog.z80 " + target + " > asm.log 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << work.read("asm.log");
-        ASSERT_EQ(work.read("asm.log").find("error"), std::string::npos) << work.read("asm.log");
-        const std::string made = work.read(target);
+        const std::string made = assembleSpasm(work, out.src, plus ? "prog.8xp" : "prog.bin");
         if (!plus) {
             EXPECT_TRUE(made == decodedBody(content, name)) << "bytes differ";
             return;

@@ -127,8 +127,7 @@ TEST_P(Golden, OutputsMatchTodaysCore) {
 // z80asm makes of its expected TASM source; a TI-83 Plus program's come
 // after its assembly tokens.
 TEST_P(Golden, SpasmSourceAssemblesToTheSameBytes) {
-    const std::string spasm = KESTREL_SPASM;
-    if (spasm.empty()) GTEST_SKIP() << "no spasm-ng (configure with -DKESTREL_SPASM=PATH)";
+    if (const auto missing = kestrel::test::spasmMissing()) GTEST_SKIP() << *missing;
     if (const auto missing = kestrel::test::assemblerMissing()) GTEST_SKIP() << *missing;
     const fs::path folder = kCases / GetParam();
     if (fs::exists(folder / "status") || !fs::exists(folder / "prog.z80")) GTEST_SKIP() << "no source";
@@ -137,11 +136,10 @@ TEST_P(Golden, SpasmSourceAssemblesToTheSameBytes) {
     dir.write(input, readAll(folder / input));
     if (fs::exists(folder / "symbols")) dir.write("prog.sym", readAll(folder / "symbols"));
     ASSERT_EQ(runCli(dir.path, firstLine(folder / "options") + " --syntax spasm", input), 0);
-    const std::string& folderPath = dir.path;
-    const std::string command = "cd " + quoted(folderPath) + " && " + quoted(spasm) + " prog.z80 prog.bin > asm.log 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("asm.log");
-    std::string made = dir.read("prog.bin");
-    if (dir.read("prog.z80").find("t2ByteTok,tAsmCmp") != std::string::npos) {
+    const std::string source = dir.read("prog.z80");
+    TempDir work;
+    std::string made = kestrel::test::assembleSpasm(work, source, "prog.bin");
+    if (source.find("t2ByteTok,tAsmCmp") != std::string::npos) {
         ASSERT_EQ(made.substr(0, 2), "\xBB\x6D");
         made.erase(0, 2);
     }

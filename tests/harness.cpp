@@ -101,6 +101,22 @@ std::string assembleTasm(const TempDir& dir, const std::string& source) {
     return dir.read("prog.bin");
 }
 
+std::optional<std::string> spasmMissing() {
+    const std::string path = KESTREL_SPASM;
+    if (path.empty()) return "no spasm-ng (configure with -DKESTREL_SPASM=PATH)";
+    if (!fs::exists(path)) return "no " + path;
+    return std::nullopt;
+}
+
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target) {
+    dir.write("prog.z80", source);
+    const std::string command =
+        "cd '" + dir.path + "' && '" + std::string(KESTREL_SPASM) + "' -T prog.z80 " + target + " > asm.log 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.log");
+    EXPECT_EQ(dir.read("asm.log").find("error"), std::string::npos) << dir.read("asm.log");
+    return dir.read(target);
+}
+
 std::string dataFile(const std::string& name) { return readWholeFile(dataDir() + name).value_or(""); }
 
 RunRequest selectedRequest(const TempDir& dir, const std::string& name, const std::string& content) {

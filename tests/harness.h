@@ -95,6 +95,15 @@ std::optional<std::string> assemblerMissing();
 // from its origin on; the calling test fails when z80asm refuses it.
 std::string assembleTasm(const TempDir& dir, const std::string& source);
 
+// Why spasm-ng sources cannot be assembled here (the build names no
+// spasm-ng: KESTREL_SPASM), or nothing when they can.
+std::optional<std::string> spasmMissing();
+
+// The file spasm-ng makes of a source with no include folder: the bytes
+// (target prog.bin) or a calculator file (prog.8xp); the calling test fails
+// when spasm-ng refuses the source.
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target);
+
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);
 

@@ -353,7 +353,7 @@ bool appendSystemCallMacro(const InstructionLine& call, const SystemCallLine& wo
     const Instruction& insn = call.instruction;
     if (!dialect.systemCallMacros || word.address != insn.address + insn.length) return false;
     // rst 28h is the one-byte call; call 50h the jump.
-    const char* macro = insn.length == 1 ? "bcall(" : insn.target == 0x50 ? "bjump(" : nullptr;
+    const char* macro = insn.length == 1 ? "bcall(" : insn.word == 0x50 ? "bjump(" : nullptr;
     if (!macro) return false;
     const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(insn.address - listing.origin), insn.length + 2u);
     Out{listingText, sourceText}.code(insn.address, bytes, macro + wordOperand(listing, word.word, word.name) + ")");
