@@ -38,7 +38,6 @@ constexpr Dialect kSpasm{
     .words = ".dw",
     .end = kSpasmEnd,
     .systemCallMacros = true,
-    .stringEscapes = true,
     .programTokens = true,
     .relativeWrapRefused = true,
 };

@@ -27,8 +27,6 @@ struct Dialect {
     // A system call and its word are one macro line, bcall(_name) or
     // bjump(_name), with the macros defined in the header.
     bool systemCallMacros = false;
-    // A backslash inside a string opens an escape, so it is written twice.
-    bool stringEscapes = false;
     // A TI-83 Plus program starts with the tokens that mark it as assembly
     // (.org userMem-2, .db t2ByteTok,tAsmCmp), so the assembler makes the
     // calculator file itself; the names it uses are defined in the file.

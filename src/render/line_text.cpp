@@ -155,10 +155,7 @@ void appendDataItems(const DataLine& line, const Listing& listing, const LineSty
     const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(line.address - listing.origin), line.count);
     if (line.stringLength > 0) {
         out += '"';
-        for (std::size_t i = 0; i < line.stringLength; ++i) {
-            if (bytes[i] == '\\' && style.dialect.stringEscapes) out += '\\';
-            out += static_cast<char>(bytes[i]);
-        }
+        out.append(bytes.begin(), bytes.begin() + line.stringLength);
         out += '"';
     }
     for (std::size_t i = line.stringLength; i < bytes.size(); ++i) {
