@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -133,19 +132,44 @@ const std::set<std::string> kOperandWords = {
     "a", "b", "c", "d", "e", "h", "l", "af", "bc", "de", "hl", "ix", "iy", "sp", "i", "r",
     "nz", "z", "nc", "po", "pe", "p", "m"};
 
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The length of the name the text opens with (a letter or _, then letters,
+// digits and _), or 0.
+std::size_t nameLength(const std::string& text) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) || !isNameCharacter(text[0])) return 0;
+    std::size_t n = 1;
+    while (n < text.size() && isNameCharacter(text[n])) ++n;
+    return n;
+}
+
+// The words of the text: runs of letters, digits, _ and '.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if (isNameCharacter(c) || c == '\'') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
 // Names used in the operands of the source's lines, outside strings and
 // comments, that the source does not define.
 std::vector<std::string> undefinedNames(const std::string& source) {
     std::set<std::string> defined;
     std::vector<std::string> lines = linesOf(source);
-    const std::regex labelLine(R"(^([A-Za-z_][A-Za-z0-9_]*):$)");
-    const std::regex equLine(R"(^([A-Za-z_][A-Za-z0-9_]*) equ )");
-    std::smatch m;
-    for (const auto& line : lines)
-        if (std::regex_search(line, m, labelLine) || std::regex_search(line, m, equLine))
-            defined.insert(m[1]);
+    for (const auto& line : lines) {
+        // A label line ("name:") or an equate ("name equ ...").
+        const std::size_t n = nameLength(line);
+        if (n > 0 && (line.compare(n, std::string::npos, ":") == 0 || line.compare(n, 5, " equ ") == 0))
+            defined.insert(line.substr(0, n));
+    }
     std::vector<std::string> missing;
-    const std::regex word(R"([A-Za-z0-9_']+)");
     for (const auto& line : lines) {
         if (line.rfind("     ", 0) != 0) continue;  // body lines start with five blanks
         std::string text = line.substr(5);
@@ -156,8 +180,7 @@ std::vector<std::string> undefinedNames(const std::string& source) {
             if (ch == '"') inString = !inString;
             else if (!inString) operands += ch;
         }
-        for (auto it = std::sregex_iterator(operands.begin(), operands.end(), word); it != std::sregex_iterator(); ++it) {
-            const std::string w = it->str();
+        for (const std::string& w : wordsOf(operands)) {
             if (std::isdigit(static_cast<unsigned char>(w[0]))) continue;  // a number
             if (kOperandWords.count(w) || w == "af'") continue;
             if (!defined.count(w)) missing.push_back(w + " in \"" + line + "\"");

@@ -11,6 +11,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/equate_table.h"
 #include "isa/instruction_table.h"
+#include "kestrel_version.h"
 #include "link/program_image.h"
 #include "run/selection.h"
 
@@ -196,7 +197,7 @@ void FixedTrailerTime::TearDown() {
 
 std::string trailer(long long opcodes, long long data) {
     return crlf({"", "", " ; Disassembled by Kestrel", " ; @ 1970-01-01T00:00:00Z",
-                 " ; Kestrel v1.6", " ; Total Opcodes: " + std::to_string(opcodes),
+                 " ; Kestrel v" KESTREL_SHORT_VERSION, " ; Total Opcodes: " + std::to_string(opcodes),
                  " ; Total Data: " + std::to_string(data), "", ".end", "end"});
 }
 

@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
+#include "kestrel_version.h"
 #include "run/data_dir.h"
 #include "run/start_command.h"
 

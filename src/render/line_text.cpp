@@ -312,10 +312,4 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
     std::visit(Visitor{listing, format, Out{listingText, sourceText}}, line);
 }
 
-LineText lineText(const Line& line, const Listing& listing, DataFormat format) {
-    LineText text;
-    appendLineText(line, listing, format, text.listing, text.source);
-    return text;
-}
-
 }  // namespace kestrel

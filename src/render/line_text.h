@@ -9,11 +9,6 @@
 
 namespace kestrel {
 
-struct LineText {
-    std::string listing;
-    std::string source;
-};
-
 // The name a reference stands for: Label7, Str3, Description, Icon, or an
 // include file's name, with what is added to it (plotSScreen+1).
 std::string nameText(const SymbolTable& symbols, const NameRef& name);
@@ -25,6 +20,5 @@ std::vector<const Label*> labelsByAddress(const SymbolTable& symbols);
 // Appends the line's listing text and source text, without line ends.
 void appendLineText(const Line& line, const Listing& listing, DataFormat format, std::string& listingText,
                     std::string& sourceText);
-LineText lineText(const Line& line, const Listing& listing, DataFormat format);
 
 }  // namespace kestrel

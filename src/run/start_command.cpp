@@ -11,6 +11,7 @@
 #include "base/hex.h"
 #include "base/run_error.h"
 #include "disasm/disassembler.h"
+#include "isa/address_space.h"
 #include "link/link_damage.h"
 #include "link/program_image.h"
 #include "render/document.h"
@@ -58,14 +59,12 @@ Address originValue(const std::string& text) {
 }
 
 // "", or why a program of `size` bytes cannot start at the origin: its
-// addresses would run past FFFFFFFF, the most eight digits can say, and
-// wrap to 0000.
+// bytes would lie past the instruction set's last address.
 std::string originRoomProblem(const std::string& text, std::size_t size) {
-    constexpr std::uint64_t kAddresses = std::uint64_t{1} << 32;
-    const std::uint64_t origin = leadingHexValue(text);
-    if (origin + size < kAddresses) return {};
+    const auto origin = static_cast<Address>(leadingHexValue(text));
+    if (origin < kAddressSpace && origin + static_cast<Address>(size) <= kAddressSpace) return {};
     return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
-           " runs past FFFFFFFF";
+           " runs past " + hexDigits(kAddressSpace - 1);
 }
 
 // Whether path is one of paths as written (the symbol file given the name

@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include "drive_list.h"
+#include "folder_events.h"
+#include "kestrel_version.h"
 #include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
@@ -67,6 +69,7 @@ private slots:
     void captionsCarryTheirAccessKeys();
     void menuCommandsFollowTheOptionRules();
     void exitButtonWritesEverySettingAndTheNextStartReadsThem();
+    void exitReadsAndWritesTheSettingsFileOnce();
     void fileExitWritesNothingAndTheCloseBoxWrites();
     void storedValuesKeepTheirOwnMeaning();
     void selectingAFileDescribesIt();
@@ -261,6 +264,25 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QVERIFY(!again.window->options().useSymbolFile);
     // The stored folder comes back, not the start folder.
     QCOMPARE(again.child<FolderList>("Dir1")->path(), QString::fromStdString(folder));
+}
+
+// Eighteen keys, one read of the file and one new file renamed over it;
+// the reader's own lines stay.
+void MainWindowTest::exitReadsAndWritesTheSettingsFileOnce() {
+    WindowFixture f;
+    writeSettings(f, "; mine\n[OPTIONS]\nLabels= 0\n");
+    f.open();
+    kestrel::test::FolderEvents events(f.home.path);
+    f.child<QPushButton>("Command2")->click();
+    QCOMPARE(f.ends, 1);
+    const auto seen = events.seen();
+    QCOMPARE(seen.at("kestrel.ini").opened, 1);
+    QCOMPARE(seen.at("kestrel.ini").renamedInto, 1);
+    QCOMPARE(seen.at("kestrel.ini.new").created, 1);
+    QCOMPARE(seen.size(), std::size_t{2});
+    const std::string stored = fileText(f.settingsFile);
+    QVERIFY(stored.rfind("; mine\n[OPTIONS]\nLabels= 0\nHighSpeed= 0\n", 0) == 0);
+    QVERIFY(stored.find("\nViewerSize=") != std::string::npos);
 }
 
 void MainWindowTest::fileExitWritesNothingAndTheCloseBoxWrites() {
