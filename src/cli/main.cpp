@@ -64,7 +64,10 @@ bool runOne(const CliOptions& opt, const std::string& file, const std::string& d
     request.folder = (folder.empty() ? std::string(".") : folder) + "/";
     request.inputName = path.filename().string();
     request.outputs = proposeOutputNames(request.inputName);
-    if (opt.org) request.originText = *opt.org;
+    if (opt.org) {
+        request.originText = *opt.org;
+        request.originTyped = true;
+    }
     if (opt.list) request.outputs.listing = *opt.list;
     if (opt.source) request.outputs.source = *opt.source;
     if (opt.unsquished) request.outputs.unsquished = *opt.unsquished;

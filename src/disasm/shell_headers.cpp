@@ -172,8 +172,9 @@ void Pass::doorsCsProgram() {
     if (!description || !field(HeaderField::Version, std::nullopt)) return;
     const auto icon = field(HeaderField::Icon, LabelKind::Icon);
     if (!icon || !field(HeaderField::AleList, LabelKind::String)) return;
-    while (pc_ < code && remaining() > 0) {
-        if (pc_ == *icon && code - pc_ >= 2)
+    // Each turn takes at least one byte, so the loop ends with the bytes.
+    while (pc_ < code && remaining() > 0 && !observer_.stopRequested()) {
+        if (pc_ == *icon && code - pc_ >= 2 && remaining() >= 2)
             iconRows(std::min<std::size_t>(kIconRows, static_cast<std::size_t>(code - pc_) / 2));
         else if (pc_ == *description)
             descriptionString();
