@@ -16,15 +16,15 @@ const char* const kOrigins[] = {"", "0", "FFFF", "FFFFFFF0", "7FFFFFF0", "zz", "
 const int kStopAt[] = {0, 1, 3, 50};
 const DataFormat kFormats[] = {DataFormat::Hex, DataFormat::Decimal, DataFormat::Binary, DataFormat::Hex};
 
-bool isGeneratedName(const std::string& word) {
-    for (const char* prefix : {"Label", "Str"}) {
-        const std::string p = prefix;
-        if (word.size() > p.size() && word.compare(0, p.size(), p) == 0 &&
-            word.find_first_not_of("0123456789", p.size()) == std::string::npos)
+bool isGeneratedName(std::string_view word) {
+    for (const std::string_view prefix : {"Label", "Str"})
+        if (word.size() > prefix.size() && word.starts_with(prefix) &&
+            word.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos)
             return true;
-    }
     return word == "Description" || word == "Icon";
 }
+
+bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 }  // namespace
 
@@ -48,6 +48,11 @@ Choice choiceFrom(std::uint8_t a, std::uint8_t b) {
     return c;
 }
 
+std::optional<FuzzInput> splitInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return std::nullopt;
+    return FuzzInput{choiceFrom(data[0], data[1]), std::string(reinterpret_cast<const char*>(data) + 2, size - 2)};
+}
+
 std::string symbolFileFrom(const std::string& file) {
     const char* const kEntries[] = {"name n", "comment c", "code", "bytes ", "words ", "pointers ", "string", "equ e"};
     std::string text;
@@ -64,46 +69,45 @@ std::string symbolFileFrom(const std::string& file) {
     return text;
 }
 
-std::set<std::string> userNamesOf(const std::string& symbolFile) {
+UserNames userNamesOf(const std::string& symbolFile) {
     const UserSymbols user = parseUserSymbols(symbolFile);
-    std::set<std::string> names;
+    UserNames names;
     for (const auto& [address, name] : user.names) names.insert(name.text);
     for (const auto& [value, name] : user.equates) names.insert(name.text);
     return names;
 }
 
-std::string sourceNameProblem(const std::string& source, const std::set<std::string>& userNames) {
-    const auto known = [&](const std::string& word) { return isGeneratedName(word) || userNames.contains(word); };
-    std::set<std::string> defined, used;
-    for (const std::string_view view : splitLines(source)) {
-        const std::string line(view);
+// Read as views into the source: the check runs on every input.
+std::string sourceNameProblem(const std::string& source, const UserNames& userNames) {
+    const auto known = [&](std::string_view word) { return isGeneratedName(word) || userNames.contains(word); };
+    std::set<std::string, std::less<>> defined, used;
+    for (const std::string_view line : splitLines(source)) {
         if (line.empty() || line[0] == '#') continue;
         if (line.back() == ':') {
-            const std::string name = line.substr(0, line.size() - 1);
-            if (!known(name)) return "the label line " + line + " names nothing Kestrel made";
-            if (!defined.insert(name).second) return "the label " + name + " is defined twice";
-        } else if (line[0] != ' ' && line.find(" equ ") != std::string::npos) {
-            defined.insert(line.substr(0, line.find(" equ ")));
-        } else if (line.rfind("     ", 0) == 0) {
+            const std::string_view name = line.substr(0, line.size() - 1);
+            if (!known(name)) return "the label line " + std::string(line) + " names nothing Kestrel made";
+            if (!defined.emplace(name).second) return "the label " + std::string(name) + " is defined twice";
+        } else if (const std::size_t equ = line.find(" equ "); line[0] != ' ' && equ != std::string_view::npos) {
+            defined.emplace(line.substr(0, equ));
+        } else if (line.starts_with("     ")) {
             // The words outside strings and comments.
-            std::string word;
             bool quoted = false;
-            for (const char ch : line.substr(5) + " ") {
-                if (ch == '"') quoted = !quoted;
-                if (!quoted && ch == ';') break;
-                if (!quoted && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_')) {
-                    word += ch;
-                    continue;
-                }
-                if (known(word)) used.insert(word);
-                word.clear();
+            for (std::size_t i = 5; i < line.size(); ++i) {
+                if (line[i] == '"') quoted = !quoted;
+                if (quoted) continue;
+                if (line[i] == ';') break;
+                if (!isWordCharacter(line[i])) continue;
+                std::size_t end = i;
+                while (end < line.size() && isWordCharacter(line[end])) ++end;
+                if (const std::string_view word = line.substr(i, end - i); known(word) && !used.contains(word))
+                    used.emplace(word);
+                i = end - 1;
             }
         }
     }
     for (const std::string& name : used)
-        if (!defined.count(name)) return "the source uses " + name + " but defines it nowhere";
+        if (!defined.contains(name)) return "the source uses " + name + " but defines it nowhere";
     return {};
 }
-
 
 }  // namespace kestrel::fuzz

@@ -11,7 +11,10 @@
 // The program also has a symbol file made from its last bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -29,18 +32,27 @@ struct Choice {
 // The options of the first two bytes.
 Choice choiceFrom(std::uint8_t a, std::uint8_t b);
 
+// An input split into its options and the link file after them; nothing
+// for an input too short to hold the options.
+struct FuzzInput {
+    Choice choice;
+    std::string file;
+};
+std::optional<FuzzInput> splitInput(const std::uint8_t* data, std::size_t size);
+
 // A symbol file from the program's last bytes: entries of every kind at
 // addresses near the usual origins, some cutting instructions or headers.
 std::string symbolFileFrom(const std::string& file);
 
 // The names a symbol file gives, as its reader takes them.
-std::set<std::string> userNamesOf(const std::string& symbolFile);
+using UserNames = std::set<std::string, std::less<>>;
+UserNames userNamesOf(const std::string& symbolFile);
 
 // What is wrong with the names of a finished source: a label line whose
 // name is none of Kestrel's own (LabelN, StrN, Description, Icon) nor the
 // symbol file's, a name defined twice, or such a name that an instruction
 // or directive uses but no label line or equ line defines; the empty text
 // when nothing is.
-std::string sourceNameProblem(const std::string& source, const std::set<std::string>& userNames);
+std::string sourceNameProblem(const std::string& source, const UserNames& userNames);
 
 }  // namespace kestrel::fuzz

@@ -53,10 +53,10 @@ private:
 namespace kestrel::fuzz {
 
 std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return {};
+    const auto input = splitInput(data, size);
+    if (!input) return {};
     const TimeLimit limit;
-    const std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
-    const Choice choice = choiceFrom(data[0], data[1]);
+    const auto& [choice, file] = *input;
     const auto kind = detectProgramKind(file, choice.name);
     if (!kind || kind->content != Content::MachineCode) return {};
     (void)kindStatusText(*kind);

@@ -72,11 +72,11 @@ std::string listed(const std::set<std::string>& names) {
 namespace kestrel::fuzz {
 
 std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return {};
+    const auto input = splitInput(data, size);
+    if (!input) return {};
     const TimeLimit limit;
-    const std::string file(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const auto& [choice, file] = *input;
     const TempFolder folder;
-    const Choice choice = choiceFrom(data[0], data[1]);
     writeInput(folder.path + choice.name, file);
     const std::string symbols = symbolFileFrom(file);
     writeInput(folder.path + choice.symbolFileName, symbols);
