@@ -3,7 +3,7 @@
 # of them for the given number of seconds:
 #   fuzz/fuzz.sh SECONDS [run_fuzzer|texts_fuzzer]
 # run_fuzzer (the default) runs the whole headless run, files included;
-# texts_fuzzer its in-memory path, bytes and options to the texts, about ten
+# texts_fuzzer its in-memory path, bytes and options to the texts, several
 # times as many inputs a second. An input that takes longer than 10 s is a
 # finding (a hang). The growing corpus stays in build-fuzz/fuzz-work/TARGET;
 # crashes, hangs and leaks land in build-fuzz/fuzz-work/findings. A finding
