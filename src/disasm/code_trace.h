@@ -18,6 +18,19 @@ struct TraceInput {
     const InstructionTable& table;
     ProgramKind kind;              // the calculator and shell tell its system calls
     std::vector<Address> entries;  // where execution starts
+    // Instructions a shell reads but no path runs (ION's xor a / jr nc).
+    std::vector<Address> headerInstructions;
+    // System words that hold the address of a routine the system calls (hooks).
+    std::vector<Address> hookPointers;
+};
+
+// A block the program copies with ldir (ld hl,source / ld de,destination /
+// ld bc,length), its source inside the program.
+struct CopiedBlock {
+    Address source = 0;
+    Address destination = 0;
+    Address length = 0;
+    bool runs = false;  // a jump or call goes into the copy: the source is code
 };
 
 // What the trace found at each of the program's addresses.
@@ -41,6 +54,9 @@ public:
 
     void mark(Address a, Mark m) { marks_[static_cast<std::size_t>(a - origin_)] = m; }
     bool inside(Address a) const { return a >= origin_ && a - origin_ < static_cast<Address>(marks_.size()); }
+
+    // The blocks copied with ldir that no path runs: data of that length.
+    std::vector<CopiedBlock> copies;
 
 private:
     Address origin_;

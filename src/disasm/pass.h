@@ -137,6 +137,7 @@ private:
     int labelCount_ = 0;
     int stringCount_ = 0;
     std::vector<Address> codeStarts_;  // where the shell header says the code starts
+    std::vector<Address> headerCode_;  // instructions of the header the shell reads, not runs
 
     // The data line being written.
     bool lineOpen_ = false;  // it holds items and takes more

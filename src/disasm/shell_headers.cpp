@@ -36,6 +36,7 @@ void Pass::shellHeader() {
         // shell runs the program from the target of its jr nc.
         dataLabel(pc_ + 3, LabelKind::Description);
         if (bytes_.size() >= 3) codeStarts_.push_back(pc_ + 3 + static_cast<std::int8_t>(bytes_[2]));
+        headerCode_ = {pc_, pc_ + 1};  // ret or xor a, then the jr nc
         return;
     case ShellKind::IonModule:
         return ionModule();

@@ -5,7 +5,27 @@
 // across traced bytes.
 #include "disasm/pass.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace kestrel {
+
+namespace {
+
+// The system words that hold a hook's address: the include file's names
+// with "hook" in them.
+std::vector<Address> hookPointers(const EquateTable* equates) {
+    std::vector<Address> out;
+    if (!equates || equates->isMissing()) return out;
+    for (const Equate& e : equates->equates()) {
+        std::string name = e.name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name.find("hook") != std::string::npos) out.push_back(e.value);
+    }
+    return out;
+}
+
+}  // namespace
 
 // The trace starts where the shell header says the code starts, else right
 // after the header; a TI-82 program is all description until its zero.
@@ -18,12 +38,19 @@ void Pass::traceProgram() {
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
-    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries)});
+    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries),
+                                opt_.traceCode ? headerCode_ : std::vector<Address>{}, hookPointers(in_.equates)});
 }
 
 bool Pass::tracedStep() {
     if (!targets_.trace) return false;
     switch (targets_.trace->at(pc_)) {
+    case CodeMap::Mark::Unknown:
+        // Only reached code is code: bytes no path reached (and no rule
+        // kept) are data.
+        if (!opt_.traceCode) return false;
+        dataStep();
+        return true;
     case CodeMap::Mark::Instruction:
         if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {
             dataRun_ = false;  // code ends a run of data
