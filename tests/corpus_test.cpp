@@ -201,33 +201,48 @@ void expectAssemblesBack(const RunOutput& out, const std::string& content, const
     EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
 }
 
-class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool> {};
+// The option sets every assembly program is checked with.
+struct RoundTripOptions {
+    const char* name;
+    bool systemCalls, traceCode, labels;
+};
+
+class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<RoundTripOptions> {};
 
 TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
-    const bool sysCalls = GetParam();
+    const RoundTripOptions& set = GetParam();
     const std::string sed = KESTREL_TASM_REWRITE;
     ASSERT_TRUE(fs::exists(sed)) << sed;
     forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
         const RunOutput out = runFile(dir, name, content, [&](RunRequest& r) {
             allEquates(r.options);
-            r.options.disassembly.systemCalls = sysCalls;
+            r.options.disassembly.systemCalls = set.systemCalls;
+            r.options.disassembly.traceCode = set.traceCode;
+            r.options.disassembly.labels = set.labels;
         });
         ASSERT_EQ(out.result.end, RunEnd::Done);
         expectAssemblesBack(out, content, name);
         const auto kind = detectProgramKind(content, name);
-        if (sysCalls && kind && kind->calculator == Calculator::TI83Plus) {
+        if (set.systemCalls && kind && kind->calculator == Calculator::TI83Plus) {
             const auto lines = linesOf(out.src);
             for (std::size_t i = 0; i + 1 < lines.size(); ++i)
                 if (lines[i].rfind("     rst  28h", 0) == 0 && i + 1 < lines.size() - 12) {
-                    EXPECT_EQ(lines[i + 1].substr(0, 10), "     .dw  ") << "line " << i + 2;
+                    std::size_t word = i + 1;  // a label for the word may stand between
+                    while (word + 1 < lines.size() && (lines[word].empty() || lines[word].back() == ':')) ++word;
+                    EXPECT_EQ(lines[word].substr(0, 10), "     .dw  ") << "line " << word + 1;
                 }
         }
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Named" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(Options, CorpusRoundTrip,
+                         ::testing::Values(RoundTripOptions{"Plain", false, false, true},
+                                           RoundTripOptions{"Named", true, false, true},
+                                           RoundTripOptions{"Traced", true, true, true},
+                                           RoundTripOptions{"TracedNoLabels", true, true, false},
+                                           RoundTripOptions{"NoLabels", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A real program annotated by hand (tests/symbols/TTT.sym): the reader's
 // names, comments, strings and equates are in the source, which assembles

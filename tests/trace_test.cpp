@@ -161,8 +161,8 @@ TEST(TraceCode, PathsFollowTheCalculatorsConventions) {
         {"reti ends the path", Calculator::TI83, ShellKind::None, "ED 4D  00", "2 code, 0 data, 1 unknown"},
         {"retn ends the path", Calculator::TI83, ShellKind::None, "ED 45  00", "2 code, 0 data, 1 unknown"},
         {"jp (iy) ends the path", Calculator::TI83, ShellKind::None, "FD E9  00", "2 code, 0 data, 1 unknown"},
-        {"ION runs from its jr nc", Calculator::TI83Plus, ShellKind::IonFile, "C9  30 02  41 00  C9",
-         "1 code, 0 data, 5 unknown"},
+        {"ION runs from its jr nc; its header is code", Calculator::TI83Plus, ShellKind::IonFile,
+         "C9  30 02  41 00  C9", "4 code, 0 data, 2 unknown"},
         {"a stored call target is code", Calculator::TI83, ShellKind::None,
          "21 32 93  22 2E 93  CD 00 00  C9  00  3C C9", "12 code, 0 data, 1 unknown"},
         {"a pushed return address is code", Calculator::TI83, ShellKind::None, "11 2F 93  D5  18 01  00  C9  3C C9",
@@ -191,14 +191,15 @@ TEST(TraceCode, FortyEightKiBOfCodeAreTracedWhole) {
     EXPECT_EQ(bodyLines(traced.src), bodyLines(plain.src));  // all code either way
 }
 
-// The command line's --trace turns it on for one run; without it, the
-// listing says nothing of tracing.
+// Tracing is on unless the command line's --no-trace turns it off; then
+// the listing says nothing of tracing.
 TEST(TraceCode, CommandLineSwitch) {
     TempDir dir, tmp;
     dir.write("prog.83p", linkFile("83", bytes("18 01  00  C9")));  // jr over a byte, ret
     for (const auto& [args, counts] : {std::pair{std::vector<std::string>{"--trace"}, std::string("3 code, 0 data, 1 unknown")},
                                        std::pair{std::vector<std::string>{"--trace", "--no-trace"}, std::string("none")},
-                                       std::pair{std::vector<std::string>{}, std::string("none")}}) {
+                                       std::pair{std::vector<std::string>{"--no-trace"}, std::string("none")},
+                                       std::pair{std::vector<std::string>{}, std::string("3 code, 0 data, 1 unknown")}}) {
         std::vector<std::string> command = args;
         command.push_back(dir.path + "prog.83p");
         EXPECT_EQ(runCli(command, tmp.path).status, 0);

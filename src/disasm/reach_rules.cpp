@@ -2,6 +2,7 @@
 // does that makes an address code, and none takes a byte a path reached.
 #include <algorithm>
 
+#include "disasm/system_calls.h"
 #include "disasm/tracer.h"
 
 namespace kestrel {
@@ -195,6 +196,7 @@ void Tracer::deadRoutines() {
         const auto lastInsn = decodeAt(*last);
         if (!lastInsn || (flowOf(*lastInsn) != Flow::Jump && flowOf(*lastInsn) != Flow::End)) continue;
         std::vector<Instruction> routine;
+        std::vector<Address> systemWords;
         for (Address pc = s; map_.inside(pc);) {
             const auto insn = decodeAt(pc);
             if (!insn || insn->row->undocumented || insn->bytes[0] == 0x00 || map_.anyTraced(pc, pc + insn->length)) {
@@ -205,10 +207,18 @@ void Tracer::deadRoutines() {
             const Flow flow = flowOf(*insn);
             if ((flow == Flow::Jump && insn->bytes[0] == kJp) || (flow == Flow::End && isRet(*insn))) break;
             pc += insn->length;
-            if (!map_.inside(pc)) routine.clear();
+            if (callsSystem(in_.kind, *insn)) {
+                systemWords.push_back(pc);
+                pc += 2;
+            }
+            if (!map_.inside(pc) || map_.anyTraced(pc - 1, pc)) routine.clear();
         }
         if (routine.empty()) continue;
         for (const Instruction& insn : routine) markInstruction(insn);
+        for (const Address word : systemWords) {
+            map_.mark(word, Mark::SystemWord);
+            map_.mark(word + 1, Mark::InsideWord);
+        }
         s = routine.back().address + routine.back().length - 1;
     }
 }
