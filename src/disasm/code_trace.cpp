@@ -59,6 +59,7 @@ void Tracer::follow(Address pc) {
         recent_.add(pc);
         if (insn->bytes[0] == 0x22) noteStore(*insn->word);
         noteRamWord(*insn);
+        noteLoad(*insn);
         if (insn->bytes[0] == 0xED && insn->bytes[1] == 0xB0) noteCopy();
         const Flow flow = flowOf(*insn);
         notePushedReturn(*insn, flow);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "disasm/system_calls.h"
+#include "disasm/system_calls.h"
 #include "disasm/tracer.h"
 
 namespace kestrel {
@@ -184,10 +185,11 @@ void Tracer::headerInstructions() {
 }
 
 // A dead routine: bytes no path reaches, right after an instruction that
-// never goes on (a return or a jump), that decode cleanly up to a ret or
-// jp of their own. A nop or an instruction no assembler takes on the way
-// says data (zero bytes end strings and fill buffers), and so does
-// running into traced bytes.
+// never goes on (a return or a jump), that decode cleanly up to a ret, or
+// a jp to traced code, of their own. On the way, a nop or an instruction
+// no assembler takes says data (zero bytes end strings and fill buffers),
+// and so do a jump or call into the program anywhere but an instruction,
+// running into traced bytes, and an address the traced code loads as data.
 void Tracer::deadRoutines() {
     for (Address s = in_.origin; s < end_; ++s) {
         if (map_.at(s) != Mark::Unknown) continue;
@@ -195,32 +197,50 @@ void Tracer::deadRoutines() {
         if (!last) continue;
         const auto lastInsn = decodeAt(*last);
         if (!lastInsn || (flowOf(*lastInsn) != Flow::Jump && flowOf(*lastInsn) != Flow::End)) continue;
-        std::vector<Instruction> routine;
-        std::vector<Address> systemWords;
-        for (Address pc = s; map_.inside(pc);) {
-            const auto insn = decodeAt(pc);
-            if (!insn || insn->row->undocumented || insn->bytes[0] == 0x00 || map_.anyTraced(pc, pc + insn->length)) {
-                routine.clear();
-                break;
-            }
-            routine.push_back(*insn);
-            const Flow flow = flowOf(*insn);
-            if ((flow == Flow::Jump && insn->bytes[0] == kJp) || (flow == Flow::End && isRet(*insn))) break;
-            pc += insn->length;
-            if (callsSystem(in_.kind, *insn)) {
-                systemWords.push_back(pc);
-                pc += 2;
-            }
-            if (!map_.inside(pc) || map_.anyTraced(pc - 1, pc)) routine.clear();
-        }
+        const auto routine = deadRoutineAt(s);
         if (routine.empty()) continue;
-        for (const Instruction& insn : routine) markInstruction(insn);
-        for (const Address word : systemWords) {
-            map_.mark(word, Mark::SystemWord);
-            map_.mark(word + 1, Mark::InsideWord);
+        for (const Instruction& insn : routine) {
+            markInstruction(insn);
+            if (callsSystem(in_.kind, insn)) {
+                map_.mark(insn.address + insn.length, Mark::SystemWord);
+                map_.mark(insn.address + insn.length + 1, Mark::InsideWord);
+            }
         }
         s = routine.back().address + routine.back().length - 1;
     }
+}
+
+// The instructions of a dead routine from s, or none.
+std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
+    std::vector<Instruction> routine;
+    std::vector<Address> targets;  // of its jumps and calls into the program
+    const auto cleanEnd = [&]() {
+        const auto isCode = [&](Address t) {
+            return map_.at(t) == Mark::Instruction ||
+                   std::any_of(routine.begin(), routine.end(), [&](const Instruction& i) { return i.address == t; });
+        };
+        return std::all_of(targets.begin(), targets.end(), isCode) ? routine : std::vector<Instruction>{};
+    };
+    for (Address pc = s; map_.inside(pc);) {
+        const auto insn = decodeAt(pc);
+        if (!insn || insn->row->undocumented || insn->bytes[0] == 0x00 || map_.anyTraced(pc, pc + insn->length) ||
+            std::any_of(loaded_.lower_bound(pc), loaded_.end(), [&](Address a) { return a < pc + insn->length; }))
+            return {};
+        routine.push_back(*insn);
+        const Flow flow = flowOf(*insn);
+        if (flow != Flow::Next && flow != Flow::End && map_.inside(targetOf(*insn))) targets.push_back(targetOf(*insn));
+        if (flow == Flow::End && isRet(*insn)) return cleanEnd();
+        if (flow == Flow::Jump && insn->bytes[0] == kJp && map_.at(targetOf(*insn)) == Mark::Instruction) return cleanEnd();
+        if (flow == Flow::Jump || flow == Flow::End) return {};
+        pc += insn->length;
+        if (callsSystem(in_.kind, *insn)) pc += 2;
+        if (!map_.inside(pc) || map_.anyTraced(pc - 1, pc)) return {};
+    }
+    return {};
+}
+
+void Tracer::noteLoad(const Instruction& insn) {
+    if (insn.row->roles.loadAddress && insn.word && map_.inside(*insn.word)) loaded_.insert(*insn.word);
 }
 
 // The start of the traced instruction that ends just before a.

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -71,6 +72,8 @@ private:
     bool vectorTables();
     void headerInstructions();
     void deadRoutines();
+    std::vector<Instruction> deadRoutineAt(Address s) const;
+    void noteLoad(const Instruction& insn);
     std::optional<Address> lastInstructionBefore(Address a) const;
 
     struct Store {
@@ -94,6 +97,7 @@ private:
     std::unordered_map<Address, std::vector<Address>> tables_;  // jp (hl) -> its jump table's targets
     std::vector<Store> ramWords_;    // program addresses stored outside the program
     std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
+    std::set<Address> loaded_;                // program addresses traced code loads or stores as data
 };
 
 }  // namespace kestrel
