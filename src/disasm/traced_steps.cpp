@@ -49,7 +49,7 @@ bool Pass::tracedStep() {
         // Only reached code is code: bytes no path reached (and no rule
         // kept) are data.
         if (!opt_.traceCode) return false;
-        dataStep();
+        if (!copiedBlockStep()) dataStep();
         return true;
     case CodeMap::Mark::Instruction:
         if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {

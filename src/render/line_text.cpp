@@ -285,8 +285,12 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
             appendAddressText(out.listing, l.address);
             out.listing.append(13, ' ');
             out.textStart = out.listing.size();
-            out.listing.append(".db  ", 5);
-            appendDataItems(l, listing, format, out.listing);
+            if (l.zeroFill) {
+                out.listing += ".block " + std::to_string(l.count);
+            } else {
+                out.listing.append(".db  ", 5);
+                appendDataItems(l, listing, format, out.listing);
+            }
             out.sourceFromListing();
         }
         void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
