@@ -206,3 +206,30 @@ TEST(TraceCode, CommandLineSwitch) {
         EXPECT_EQ(tracedCounts(dir.read("prog.lst")), counts);
     }
 }
+
+// Bytes no path reaches are written by how the program uses them: a block
+// copied with ldir as one range of its length, zero bytes as one .block
+// line, printable bytes as a string only when four or more end in a zero.
+TEST(TraceCode, DataIsWrittenByItsUse) {
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> tail;  // the source's last lines
+    } const cases[] = {
+        {"a picture copied to plotSScreen: rows of 12",
+         "21 33 93  11 29 8E  01 18 00  ED B0  C9"
+         "FF 81 81 81 C3 A5 A5 C3 81 FF 18 3C  7E FF FF 7E 3C 18 00 18 CD 00 93 C9",
+         {"Str1:", "     .db  0FFh, 81h, 81h, 81h, 0C3h, 0A5h, 0A5h, 0C3h, 81h, 0FFh, 18h, 3Ch",
+          "     .db  7Eh, 0FFh, 0FFh, 7Eh, 3Ch, 18h, 00h, 18h, 0CDh, 00h, 93h, 0C9h"}},
+        {"zero bytes: one .block line", "21 2B 93  C9  00 00 00 00 00", {"Str1:", "     .block 5"}},
+        {"a short printable run is numbers", "21 2B 93  C9  01 25 30 3B 46 51 07",
+         {"Str1:", "     .db  01h, 25h, 30h, 3Bh, 46h, 51h, 07h"}},
+        {"four printables and a zero are a string", "C9  48 65 6C 6C 6F 00", {"     ret          ", "     .db  \"Hello\", 00h"}},
+    };
+    for (const Case& c : cases) {
+        const auto lines = bodyLines(traced(c.program).source);
+        ASSERT_GE(lines.size(), c.tail.size()) << c.name;
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail)
+            << c.name << "\n" << traced(c.program).source;
+    }
+}
