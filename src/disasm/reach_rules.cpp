@@ -185,12 +185,20 @@ void Tracer::headerInstructions() {
 }
 
 // A dead routine: bytes no path reaches, right after an instruction that
-// never goes on (a return or a jump), that decode cleanly up to a ret, or
-// a jp to traced code, of their own. On the way, a nop or an instruction
+// never goes on (a return or a jump), that decode cleanly up to a ret of
+// their own, a jump to traced code or traced code itself. On the way, a nop or an instruction
 // no assembler takes says data (zero bytes end strings and fill buffers),
 // and so do a jump or call into the program anywhere but an instruction,
 // running into traced bytes, and an address the traced code loads as data.
 void Tracer::deadRoutines() {
+    while (deadRoutinesOnce()) {
+    }
+}
+
+// One sweep over the program; true when it kept a routine (whose
+// instructions a routine before it may call).
+bool Tracer::deadRoutinesOnce() {
+    bool kept = false;
     for (Address s = in_.origin; s < end_; ++s) {
         if (map_.at(s) != Mark::Unknown) continue;
         const auto last = lastInstructionBefore(s);
@@ -207,7 +215,9 @@ void Tracer::deadRoutines() {
             }
         }
         s = routine.back().address + routine.back().length - 1;
+        kept = true;
     }
+    return kept;
 }
 
 // The instructions of a dead routine from s, or none.
@@ -230,10 +240,11 @@ std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
         const Flow flow = flowOf(*insn);
         if (flow != Flow::Next && flow != Flow::End && map_.inside(targetOf(*insn))) targets.push_back(targetOf(*insn));
         if (flow == Flow::End && isRet(*insn)) return cleanEnd();
-        if (flow == Flow::Jump && insn->bytes[0] == kJp && map_.at(targetOf(*insn)) == Mark::Instruction) return cleanEnd();
+        if (flow == Flow::Jump && map_.at(targetOf(*insn)) == Mark::Instruction) return cleanEnd();
         if (flow == Flow::Jump || flow == Flow::End) return {};
         pc += insn->length;
         if (callsSystem(in_.kind, *insn)) pc += 2;
+        if (map_.at(pc) == Mark::Instruction) return cleanEnd();  // it runs on into traced code
         if (!map_.inside(pc) || map_.anyTraced(pc - 1, pc)) return {};
     }
     return {};

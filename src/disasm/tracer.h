@@ -72,6 +72,7 @@ private:
     bool vectorTables();
     void headerInstructions();
     void deadRoutines();
+    bool deadRoutinesOnce();
     std::vector<Instruction> deadRoutineAt(Address s) const;
     void noteLoad(const Instruction& insn);
     std::optional<Address> lastInstructionBefore(Address a) const;
