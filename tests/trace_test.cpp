@@ -209,7 +209,8 @@ TEST(TraceCode, CommandLineSwitch) {
 
 // Bytes no path reaches are written by how the program uses them: a block
 // copied with ldir as one range of its length, zero bytes as one .block
-// line, printable bytes as a string only when four or more end in a zero.
+// line, words read from a table as .dw, printable bytes as a string only
+// when four or more end in a zero.
 TEST(TraceCode, DataIsWrittenByItsUse) {
     struct Case {
         const char* name;
@@ -221,6 +222,8 @@ TEST(TraceCode, DataIsWrittenByItsUse) {
          "FF 81 81 81 C3 A5 A5 C3 81 FF 18 3C  7E FF FF 7E 3C 18 00 18 CD 00 93 C9",
          {"Str1:", "     .db  0FFh, 81h, 81h, 81h, 0C3h, 0A5h, 0A5h, 0C3h, 81h, 0FFh, 18h, 3Ch",
           "     .db  7Eh, 0FFh, 0FFh, 7Eh, 3Ch, 18h, 00h, 18h, 0CDh, 00h, 93h, 0C9h"}},
+        {"a table read as words: .dw lines", "21 2E 93  5E  23  56  C9  34 12  2E 93  01 00",
+         {"Str1:", "     .dw  01234h", "     .dw  Str1", "     .dw  00001h"}},
         {"zero bytes: one .block line", "21 2B 93  C9  00 00 00 00 00", {"Str1:", "     .block 5"}},
         {"a short printable run is numbers", "21 2B 93  C9  01 25 30 3B 46 51 07",
          {"Str1:", "     .db  01h, 25h, 30h, 3Bh, 46h, 51h, 07h"}},

@@ -24,6 +24,7 @@ CodeMap Tracer::run() {
     } while (indirectTargets());
     headerInstructions();
     deadRoutines();
+    wordTables();
     for (const CopiedBlock& copy : copies_)
         if (!copy.runs && map_.inside(copy.source) && !map_.anyTraced(copy.source, copy.source + copy.length))
             map_.copies.push_back(copy);
@@ -60,6 +61,7 @@ void Tracer::follow(Address pc) {
         if (insn->bytes[0] == 0x22) noteStore(*insn->word);
         noteRamWord(*insn);
         noteLoad(*insn);
+        noteWordRead();
         if (insn->bytes[0] == 0xED && insn->bytes[1] == 0xB0) noteCopy();
         const Flow flow = flowOf(*insn);
         notePushedReturn(*insn, flow);

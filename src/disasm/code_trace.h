@@ -42,6 +42,7 @@ public:
         InsideInstruction,  // a later byte of one
         SystemWord,         // the routine's address after a system call
         TableWord,          // an entry of a jump table: the address of code
+        DataWord,           // an entry of a table the code reads as words
         InsideWord,         // the second byte of either word
     };
 

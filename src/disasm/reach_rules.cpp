@@ -176,6 +176,39 @@ bool Tracer::vectorTables() {
     return work_.size() != before;
 }
 
+// ld e,(hl) / inc hl / ld d,(hl), or ld a,(hl) / inc hl / ld h,(hl): a
+// word read from a table whose address was loaded a few instructions
+// before (into hl, or into de or bc and added).
+void Tracer::noteWordRead() {
+    const std::uint8_t last = recentOpcode(0);
+    const bool byDe = last == 0x56 && recentOpcode(1) == 0x23 && recentOpcode(2) == 0x5E;
+    const bool byA = last == 0x66 && recentOpcode(1) == 0x23 && recentOpcode(2) == 0x7E;
+    if (!byDe && !byA) return;
+    for (std::size_t back = 3; back < RecentInstructions::kKept; ++back) {
+        const auto a = recent_.back(back);
+        if (!a) return;
+        const std::uint8_t op = byteAt(*a);
+        if (op != 0x21 && op != 0x11 && op != 0x01) continue;
+        if (const Address table = wordAt(*a + 1); map_.inside(table)) wordTables_.push_back(table);
+        return;
+    }
+}
+
+// A word table: from where its address was loaded, the words no path
+// reached, up to another address the code loads. Two words at least; a
+// jump table found at the same place stays one.
+void Tracer::wordTables() {
+    for (const Address table : wordTables_) {
+        Address at = table;
+        while (at + 2 <= end_ && !map_.anyTraced(at, at + 2) && (at == table || !loaded_.contains(at))) at += 2;
+        if (at - table < 4) continue;
+        for (Address a = table; a < at; a += 2) {
+            map_.mark(a, Mark::DataWord);
+            map_.mark(a + 1, Mark::InsideWord);
+        }
+    }
+}
+
 // Instructions a shell reads that no path runs.
 void Tracer::headerInstructions() {
     for (const Address a : in_.headerInstructions) {

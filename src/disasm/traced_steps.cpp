@@ -60,6 +60,7 @@ bool Pass::tracedStep() {
         }
         return false;
     case CodeMap::Mark::TableWord:
+    case CodeMap::Mark::DataWord:
         if (remaining() < 2) return false;
         jumpTableStep();
         return true;
@@ -72,7 +73,9 @@ void Pass::jumpTableStep() {
     if (lineOpen_) closeDataLine();
     dataItems_ = 0;
     const std::uint16_t word = wordOf(rest());
-    listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, true, false)});
+    // A jump table's words name code; a word table's name what they point at.
+    const bool code = targets_.trace->at(pc_) == CodeMap::Mark::TableWord || tracedInstruction(word);
+    listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, code, !code)});
     pc_ += 2;
     pos_ += 2;
 }

@@ -71,6 +71,8 @@ private:
     void collectReturns(Address routine, std::vector<Address>& found) const;
     bool vectorTables();
     void headerInstructions();
+    void noteWordRead();
+    void wordTables();
     void deadRoutines();
     bool deadRoutinesOnce();
     std::vector<Instruction> deadRoutineAt(Address s) const;
@@ -98,6 +100,7 @@ private:
     std::unordered_map<Address, std::vector<Address>> tables_;  // jp (hl) -> its jump table's targets
     std::vector<Store> ramWords_;    // program addresses stored outside the program
     std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
+    std::vector<Address> wordTables_;  // tables the code reads words from
     std::set<Address> loaded_;                // program addresses traced code loads or stores as data
 };
 
