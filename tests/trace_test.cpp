@@ -236,3 +236,22 @@ TEST(TraceCode, DataIsWrittenByItsUse) {
             << c.name << "\n" << traced(c.program).source;
     }
 }
+
+// A sprite drawn with ionPutSprite (ld b,rows / ld ix,sprite before the
+// call) is written a row a line, in binary.
+TEST(TraceCode, SpriteDrawnByTheShellIsWrittenInBinaryRows) {
+    if (const auto missing = assemblerMissing()) GTEST_SKIP() << *missing;
+    TempDir dir;
+    const auto paths = traceProgramPaths();
+    const auto path = std::find_if(paths.begin(), paths.end(), [](const std::string& p) { return p.ends_with("8xp_ion.z80"); });
+    ASSERT_NE(path, paths.end());
+    const TraceProgram program = assembleTraceProgram(dir, *path);
+    TempDir runDir;
+    const RunOutput out = runTraced(runDir, program, true);
+    const auto lines = bodyLines(out.src);
+    const auto sprite = std::find(lines.begin(), lines.end(), "     .db  01000000b");
+    ASSERT_NE(sprite, lines.end()) << out.src;
+    EXPECT_EQ(std::vector<std::string>(sprite, sprite + 4),
+              (std::vector<std::string>{"     .db  01000000b", "     .db  11100000b", "     .db  01000000b",
+                                        "     .db  00000000b"}));
+}

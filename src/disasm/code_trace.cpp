@@ -25,6 +25,9 @@ CodeMap Tracer::run() {
     headerInstructions();
     deadRoutines();
     wordTables();
+    for (const Sprite& sprite : sprites_)
+        if (map_.inside(sprite.address) && !map_.anyTraced(sprite.address, sprite.address + sprite.rows * sprite.width))
+            map_.sprites.push_back(sprite);
     for (const CopiedBlock& copy : copies_)
         if (!copy.runs && map_.inside(copy.source) && !map_.anyTraced(copy.source, copy.source + copy.length))
             map_.copies.push_back(copy);
@@ -70,12 +73,14 @@ void Tracer::follow(Address pc) {
         case Flow::Next:
             break;
         case Flow::Jump:
+            noteSprite(*insn);
             return pushTarget(targetOf(*insn));
         case Flow::Branch:
             pushTarget(targetOf(*insn));
             break;
         case Flow::Call: {
             pushTarget(targetOf(*insn));
+            noteSprite(*insn);
             std::uint16_t routine = 0;
             if (callsSystem(in_.kind, *insn)) {
                 // The routine's address follows the call.

@@ -22,6 +22,16 @@ struct TraceInput {
     std::vector<Address> headerInstructions;
     // System words that hold the address of a routine the system calls (hooks).
     std::vector<Address> hookPointers;
+    // The routines that draw a sprite: ld ix,sprite / ld b,rows
+    // (/ ld c,bytes a row) before the call.
+    std::vector<Address> spriteRoutines;
+};
+
+// A sprite the program draws with a system's routine.
+struct Sprite {
+    Address address = 0;
+    Address rows = 0;
+    Address width = 1;  // bytes a row
 };
 
 // A block the program copies with ldir (ld hl,source / ld de,destination /
@@ -58,6 +68,8 @@ public:
 
     // The blocks copied with ldir that no path runs: data of that length.
     std::vector<CopiedBlock> copies;
+    // The sprites no path runs: a row a line, in binary.
+    std::vector<Sprite> sprites;
 
 private:
     Address origin_;

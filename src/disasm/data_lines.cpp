@@ -90,6 +90,20 @@ bool Pass::copiedBlockStep() {
     return true;
 }
 
+// With Trace Code: a sprite drawn by a system's routine, no path runs, is
+// a row a line, in binary, so its picture shows.
+bool Pass::spriteStep() {
+    const auto& sprites = targets_.trace->sprites;
+    const auto sprite = std::find_if(sprites.begin(), sprites.end(), [&](const Sprite& s) { return s.address == pc_; });
+    if (sprite == sprites.end()) return false;
+    if (lineOpen_) closeDataLine();
+    dataItems_ = 0;
+    const std::size_t first = listing_.lines.size();
+    byteLines(std::min(sprite->address + sprite->rows * sprite->width, end_), 0, static_cast<std::uint32_t>(sprite->width), false);
+    for (std::size_t i = first; i < listing_.lines.size(); ++i) std::get<DataLine>(listing_.lines[i]).binary = true;
+    return true;
+}
+
 // Bytes up to end in lines of perLine; the first line holds the string,
 // when there is one; a labelled address starts a new line.
 void Pass::byteLines(Address end, std::uint32_t stringLength, std::uint32_t perLine, bool fromUser) {

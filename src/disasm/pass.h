@@ -95,6 +95,7 @@ private:
     std::size_t zerosAhead() const;
     bool copiedBlockStep();
     bool zeroRunStep();
+    bool spriteStep();
 
     // Shell headers (shell_headers.cpp).
     void shellHeader();

@@ -209,6 +209,25 @@ void Tracer::wordTables() {
     }
 }
 
+// A call of a sprite routine: the sprite's address loaded into ix, its
+// rows into b and, for a wide one, its bytes a row into c, a few
+// instructions before.
+void Tracer::noteSprite(const Instruction& call) {
+    if (!call.word || std::find(in_.spriteRoutines.begin(), in_.spriteRoutines.end(), *call.word) == in_.spriteRoutines.end())
+        return;
+    std::optional<Address> address;
+    Address rows = 0, width = 1;
+    for (std::size_t back = 1; back < 6; ++back) {
+        const auto a = recent_.back(back);
+        if (!a) break;
+        const std::uint8_t op = byteAt(*a);
+        if (op == 0xDD && byteAt(*a + 1) == 0x21 && !address) address = wordAt(*a + 2);
+        if (op == 0x06 && rows == 0) rows = byteAt(*a + 1);
+        if (op == 0x0E && width == 1) width = std::max<Address>(1, byteAt(*a + 1));
+    }
+    if (address && rows > 0 && map_.inside(*address)) sprites_.push_back({*address, rows, width});
+}
+
 // Instructions a shell reads that no path runs.
 void Tracer::headerInstructions() {
     for (const Address a : in_.headerInstructions) {

@@ -12,15 +12,16 @@ namespace kestrel {
 
 namespace {
 
-// The system words that hold a hook's address: the include file's names
-// with "hook" in them.
-std::vector<Address> hookPointers(const EquateTable* equates) {
+// The include file's addresses whose names hold word (in any case): with
+// "hook", the system words that hold a hook's address; with "sprite", the
+// routines that draw sprites.
+std::vector<Address> namedWith(const EquateTable* equates, std::string_view word) {
     std::vector<Address> out;
     if (!equates || equates->isMissing()) return out;
     for (const Equate& e : equates->equates()) {
         std::string name = e.name;
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name.find("hook") != std::string::npos) out.push_back(e.value);
+        if (name.find(word) != std::string::npos) out.push_back(e.value);
     }
     return out;
 }
@@ -39,7 +40,8 @@ void Pass::traceProgram() {
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
     targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries),
-                                opt_.traceCode ? headerCode_ : std::vector<Address>{}, hookPointers(in_.equates)});
+                                opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
+                                namedWith(in_.equates, "sprite")});
 }
 
 bool Pass::tracedStep() {
@@ -49,7 +51,7 @@ bool Pass::tracedStep() {
         // Only reached code is code: bytes no path reached (and no rule
         // kept) are data.
         if (!opt_.traceCode) return false;
-        if (!copiedBlockStep()) dataStep();
+        if (!copiedBlockStep() && !spriteStep()) dataStep();
         return true;
     case CodeMap::Mark::Instruction:
         if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {

@@ -72,6 +72,7 @@ private:
     bool vectorTables();
     void headerInstructions();
     void noteWordRead();
+    void noteSprite(const Instruction& call);
     void wordTables();
     void deadRoutines();
     bool deadRoutinesOnce();
@@ -100,6 +101,7 @@ private:
     std::unordered_map<Address, std::vector<Address>> tables_;  // jp (hl) -> its jump table's targets
     std::vector<Store> ramWords_;    // program addresses stored outside the program
     std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
+    std::vector<Sprite> sprites_;
     std::vector<Address> wordTables_;  // tables the code reads words from
     std::set<Address> loaded_;                // program addresses traced code loads or stores as data
 };

@@ -289,7 +289,7 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
                 out.listing += ".block " + std::to_string(l.count);
             } else {
                 out.listing.append(".db  ", 5);
-                appendDataItems(l, listing, format, out.listing);
+                appendDataItems(l, listing, l.binary ? DataFormat::Binary : format, out.listing);
             }
             out.sourceFromListing();
         }
