@@ -83,10 +83,7 @@ bool Pass::copiedBlockStep() {
     const auto& copies = targets_.trace->copies;
     const auto block = std::find_if(copies.begin(), copies.end(), [&](const CopiedBlock& b) { return b.source == pc_; });
     if (block == copies.end()) return false;
-    if (lineOpen_) closeDataLine();
-    dataItems_ = 0;
-    const std::uint32_t perLine = block->length % kScreenRow == 0 ? kScreenRow : kItemsPerLine;
-    byteLines(std::min(block->source + block->length, end_), 0, perLine, false);
+    rangeLines(block->source + block->length, block->length % kScreenRow == 0 ? kScreenRow : kItemsPerLine);
     return true;
 }
 
@@ -96,12 +93,19 @@ bool Pass::spriteStep() {
     const auto& sprites = targets_.trace->sprites;
     const auto sprite = std::find_if(sprites.begin(), sprites.end(), [&](const Sprite& s) { return s.address == pc_; });
     if (sprite == sprites.end()) return false;
+    const std::size_t first = rangeLines(sprite->address + sprite->rows * sprite->width, sprite->width);
+    for (std::size_t i = first; i < listing_.lines.size(); ++i) std::get<DataLine>(listing_.lines[i]).binary = true;
+    return true;
+}
+
+// A range of numbers from here up to end (or the program's end), in lines
+// of perLine; the index of its first line.
+std::size_t Pass::rangeLines(Address end, Address perLine) {
     if (lineOpen_) closeDataLine();
     dataItems_ = 0;
     const std::size_t first = listing_.lines.size();
-    byteLines(std::min(sprite->address + sprite->rows * sprite->width, end_), 0, static_cast<std::uint32_t>(sprite->width), false);
-    for (std::size_t i = first; i < listing_.lines.size(); ++i) std::get<DataLine>(listing_.lines[i]).binary = true;
-    return true;
+    byteLines(std::min(end, end_), 0, static_cast<std::uint32_t>(perLine), false);
+    return first;
 }
 
 // Bytes up to end in lines of perLine; the first line holds the string,

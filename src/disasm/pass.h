@@ -96,6 +96,7 @@ private:
     bool copiedBlockStep();
     bool zeroRunStep();
     bool spriteStep();
+    std::size_t rangeLines(Address end, Address perLine);
 
     // Shell headers (shell_headers.cpp).
     void shellHeader();
