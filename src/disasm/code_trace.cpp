@@ -66,6 +66,7 @@ void Tracer::follow(Address pc) {
         noteLoad(*insn);
         noteWordRead();
         if (insn->bytes[0] == 0xED && insn->bytes[1] == 0xB0) noteCopy();
+        if (insn->bytes[0] == 0xED && insn->bytes[1] == 0x5E) interruptMode2_ = true;
         const Flow flow = flowOf(*insn);
         notePushedReturn(*insn, flow);
         Address next = pc + insn->length;

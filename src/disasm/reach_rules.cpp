@@ -49,9 +49,16 @@ void Tracer::noteCopy() {
 
 // Copied code: a jump or call into a block the program copied out of
 // itself runs the block's source, whose own jumps into the copy are
-// followed back to the source.
+// followed back to the source. So does an interrupt in mode 2 when the
+// block is copied to where a vector table of one repeated byte leads
+// (the byte twice: 8A8Ah for a table filled with 8Ah).
 bool Tracer::copiedCode() {
     const std::size_t before = work_.size();
+    for (CopiedBlock& copy : copies_)
+        if (interruptMode2_ && !copy.runs && (copy.destination >> 8) == (copy.destination & 0xFF)) {
+            copy.runs = true;
+            push(copy.source);
+        }
     std::vector<Address> left;
     for (const Address target : outsideTargets_) {
         bool taken = false;

@@ -103,7 +103,8 @@ private:
     std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
     std::vector<Sprite> sprites_;
     std::vector<Address> wordTables_;  // tables the code reads words from
-    std::set<Address> loaded_;                // program addresses traced code loads or stores as data
+    std::set<Address> loaded_;
+    bool interruptMode2_ = false;  // a path runs im 2                // program addresses traced code loads or stores as data
 };
 
 }  // namespace kestrel
