@@ -116,8 +116,9 @@ TEST(TraceCode, JumpTableIsWrittenAsWordsNamingItsCode) {
 TEST(TraceCode, NoInstructionStartsInsideTracedCode) {
     const std::string program = "18 01  01  3E 05  C9";
     const auto off = bodyLines(disassembleBytes(bytes(program)).source);
-    ASSERT_EQ(off.size(), 3u);
-    EXPECT_EQ(off[1].rfind("     ld   bc, ", 0), 0u) << off[1];  // the 3E of ld a,5 taken as an operand
+    ASSERT_EQ(off.size(), 5u);
+    EXPECT_EQ(off[0], "     jr   Label2+1");
+    EXPECT_EQ(off[3].rfind("     ld   bc, ", 0), 0u) << off[3];  // the 3E of ld a,5 taken as an operand
     EXPECT_EQ(bodyLines(traced(program).source),
               (std::vector<std::string>{"     jr   Label1", "     .db  01h", "", "Label1:", "     ld   a, 05h",
                                         "     ret          "}));

@@ -86,6 +86,7 @@ enum class HeaderField {
     DoorsCsReturn,      // ret
     AleList,            // DoorsCS: its libraries' list, or a zero word
     IconRow,            // a row of a MirageOS or DoorsCS icon, two bytes in binary
+    CrashSignature,     // D5 00 11, in front of a CrASH program's origin
 };
 
 struct HeaderLine {
@@ -113,6 +114,8 @@ using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCal
 
 // The address a line stands at, for the labels placed above it.
 std::optional<Address> lineAddress(const Line& line);
+// How many of the program's bytes the line holds.
+Address lineLength(const Line& line);
 
 // How many of the program's bytes Trace Code found to be code, found to be
 // data (system call words, jump tables), and reached by no path.

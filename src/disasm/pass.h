@@ -49,12 +49,14 @@ private:
     void step();
     void finish();
     void unnameLabels();
+    void placeLabelsInsideLines();
 
     // Instructions and their names (pass.cpp).
     void instructionStep(const Instruction& insn);
     const EquateTable* equates();
     std::optional<NameRef> equateFor(Address value);
     std::optional<NameRef> areaName(Address value);
+    std::optional<std::uint16_t> userAreaStart(std::uint16_t value, const EquateTable* table) const;
     std::optional<FlagNames> flagNames(const Instruction& insn);
     std::optional<NameRef> useEquate(const std::string& name, std::uint16_t value);
     std::optional<NameRef> useIncludeName(const std::string& name, std::uint16_t value);

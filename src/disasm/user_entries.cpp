@@ -88,16 +88,20 @@ bool Pass::userRangeStep() {
     return true;
 }
 
-// Where a string range ends and how many printable bytes it opens with: a
-// string of a count ends after that many bytes, one without runs over its
-// printable bytes and the zero after them.
+// Where a string range ends and how many printable bytes the rest of it
+// opens with: a string of a count ends after that many bytes, one without
+// after the printable bytes from its start and the zero after them.
 Address Pass::userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const {
-    const Address last = range.count > 0 ? std::min(range.start + rangeBytes(range), limit) : limit;
+    Address last = range.count > 0 ? std::min(range.start + rangeBytes(range), limit) : limit;
+    const auto byteAt = [&](Address a) { return bytes_[static_cast<std::size_t>(a - in_.origin)]; };
+    if (range.count == 0) {
+        Address after = range.start;
+        while (after < last && printable(byteAt(after))) ++after;
+        last = after < last && byteAt(after) == 0 ? after + 1 : after;
+    }
     printables = 0;
     while (pc_ + printables < last && printable(bytes_[pos_ + printables])) ++printables;
-    if (range.count > 0) return last;
-    const Address after = pc_ + printables;
-    return after < last && bytes_[pos_ + printables] == 0 ? after + 1 : after;
+    return last;
 }
 
 // A word a line; a pointer is named like a jump's target. A byte left over

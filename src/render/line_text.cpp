@@ -217,6 +217,8 @@ std::string headerText(const HeaderLine& line, const Listing& listing) {
         return "ret    " + comment + " DoorsCS";
     case HeaderField::AleList:
         return ".dw  " + operand + comment + " Libraries (ALE)";
+    case HeaderField::CrashSignature:
+        return byteList(line.bytes, DataFormat::Hex) + comment + " CrASH";
     case HeaderField::IconRow:
         return byteList(line.bytes, DataFormat::Binary) + (line.value == 0 ? comment + " Icon" : "");
     }

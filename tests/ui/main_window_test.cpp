@@ -450,6 +450,8 @@ void MainWindowTest::aboutHidesTheWindowsUntilClicked() {
     QCOMPARE(about->findChild<QLabel*>("AboutName")->text(), QString("Kestrel"));
     QVERIFY(about->findChild<QLabel*>("AboutVersion")->text().contains(KESTREL_VERSION));
     QVERIFY(!about->findChild<QLabel*>("AboutPurpose")->text().isEmpty());
+    QCOMPARE(about->findChild<QLabel*>("AboutData")->text(),
+             "Data files: " + QDir::cleanPath(QString::fromStdString(f.tableDir)));
     QTest::mouseClick(about, Qt::LeftButton);
     QVERIFY(!about->isVisible());
     QVERIFY(f.window->isVisible());
