@@ -282,6 +282,14 @@ TEST(DataFiles, TableInTheCurrentFolderIsIgnored) {
                                         box.relative(box.folder.path + "prog.z80")}));
 }
 
+// An installed copy, a bin/ with no data/ beside it, reads PREFIX/share/kestrel,
+// named without the "..", as the About window and the messages show it.
+TEST(DataFiles, InstalledCopyReadsShareKestrel) {
+    const TempDir prefix;
+    fs::create_directories(prefix.path + "bin");
+    EXPECT_EQ(findTableDir(prefix.path + "bin"), prefix.path + "share/kestrel/");
+}
+
 }  // namespace
 
 class ShippedData : public FixedTrailerTime {};

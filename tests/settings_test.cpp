@@ -110,6 +110,7 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_TRUE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.systemCalls);
+    EXPECT_TRUE(o.disassembly.traceCode);
     EXPECT_TRUE(o.useSymbolFile);
 }
 
@@ -126,7 +127,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n"
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode= 0\n"
               "SymbolFile= 0\n");
 
     OptionMenu again;
@@ -300,7 +301,12 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_TRUE(m.syscalls);
              EXPECT_TRUE(o.disassembly.systemCalls);
          }},
-        {"TraceCode=unknown", "TraceCode= 0",  // absent: off
+        {"TraceCode=unknown", "TraceCode=-1",  // absent: on
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.trace);
+             EXPECT_TRUE(o.disassembly.traceCode);
+         }},
+        {"TraceCode= 0", "TraceCode= 0",  // a file that turned it off keeps it off
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.trace);
              EXPECT_FALSE(o.disassembly.traceCode);

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
           qt6-base-dev z80asm cpp sed clang libclang-rt-14-dev
-          xvfb x11-utils)
+          xvfb x11-utils
+          file lintian man-db)  # the Debian package and its check (tools/package_check.sh)
 # --list prints the packages, for scripts that install them themselves.
 if [ "${1:-}" = "--list" ]; then
   echo "${packages[@]}"

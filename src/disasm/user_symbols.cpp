@@ -13,11 +13,6 @@ namespace kestrel {
 
 namespace {
 
-bool isFoundLine(std::string_view line) {
-    line = trimmed(line);
-    return line.size() > kFoundMarker.size() && line.ends_with(kFoundMarker);
-}
-
 // The next blank-separated word of the text, taken off its front.
 std::string_view nextWord(std::string_view& text) {
     text = trimmed(text);
@@ -154,7 +149,9 @@ public:
                          [](const UserRange& a, const UserRange& b) { return a.start < b.start; });
         std::vector<UserRange> kept;
         for (const UserRange& r : out_.ranges) {
-            if (!kept.empty() && kept.back().start + rangeBytes(kept.back()) > r.start) {
+            // An open range (code, a string without a count) takes at least
+            // its first byte: two ranges never start at one address.
+            if (!kept.empty() && kept.back().start + std::max<Address>(rangeBytes(kept.back()), 1) > r.start) {
                 out_.problems.push_back({r.line, "the range overlaps the one on line " + std::to_string(kept.back().line)});
                 continue;
             }
@@ -298,6 +295,30 @@ void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const Equa
         for (const auto& [value, name] : s.equates) clash(name, value);
     }
     byLine(s.problems);
+}
+
+bool isFoundLine(std::string_view line) {
+    if (!line.ends_with(kFoundMarker)) return false;
+    line.remove_suffix(kFoundMarker.size());
+    if (!line.ends_with(' ')) return false;
+    line.remove_suffix(1);
+    // The address as Kestrel writes it: four digits or more, upper case, no
+    // zero in front of a fifth.
+    const std::string_view address = line.substr(0, line.find(' '));
+    const auto upperDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+    if (address.size() < 4 || address.size() > 8 || !std::all_of(address.begin(), address.end(), upperDigit) ||
+        (address.size() > 4 && address.front() == '0'))
+        return false;
+    const std::string_view entry = line.substr(std::min(address.size() + 1, line.size()));
+    // A number as Kestrel writes it after the entry's words.
+    const auto numbered = [&](std::string_view words) {
+        if (!entry.starts_with(words)) return false;
+        const std::string_view digits = entry.substr(words.size());
+        return !digits.empty() && (digits.front() != '0' || digits.size() == 1) &&
+               std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return numbered("name Label") || numbered("name Str") || numbered("bytes ") || numbered("string ") ||
+           numbered("pointers ");
 }
 
 std::vector<std::string_view> userLinesOf(std::string_view text) {

@@ -82,8 +82,14 @@ UserSymbols parseUserSymbols(std::string_view text);
 // address stays the user's (the include file's is not used for it).
 void fitUserSymbols(UserSymbols& symbols, Address origin, std::size_t size, const EquateTable* equates);
 
+// Whether a symbol file's line is one a run wrote: exactly as Kestrel writes
+// them, "9E1C name Label2 ; found" (a numbered label's name), or bytes,
+// string or pointers with their count, in Kestrel's digits and blanks. Any
+// other line, one of the user's that ends in "; found" too, is the user's.
+bool isFoundLine(std::string_view line);
+
 // The user's lines of a symbol file, exactly as they were, without the
-// lines a run wrote ("; found") and without their line ends.
+// lines a run wrote (isFoundLine) and without their line ends.
 std::vector<std::string_view> userLinesOf(std::string_view text);
 
 }  // namespace kestrel

@@ -21,7 +21,7 @@ std::string findTableDir(const std::string& exeDir) {
     std::error_code ec;
     const fs::path beside = fs::path(exeDir) / "data";
     if (fs::exists(beside / "tasm80.tab", ec)) return withSeparator(beside);
-    return withSeparator(fs::path(exeDir) / ".." / "share" / "kestrel");
+    return withSeparator((fs::path(exeDir) / ".." / "share" / "kestrel").lexically_normal());
 }
 
 InstructionTable loadInstructionTable(const std::string& dataDir) {

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 
 #include "base/files.h"
@@ -34,14 +33,6 @@ Timestamp timestampNow() {
         if (end && *end == '\0') return {static_cast<std::time_t>(t), true};
     }
     return {std::time(nullptr), false};
-}
-
-// Whether path is one of paths as written (the symbol file given the name
-// of an output is not written over it; links are not followed for that).
-bool isOneOf(const std::string& path, const std::vector<std::string>& paths) {
-    const auto absolute = [](const std::string& p) { return std::filesystem::absolute(p).lexically_normal(); };
-    const auto key = absolute(path);
-    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return absolute(p) == key; });
 }
 
 std::string joined(const std::vector<std::string>& phrases) {
@@ -78,7 +69,8 @@ public:
 
     RunResult start() {
         if (r_.inputName.empty()) return refuse(RunEnd::NoSelection, "Please select a file!");
-        if (const std::string problem = outputNamesProblem(r_.inputName, r_.outputs); !problem.empty())
+        if (const std::string problem = outputNamesProblem(r_.inputName, r_.outputs, r_.options.saveUnsquished);
+            !problem.empty())
             return refuse(RunEnd::InvalidNames, " Invalid File Name: " + problem);
         observer_.setStatus("");
         const FileRead read = readRegularFile(r_.folder + r_.inputName, link_layout::kLargestFile);
@@ -99,7 +91,8 @@ public:
         if (r_.originTyped && originValue(origin) != originValue(r_.originText))
             observer_.setStatus("  Origin " + r_.originText + " not used: this kind of program is loaded at " + origin);
         const std::vector<std::string> outputs = outputPaths(r_, kind->squished && r_.options.saveUnsquished);
-        if (const auto kept = keptOutputs(r_, outputs)) return refuse(kept->end, kept->message);
+        const std::string symbolPath = r_.options.useSymbolFile ? symbolFilePath(r_) : std::string();
+        if (const auto kept = keptOutputs(r_, outputs, symbolPath)) return refuse(kept->end, kept->message);
         if (const auto damage = linkFileDamage(file); !damage.empty())
             observer_.setStatus("  " + r_.inputName + " is damaged: " + joined(damage));
 
@@ -123,7 +116,9 @@ private:
         observer_.setStatus("");
         if (const std::string problem = originRoomProblem(originText, image.body.size()); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
-        const Address origin = originValue(originText);
+        // The body starts where the bytes before the origin are loaded (a
+        // CrASH program's origin is always 9104h).
+        const Address origin = originValue(originText) - static_cast<Address>(image.beforeOrigin);
         RunProgress progress{origin, origin, origin + static_cast<Address>(image.body.size()), 0,
                              r_.options.disassembly.findData};
         if (kind.squished) reportUnsquishing(image.body.size(), observer_, progress);
@@ -153,11 +148,14 @@ private:
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
         if (paths.size() > 2) outputs.add(paths[2], hexTextOf(image.body));
-        // A symbol file the run leaves as it was is not written again.
-        if (symbols.writable && !isOneOf(symbols.path, paths))
-            if (std::string text = symbolFileText(symbols.previous, *listing, r_.inputName); text != symbols.previous)
-                outputs.add(symbols.path, std::move(text));
-        outputs.commit();
+        if (symbols.writable)
+            if (const std::string note =
+                    addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
+                !note.empty())
+                observer_.setStatus(note);
+        const OutputFiles::Outcome committed = outputs.commit([this] { return observer_.stopRequested(); });
+        if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
+        for (const std::string& warning : committed.warnings) observer_.setStatus("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         if (r_.options.showViewer) observer_.showViewer();

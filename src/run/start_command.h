@@ -28,14 +28,17 @@ struct RunRequest {
     // command line's current folder, ending in "/"); empty: from the output
     // folder like any name. An absolute name is taken as it is.
     std::string currentDir;
-    // The symbol file, resolved like an output name (the command line gives
-    // it absolute); empty: the input's name with ".sym", beside the outputs.
+    // The symbol file's name, resolved like an output name; empty: the
+    // input's name with ".sym", beside the source.
     std::string symbolFile;
     RunOptions options;
     bool keepExisting = false;  // no existing output is replaced (--no-clobber)
     // The outputs earlier runs of the same command wrote (RunResult::written)
     // and the input each was written for: they are kept, not replaced.
     const std::map<std::string, std::string>* earlierOutputs = nullptr;
+    // Every input of the command (as given, from the current folder): no
+    // output, the symbol file included, may be one of them.
+    const std::vector<std::string>* commandInputs = nullptr;
 };
 
 enum class RunEnd {
@@ -76,8 +79,9 @@ Address originValue(const std::string& text);
 std::string originRoomProblem(const std::string& text, std::size_t size);
 
 // "", or which output name cannot be used and why: each must name a file
-// (not be empty nor end in "/") with a dot in it, and no two of them, nor
-// the input's name, may be the same.
-std::string outputNamesProblem(const std::string& inputName, const OutputNames& names);
+// (not be empty nor end in "/") with a dot in it, and no two of those
+// written (the unsquished text only withUnsquished), nor the input's name,
+// may be the same.
+std::string outputNamesProblem(const std::string& inputName, const OutputNames& names, bool withUnsquished = true);
 
 }  // namespace kestrel

@@ -114,7 +114,7 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
     menu.findstrings = tickedBy(file, "FindStrings", true);
     menu.labs = tickedBy(file, "Labels", true);
     menu.syscalls = tickedBy(file, "SysCalls", true);
-    menu.trace = tickedBy(file, "TraceCode", false);
+    menu.trace = tickedBy(file, "TraceCode", true);
     menu.symfile = tickedBy(file, "SymbolFile", true);
 
     BrowserPosition position;

@@ -1,12 +1,13 @@
 #include "about_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace kestrel::ui {
 
-AboutWindow::AboutWindow() {
+AboutWindow::AboutWindow(const QString& dataFolder) {
     setObjectName("About");
     setWindowTitle("About Kestrel");
 
@@ -23,13 +24,17 @@ AboutWindow::AboutWindow() {
         "TASM assembler source and a listing.",
         this);
     purpose->setObjectName("AboutPurpose");
+    // Which copy runs: an installed one reads /usr/share/kestrel, a build
+    // folder's its own data/.
+    auto* data = new QLabel("Data files: " + QDir::toNativeSeparators(QDir::cleanPath(dataFolder)), this);
+    data->setObjectName("AboutData");
     auto* hint = new QLabel("Click to close.", this);
     hint->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(8);
-    for (QLabel* label : {name, version, purpose, hint}) {
+    for (QLabel* label : {name, version, purpose, data, hint}) {
         label->setAlignment(Qt::AlignHCenter);
         layout->addWidget(label);
     }

@@ -1,5 +1,5 @@
-// The About window: the program's name, version and purpose. A click
-// anywhere closes it.
+// The About window: the program's name, version and purpose, and the data
+// folder it reads. A click anywhere closes it.
 #pragma once
 
 #include <QWidget>
@@ -9,7 +9,7 @@ namespace kestrel::ui {
 class AboutWindow : public QWidget {
     Q_OBJECT
 public:
-    AboutWindow();
+    explicit AboutWindow(const QString& dataFolder);
 
 signals:
     void closed();

@@ -405,7 +405,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::openAbout() {
     if (!about_) {
-        about_ = std::make_unique<AboutWindow>();
+        about_ = std::make_unique<AboutWindow>(shown(setup_.tableDir));
         connect(about_.get(), &AboutWindow::closed, this, &MainWindow::aboutClosed);
     }
     hide();

@@ -34,7 +34,7 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", true},      {"trace", false},   {"symfile", true},
+    {"labs", true},        {"syscalls", true},      {"trace", true},    {"symfile", true},
     {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},
@@ -214,7 +214,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     f.action("syscalls")->trigger();
     QVERIFY(!options().disassembly.systemCalls);
     f.action("trace")->trigger();
-    QVERIFY(options().disassembly.traceCode);
+    QVERIFY(!options().disassembly.traceCode);
     QVERIFY(options().useSymbolFile);
     f.action("symfile")->trigger();
     QVERIFY(!f.action("symfile")->isChecked());
@@ -239,7 +239,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n" +
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode=-1\nSymbolFile= 0\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());
@@ -450,6 +450,8 @@ void MainWindowTest::aboutHidesTheWindowsUntilClicked() {
     QCOMPARE(about->findChild<QLabel*>("AboutName")->text(), QString("Kestrel"));
     QVERIFY(about->findChild<QLabel*>("AboutVersion")->text().contains(KESTREL_VERSION));
     QVERIFY(!about->findChild<QLabel*>("AboutPurpose")->text().isEmpty());
+    QCOMPARE(about->findChild<QLabel*>("AboutData")->text(),
+             "Data files: " + QDir::cleanPath(QString::fromStdString(f.tableDir)));
     QTest::mouseClick(about, Qt::LeftButton);
     QVERIFY(!about->isVisible());
     QVERIFY(f.window->isVisible());
