@@ -280,11 +280,27 @@ std::vector<Case> cases() {
         {"--source out.z80 with two inputs", "b.83p", kIon83, "", RunEnd::Failed,
          "kept {dir}out.z80: it is the output of {dir}a.83p; nothing written", {}, {},
          {.source = "out.z80", .earlier = {{"a.83p", kIon83}}}, std::vector<std::string>{"a.lst", "out.z80", "a.sym"}},
+        // The symbol file is an output like the others: never the input,
+        // never read through a link at its name, which it replaces.
+        {"a hard link to the input at the symbol file's name", "prog.83p", kIon83, "", RunEnd::InvalidNames,
+         "Invalid File Name: the symbol file {dir}prog.sym is the input {dir}prog.83p", {},
+         [](const std::string& folder, const std::string& name) {
+             fs::create_hard_link(folder + name, folder + "prog.sym");
+         }},
+        {"a link at the symbol file's name", "prog.83p", kIon83, "", RunEnd::Done, kDone, {},
+         [](const std::string& folder, const std::string&) {
+             std::ofstream(folder + "private", std::ios::binary) << "9327 name secret\n";
+             fs::permissions(folder + "private", fs::perms::owner_read | fs::perms::owner_write);
+             fs::create_symlink(folder + "private", folder + "prog.sym");
+         },
+         {}, std::nullopt, "prog.sym not read: it is a link; the symbol file replaces it"},
+        {"an input named like the unsquished text", "X.txt", kIon83, "", RunEnd::Done, kDone, {}, {}, {},
+         std::vector<std::string>{"X.lst", "X.z80", "X.sym"}},
         // Output names: a folder part is taken from the current folder.
         {"--list with a folder part", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../out"),
          {.list = "out/p.lst"}, std::vector<std::string>{"../out/p.lst", "prog.z80", "prog.sym"}},
         {"--source with an absolute path", "prog.83p", kIon83, "", RunEnd::Done, kDone, {}, makeFolder("../abs"),
-         {.source = "{parent}abs/p.z80"}, std::vector<std::string>{"prog.lst", "../abs/p.z80", "prog.sym"}},
+         {.source = "{parent}abs/p.z80"}, std::vector<std::string>{"prog.lst", "../abs/p.z80", "../abs/prog.sym"}},
         {"--list into a missing folder", "prog.83p", kIon83, "", RunEnd::Failed,
          "cannot write {parent}missing/p.lst: No such file or directory", {}, {}, {.list = "missing/p.lst"}},
         {"empty listing name", "prog.83p", kIon83, "", RunEnd::InvalidNames,
@@ -292,7 +308,7 @@ std::vector<Case> cases() {
         {"listing name ending in a slash", "prog.83p", kIon83, "", RunEnd::InvalidNames,
          "Invalid File Name: the listing's name out/ ends in a slash: it names a folder", {}, {}, {.list = "out/"}},
         {"source name that is the input", "prog.83p", kIon83, "", RunEnd::InvalidNames,
-         "Invalid File Name: {dir}prog.83p is the input", {}, {}, {.source = "{dir}prog.83p"}},
+         "Invalid File Name: the source {dir}prog.83p is the input {dir}prog.83p", {}, {}, {.source = "{dir}prog.83p"}},
         // Status lines nobody reads cost nothing but themselves.
         {"stderr a pipe nobody reads", "prog.83p", kIon83, "", RunEnd::Done, "", {}, {},
          {.stderrTo = Stderr::ClosedPipe}},

@@ -67,8 +67,9 @@ void forEachAssemblyProgram(const std::function<void(TempDir&, const std::string
 
 // The program bytes the passes decode, worked out from the link file layout:
 // a TI-83 Plus program is as long as its variable header says, a TI-82 or
-// TI-83 one ends before the checksum; hex text loses its line breaks and
-// its End, 0000, End lines.
+// TI-83 one ends before the checksum; a TI-82 program starts after its
+// shell's signature, but for a CrASH program, whose source holds it; hex
+// text loses its line breaks and its End, 0000, End lines.
 std::string decodedBody(const std::string& file, const std::string& name) {
     std::string sig = file.substr(4, 2);
     const int plus = file.substr(6, 2) == "**" ? 0 : 1;
@@ -82,7 +83,7 @@ std::string decodedBody(const std::string& file, const std::string& name) {
         const std::size_t token = sig == "8p" ? 2 : 0;
         stored = file.substr(at + token, length - token);
     } else {
-        const std::size_t start = sig == "82" ? 75 : 72;
+        const std::size_t start = sig == "82" && file.substr(72, 3) != std::string("\xD5\x00\x11", 3) ? 75 : 72;
         const std::size_t tail = sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F" ? 3 : 2;
         stored = file.substr(start, file.size() - tail - start);
     }
@@ -224,33 +225,48 @@ void expectAssemblesBack(const RunOutput& out, const std::string& content, const
     EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
 }
 
-class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool> {};
+// The option sets every assembly program is checked with.
+struct RoundTripOptions {
+    const char* name;
+    bool systemCalls, traceCode, labels;
+};
+
+class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<RoundTripOptions> {};
 
 TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
-    const bool sysCalls = GetParam();
+    const RoundTripOptions& set = GetParam();
     const std::string sed = KESTREL_TASM_REWRITE;
     ASSERT_TRUE(fs::exists(sed)) << sed;
     forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
         const RunOutput out = runFile(dir, name, content, [&](RunRequest& r) {
             allEquates(r.options);
-            r.options.disassembly.systemCalls = sysCalls;
+            r.options.disassembly.systemCalls = set.systemCalls;
+            r.options.disassembly.traceCode = set.traceCode;
+            r.options.disassembly.labels = set.labels;
         });
         ASSERT_EQ(out.result.end, RunEnd::Done);
         expectAssemblesBack(out, content, name);
         const auto kind = detectProgramKind(content, name);
-        if (sysCalls && kind && kind->calculator == Calculator::TI83Plus) {
+        if (set.systemCalls && kind && kind->calculator == Calculator::TI83Plus) {
             const auto lines = linesOf(out.src);
             for (std::size_t i = 0; i + 1 < lines.size(); ++i)
                 if (lines[i].rfind("     rst  28h", 0) == 0 && i + 1 < lines.size() - 12) {
-                    EXPECT_EQ(lines[i + 1].substr(0, 10), "     .dw  ") << "line " << i + 2;
+                    std::size_t word = i + 1;  // a label for the word may stand between
+                    while (word + 1 < lines.size() && (lines[word].empty() || lines[word].back() == ':')) ++word;
+                    EXPECT_EQ(lines[word].substr(0, 10), "     .dw  ") << "line " << word + 1;
                 }
         }
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Named" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(Options, CorpusRoundTrip,
+                         ::testing::Values(RoundTripOptions{"Plain", false, false, true},
+                                           RoundTripOptions{"Named", true, false, true},
+                                           RoundTripOptions{"Traced", true, true, true},
+                                           RoundTripOptions{"TracedNoLabels", true, true, false},
+                                           RoundTripOptions{"NoLabels", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A real program annotated by hand (tests/symbols/TTT.sym): the reader's
 // names, comments, strings and equates are in the source, which assembles
@@ -270,6 +286,30 @@ TEST_F(Corpus, HandAnnotatedProgram) {
                              "     .db  \"CALC\", 27h, 53h, 20h, 54h, 55h, 52h, 4Eh", "playerScore equ 987Bh"})
         EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
     expectAssemblesBack(out, content, name);
+}
+
+// A string entry without a count on a real program covers its own string
+// only: the outputs are those of a run without it, and the lines the run
+// writes back are the same but for that string's.
+TEST_F(Corpus, StringEntryWithoutACountCoversItsStringOnly) {
+    const std::string name = "DISPCHAR.82P";
+    const std::string content = readAll(kCorpus + "/82/" + name);
+    const auto run = [&](const TempDir& dir) { return runFile(dir, name, content, [](RunRequest& r) { allEquates(r.options); }); };
+    TempDir plain, marked;
+    marked.write("DISPCHAR.sym", "9104 string\n");
+    const RunOutput before = run(plain), after = run(marked);
+    ASSERT_EQ(after.result.end, RunEnd::Done);
+    EXPECT_EQ(after.src, before.src);
+    EXPECT_EQ(after.lst, before.lst);
+    const auto found = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (const std::string& line : linesOf(text))
+            if (line.ends_with("; found") && line != "9104 string 21 ; found") lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(found(marked.read("DISPCHAR.sym")), found(plain.read("DISPCHAR.sym")));
+    if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
+    expectAssemblesBack(after, content, name);
 }
 
 // Every line a run found, kept by the user (the marks taken off), gives a

@@ -23,6 +23,8 @@ namespace {
 [[noreturn]] void execCli(const std::vector<std::string>& args, const std::string& tmp, const CliSetting& how,
                           int output, int deadPipe) {
     setenv("TMPDIR", tmp.c_str(), 1);
+    for (const auto& [name, value] : how.environment) setenv(name.c_str(), value.c_str(), 1);
+    ::umask(how.umask);
     if (!how.cwd.empty() && chdir(how.cwd.c_str()) != 0) _exit(127);
     dup2(output, 1);
     if (how.stderrTo == CliSetting::Stderr::Captured) dup2(output, 2);
@@ -33,7 +35,7 @@ namespace {
     std::vector<std::string> command;
     if (how.asPlainUser && geteuid() == 0)
         command = {"setpriv", "--bounding-set", "-dac_override,-dac_read_search"};
-    command.push_back(KESTREL_CLI);
+    command.push_back(how.program);
     command.insert(command.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : command) argv.push_back(a.data());
@@ -150,7 +152,7 @@ Snapshot snapshotOf(const std::string& root) {
     // A folder the test made unreadable is listed by its entry alone.
     for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-        out[fs::relative(it->path(), root).string()] = entryOf(it->path().string());
+        out[it->path().lexically_relative(root).string()] = entryOf(it->path().string());
     return out;
 }
 
@@ -187,7 +189,10 @@ Sandbox::~Sandbox() {
     }
 }
 
-std::string Sandbox::relative(const std::string& path) const { return fs::relative(path, parent.path).string(); }
+// Lexically: a link at the path is the path, not what it leads to.
+std::string Sandbox::relative(const std::string& path) const {
+    return fs::path(path).lexically_normal().lexically_relative(fs::path(parent.path).lexically_normal()).string();
+}
 
 TmpdirSetting::TmpdirSetting(const std::string& path) {
     if (const char* old = std::getenv("TMPDIR")) {

@@ -41,6 +41,10 @@ struct CliSetting {
     // Called with the process id while the command runs (to send it a
     // signal).
     std::function<void(pid_t)> meanwhile = {};
+    // The program run: kestrel-cli, or its build with a commit hook.
+    std::string program = KESTREL_CLI;
+    std::map<std::string, std::string> environment = {};  // set for the command
+    mode_t umask = 022;
 };
 
 // Runs kestrel-cli with the arguments and with TMPDIR set to tmp.

@@ -75,6 +75,7 @@ std::vector<std::string> TempDir::names() const {
 RunOptions exampleOptions() {
     RunOptions o;
     o.disassembly = DisassemblyOptions{};  // data, strings and labels on, hexadecimal data
+    o.disassembly.traceCode = false;       // the data rules at work on every byte (tests turn it on)
     o.ti83Equates = Ti83Equates::None;
     o.ti82Equates = false;
     o.ti83PlusEquates = false;

@@ -135,16 +135,37 @@ TEST(LabelsTest, LabelAtTheEndAddressStandsAboveTheEndLine) {
     EXPECT_EQ(afterOrigin(doc.source), "     jp   Label1\r\n\r\nLabel1:\r\n" + trailer(1, 0));
 }
 
-TEST(LabelsTest, LabelsThatBeginNoLineAreDefinedAtTheTop) {
+TEST(LabelsTest, PlaceInsideAnInstructionIsItsLabelPlusTheDistance) {
     // jp into the operand of the ld that follows it, and a load past the end.
     const Document doc = disassembleBytes(bytes("C3 2B 93 21 34 12 21 00 94 C9"));
     const std::vector<std::string> src = linesOf(doc.source);
-    const std::vector<std::string> top = kOutputHead + std::vector<std::string>{"", "Label1 equ 0932Bh", "", ".org        9327h",
-                                                                          "", "     jp   Label1", "     ld   hl, 01234h"};
+    const std::vector<std::string> top = kOutputHead + std::vector<std::string>{
+        "", "", ".org        9327h", "", "     jp   Label2+1", "", "Label2:", "     ld   hl, 01234h"};
     ASSERT_GE(src.size(), top.size());
     EXPECT_EQ(std::vector<std::string>(src.begin(), src.begin() + top.size()), top);
-    EXPECT_EQ(doc.source.find("Label1:"), std::string::npos);
-    EXPECT_EQ(linesOf(doc.listing)[5], "Label1 equ 0932Bh");
+    EXPECT_EQ(doc.source.find(" equ 0"), std::string::npos);
+    EXPECT_NE(doc.listing.find("Label2:\r\n 932A   213412    ld   hl, 01234h"), std::string::npos) << doc.listing;
+}
+
+// A store into the operand of a later instruction (self-modifying code)
+// still changes that operand when an edit moves the instruction: a nop
+// put in before it moves the store's target with it.
+TEST(LabelsTest, StoreIntoAnInstructionFollowsItWhenTheSourceIsEdited) {
+    if (const auto missing = assemblerMissing()) GTEST_SKIP() << *missing;
+    // 9327 ld (932Ch),sp / 932B ld sp,0 / 932E ret
+    const std::string program = bytes("ED 73 2C 93 31 00 00 C9");
+    const Document doc = disassembleBytes(program);
+    const std::vector<std::string> body = bodyLines(doc.source);
+    EXPECT_EQ(body, (std::vector<std::string>{"     ld   (Label1+1),sp  ", "", "Label1:", "     ld   sp, 00h",
+                                              "     ret          "}));
+    TempDir dir;
+    EXPECT_EQ(assembleTasm(dir, doc.source), program);
+    std::string edited = doc.source;
+    edited.insert(edited.find("\r\nLabel1:") + 2, "     nop\r\n");
+    const std::string moved = assembleTasm(dir, edited);
+    ASSERT_EQ(moved.size(), program.size() + 1);
+    EXPECT_EQ(moved.substr(4, 2), bytes("00 31"));  // the nop, then ld sp at 932Ch
+    EXPECT_EQ(moved.substr(2, 2), bytes("2D 93"));  // the store goes to its operand, 932Dh
 }
 
 TEST(LabelsTest, OriginLine) {

@@ -103,4 +103,54 @@ TEST(OutputFiles, WriteProtectedFileIsKept) {
     EXPECT_EQ(dir.read("p.z80"), "; my notes");
 }
 
+// A Stop seen once the files are written replaces nothing; a side file
+// that cannot be written, or that must now be kept, is a warning and the
+// other files are put in place all the same.
+TEST(OutputFiles, AStopReplacesNothingAndASideFileIsAWarning) {
+    TempDir dir;
+    dir.write("p.lst", "earlier");
+    OutputFiles stopped;
+    stopped.add(dir.path + "p.lst", "new");
+    EXPECT_TRUE(stopped.commit([] { return true; }).stopped);
+    EXPECT_EQ(dir.read("p.lst"), "earlier");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.lst"});
+
+    OutputFiles side;
+    side.add(dir.path + "p.lst", "new");
+    side.addSide(dir.path + "missing/p.sym", "symbols", {});
+    side.addSide(dir.path + "p.sym", "symbols", {[] { return std::string("kept p.sym: it changed"); }});
+    const OutputFiles::Outcome outcome = side.commit([] { return false; });
+    EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.warnings, (std::vector<std::string>{"cannot write " + dir.path +
+                                                              "missing/p.sym: No such file or directory",
+                                                          "kept p.sym: it changed"}));
+    EXPECT_EQ(dir.read("p.lst"), "new");
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.lst"});
+}
+
+// A rename that fails puts back the files renamed before it (a link among
+// them) and removes every hidden file: the hook makes a folder at the third
+// name after the second rename.
+std::string folderToMake;
+TEST(OutputFiles, AFailedRenamePutsBackTheFilesBeforeIt) {
+    TempDir dir;
+    dir.write("p.lst", "earlier");
+    dir.write("target", "kept");
+    fs::create_symlink(dir.path + "target", dir.path + "q.lst");
+    folderToMake = dir.path + "p.z80";
+    setCommitHook([](int step) {
+        if (step == 2) fs::create_directory(folderToMake);
+    });
+    try {
+        commit({{dir.path + "p.lst", "new"}, {dir.path + "q.lst", "new"}, {dir.path + "p.z80", "source"}});
+        ADD_FAILURE() << "no failure";
+    } catch (const RunError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write " + dir.path + "p.z80: Is a directory");
+    }
+    setCommitHook(nullptr);
+    EXPECT_EQ(dir.read("p.lst"), "earlier");
+    EXPECT_EQ(fs::read_symlink(dir.path + "q.lst"), dir.path + "target");
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.lst", "p.z80", "q.lst", "target"}));
+}
+
 }  // namespace

@@ -125,6 +125,7 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_TRUE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.systemCalls);
+    EXPECT_TRUE(o.disassembly.traceCode);
     EXPECT_TRUE(o.useSymbolFile);
 }
 
@@ -141,7 +142,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n"
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode= 0\n"
               "SymbolFile= 0\n");
 
     OptionMenu again;
@@ -315,7 +316,12 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_TRUE(m.syscalls);
              EXPECT_TRUE(o.disassembly.systemCalls);
          }},
-        {"TraceCode=unknown", "TraceCode= 0",  // absent: off
+        {"TraceCode=unknown", "TraceCode=-1",  // absent: on
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.trace);
+             EXPECT_TRUE(o.disassembly.traceCode);
+         }},
+        {"TraceCode= 0", "TraceCode= 0",  // a file that turned it off keeps it off
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.trace);
              EXPECT_FALSE(o.disassembly.traceCode);
@@ -463,7 +469,7 @@ TEST_F(SettingsTest, ExitsKeysAreOneReadAndOneWrite) {
     EXPECT_EQ(fileText(),
               "; mine\n[OPTIONS]\nLabels=-1\nOld=1\nHighSpeed= 0\nFindDb=-1\nView=-1\nSave=False\n"
               "UseTIASM= 1\nEquates=-1\nEquates82=-1\nEquates83p=-1\nFindStrings=-1\nDrive=/\nPath=/home\n"
-              "DataType= 1\nSysCalls=-1\nTraceCode= 0\nSymbolFile=-1\nWindowPlace=1,2,600,300\n"
+              "DataType= 1\nSysCalls=-1\nTraceCode=-1\nSymbolFile=-1\nWindowPlace=1,2,600,300\n"
               "ViewerSize=640,480\n\n[Other]\nA=1\n");
     EXPECT_EQ(fs::status(file_).permissions(), before.permissions());
     EXPECT_FALSE(fs::exists(file_ + ".new"));

@@ -126,6 +126,14 @@ TEST(SymbolFileEditTest, ListingLinesStandForTheirAddresses) {
     }
 }
 
+// A user's name for a place inside an instruction is defined right under
+// the instruction's label: the label line still stands for the instruction.
+TEST(SymbolFileEditTest, LabelAboveANameInsideItsLineStandsForTheLine) {
+    const std::string listing = crlf({".org        9327h", "", "Label4:", "inside equ Label4+1", " 9327   213A93    ld   hl, Str1"});
+    EXPECT_EQ(described(listingLineAddress(listing, 2)), described(LineAddress{0x9327, 3, "Label4"}));
+    EXPECT_EQ(described(listingLineAddress(listing, 3)), "none");
+}
+
 TEST(SymbolFileEditTest, SourceLinesStandForTheirListingLines) {
     const std::string listing = joined(kListing), source = joined(kSource);
     // Line K of the listing is line K + 1 of the source after .org.

@@ -43,18 +43,21 @@ const SymbolCase kCases[] = {
     {"a name for data and for the end", "933A name message\n9349 name finish\n",
      {{"     ld   hl, message"}, {"     jp   finish"}, {"finish:", "     .db  0C9h"}}},
     {"a name nothing refers to", "9338 name leave\n", {{"     ld   a, 01h", "", "leave:", "     ret"}}},
-    {"a name inside an instruction", "9328 name inside\n", {{"inside equ 09328h"}}},
+    {"a name inside an instruction", "9328 name inside\n", {{"Label4:", "inside equ Label4+1", "     ld   hl, Str1"}}},
     {"comments above a label", "9336 comment draws the ship\n9336 comment at (x,y)\n",
      {{"", "; draws the ship", "; at (x,y)", "Label1:", "     ld   a, 01h"}}},
     {"a comment inside an instruction stands above it", "9337 comment the 1\n",
      {{"", "; the 1", "Label1:", "     ld   a, 01h", "     ret"}}},
     {"bytes", "933A bytes 4\n", {{"Str1:", "     .db  48h, 49h, 21h, 00h"}}},
-    {"a string, and data after it", "9341 string\n", {{"Str2:", "     .db  \"6\"", "     .db  93h", "     .db  \"I\""}}},
+    {"a string, and data after it", "9341 string\n", {{"Str2:", "     .db  \"6\"", "     .db  93h", "     .db  \"I\", 93h"}}},
+    {"a string without a count ends at its zero", "933A string\n",
+     {{"Str1:", "     .db  \"HI!\", 00h"}, {"Str2:", "     .db  \"6\", 93h", "     .db  \"I\", 93h"}}},
     {"a string of a count", "933A string 2\n", {{"Str1:", "     .db  \"HI\""}}},
     {"words", "9345 words 2\n", {{"     .dw  01234h", "     .dw  05678h"}}},
     {"pointers", "9341 pointers 2\n", {{"Str2:", "     .dw  Label1", "     .dw  Label2"}}},
     {"code", "9341 code\n", {{"     ld   de, Label2"}, {"Label2:", "     ld   (hl), 93h", "     ld   c,c", "     sub  e"}}},
     {"an equate", "8478 equ score\n", {{"score equ 8478h"}, {"     ld   a,(score)"}}},
+    {"an equate names offsets into its area", "8470 equ buffer\n", {{"buffer equ 8470h"}, {"     ld   a,(buffer+8)"}}},
     {"a name outside the program is an equate", "8478 name score\n", {{"score equ 8478h"}, {"     ld   a,(score)"}}},
     {"the user's equate before the include file's", "8478 equ score\n",
      {{"score equ 8478h"}, {"     ld   a,(score)"}}, {}, true},
@@ -70,6 +73,8 @@ const SymbolCase kCases[] = {
     {"a name the include file gives another address", "9336 name PLOTSSCREEN\n",
      {{"     call PLOTSSCREEN"}},
      {"  game.sym line 1: the include file gives PLOTSSCREEN to another address: it is not used there"}, true},
+    {"a string and a range at its address overlap", "933A string\n933A bytes 4\n", {{"Str1:", "     .db  \"HI!\", 00h"}},
+     {"  game.sym line 2: the range overlaps the one on line 1"}},
     {"a comment outside the program", "8000 comment far away\n", {{"     ld   hl, Str1"}},
      {"  game.sym line 1: 8000 is outside the program (9327-934A)"}},
 };
@@ -147,8 +152,9 @@ TEST_F(SymbolFileWritten, KeepsTheUsersLinesAndAddsWhatTheRunFound) {
     EXPECT_EQ(third.src, first.src);
 }
 
-// The command line reads and writes the file --symbols names, from the
-// current folder, and none with --no-symbols; "--opt=value" is "--opt value".
+// The command line reads and writes the file --symbols names, a bare name
+// beside the input (like --list), and none with --no-symbols; "--opt=value"
+// is "--opt value".
 TEST_F(SymbolFileWritten, CommandLineOptions) {
     TempDir dir, tmp;
     dir.write("game.83p", linkFile("83", kGame));
@@ -165,11 +171,13 @@ TEST_F(SymbolFileWritten, CommandLineOptions) {
     EXPECT_NE(dir.read("game.z80").find("     call Label1"), std::string::npos);
     EXPECT_EQ(dir.read("game.sym"), "9336 name draw\n");
 
-    // A symbol file named like an output is read but not written over it.
+    // A symbol file named like an output is refused, naming both.
     dir.write("game.lst", "9336 name draw\n");
     r = runCli({"--symbols", "game.lst", "game.83p"}, tmp.path, {dir.path});
-    EXPECT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(dir.read("game.lst").find("call draw"), std::string::npos);
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("the listing ./game.lst and the symbol file ./game.lst are one file"), std::string::npos)
+        << r.output;
+    EXPECT_EQ(dir.read("game.lst"), "9336 name draw\n");
 
     r = runCli({"--no-symbols=yes", "game.83p"}, tmp.path, {dir.path});
     EXPECT_EQ(r.status, 2) << r.output;

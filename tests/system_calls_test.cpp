@@ -132,7 +132,8 @@ TEST_P(AssembledCalls, WordAfterTheCallAndTheBytesBack) {
 
     TempDir again;
     const std::string back = assembleTasm(again, out.src);
-    const std::size_t description = c.program == Program::Ti82Crash ? 3 : 0;  // "CR" and its zero
+    // The CrASH signature, "CR" and its zero.
+    const std::size_t description = c.program == Program::Ti82Crash ? 6 : 0;
     EXPECT_EQ(back.substr(std::min(description, back.size())), code);
 }
 

@@ -83,7 +83,7 @@ std::vector<ListedLine> listedLines(const std::string& listing) {
             std::string text = line.substr(textStart);
             if (text[0] != '.') text = text.substr(std::min(text.size(), text.find(' ')));  // the bytes column
             text = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
-            listed.code = text.rfind(".db", 0) != 0 && text.rfind(".dw", 0) != 0;
+            listed.code = text.rfind(".db", 0) != 0 && text.rfind(".dw", 0) != 0 && text.rfind(".block", 0) != 0;
         }
         out.push_back(listed);
     }
@@ -99,9 +99,9 @@ std::string linkFor(const std::string& kind, const std::string& code, std::strin
         fileName = "prog.8xp";
         return linkFile("83", plusBody(code), true);
     }
-    if (kind == "82 crash") {
+    if (kind == "82 crash") {  // the source assembles the signature in front of the origin
         fileName = "prog.82p";
-        return linkFile("82", bytes("D5 00 11") + code);
+        return linkFile("82", code);
     }
     ADD_FAILURE() << "unknown link kind " << kind;
     return {};

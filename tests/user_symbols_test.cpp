@@ -109,3 +109,16 @@ TEST(UserSymbols, UserLinesKeepTheirTextAndOrder) {
     EXPECT_EQ(userLinesOf(text),
               (std::vector<std::string_view>{"; notes", "9E15 name drawPlayer  ; mine", "", "9000 bytes 2"}));
 }
+
+// Only a line exactly as a run writes it is the run's: a line of the user's
+// that merely ends in "; found" stays.
+TEST(UserSymbols, FoundLinesAreThoseKestrelWrites) {
+    for (const char* line : {"9327 name Label1 ; found", "9E3A string 30 ; found", "10000 bytes 2 ; found",
+                             "9D95 pointers 4 ; found", "9D95 name Str12 ; found"})
+        EXPECT_TRUE(isFoundLine(line)) << line;
+    for (const char* line : {"9D95 name start ; found", "; the key I found ; found", "9327 name Label1 ; found ",
+                             "9327  name Label1 ; found", "9327 name Label01 ; found", "9e3a string 30 ; found",
+                             "09E3A bytes 2 ; found", "9327 name Label1; found", "9327 comment x ; found",
+                             "9327 bytes 2 ; found it", " 9327 bytes 2 ; found", "; found"})
+        EXPECT_FALSE(isFoundLine(line)) << line;
+}

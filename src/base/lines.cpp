@@ -33,11 +33,28 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     return lines;
 }
 
+std::vector<EndedLine> endedLines(std::string_view text) {
+    const std::vector<std::string_view> lines = splitLines(text);
+    std::vector<EndedLine> out;
+    out.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const char* from = lines[i].data() + lines[i].size();
+        const char* to = i + 1 < lines.size() ? lines[i + 1].data() : text.data() + text.size();
+        out.push_back({lines[i], {from, static_cast<std::size_t>(to - from)}});
+    }
+    return out;
+}
+
 std::string_view lineEndOf(std::string_view text) {
     const std::size_t at = text.find_first_of("\r\n");
     if (at == std::string_view::npos) return "\r\n";
     if (text[at] == '\n') return "\n";
     return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
+}
+
+std::string shortened(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return std::string(text);
+    return std::string(text.substr(0, most)) + "...";
 }
 
 }  // namespace kestrel

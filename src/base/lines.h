@@ -20,8 +20,20 @@ inline std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// A line of a text with its end as the text has it: "" for a last line
+// without one.
+struct EndedLine {
+    std::string_view text;
+    std::string_view end;
+};
+std::vector<EndedLine> endedLines(std::string_view text);
+
 // The line end a text uses: that of its first line with one; CR LF for a
 // text without any.
 std::string_view lineEndOf(std::string_view text);
+
+// A piece of a file a message quotes, cut after `most` characters with
+// "..." so that a line of any length makes a message of a line.
+std::string shortened(std::string_view text, std::size_t most = 40);
 
 }  // namespace kestrel

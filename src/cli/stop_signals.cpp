@@ -32,7 +32,7 @@ void installStopSignals() {
     sigemptyset(&stop.sa_mask);
     // Reads and writes go on after the handler: a run ends by its own check.
     stop.sa_flags = SA_RESTART;
-    for (const int s : {SIGINT, SIGTERM}) sigaction(s, &stop, nullptr);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(s, &stop, nullptr);
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);

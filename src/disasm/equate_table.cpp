@@ -7,6 +7,7 @@
 
 #include "base/hex.h"
 #include "base/lines.h"
+#include "disasm/user_symbols.h"
 
 namespace kestrel {
 
@@ -38,6 +39,24 @@ std::optional<int> bitOf(std::string_view text) {
     if (text.size() != 1 || text[0] < '0' || text[0] > '7') return std::nullopt;
     return text[0] - '0';
 }
+
+// The system RAM areas every program knows by name, and their sizes: the
+// screen buffers, the system variables, the text and command shadows and
+// the floating-point registers. Names as TI's include files spell them,
+// compared in either case.
+struct KnownArea {
+    std::string_view name;
+    std::uint16_t size = 0;
+};
+
+constexpr KnownArea kKnownAreas[] = {
+    // TI-83 and TI-83 Plus
+    {"saveSScreen", 768}, {"plotSScreen", 768}, {"appBackUpScreen", 768}, {"statVars", 531},
+    {"textShadow", 128}, {"cmdShadow", 128}, {"OP1", 11}, {"OP2", 11}, {"OP3", 11}, {"OP4", 11},
+    {"OP5", 11}, {"OP6", 11},
+    // TI-82
+    {"GRAPH_MEM", 768}, {"APD_BUF", 768}, {"TEXT_MEM", 128}, {"TEXT_MEM2", 128},
+};
 
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -80,6 +99,9 @@ EquateTable EquateTable::parse(const std::string& text) {
         const IncludeLineFields fields = includeLineFields(line);
         if (fields.count != 3 || !isEquateWord(fields.field[1])) continue;
         const std::string_view name = fields.field[0], number = fields.field[2];
+        // A name the source could not use (a register's, one not ASCII) is
+        // no name: the number stands instead.
+        if (!symbolNameProblem(name).empty()) continue;
         if (const auto bit = bitOf(number); bit && flag) {
             if (flag->bits[*bit].empty()) flag->bits[*bit] = name;
             continue;
@@ -114,6 +136,10 @@ void EquateTable::index() {
         if (value >= kLowestRam) areaStarts_.push_back(value);
     }
     std::sort(areaStarts_.begin(), areaStarts_.end());
+    for (const KnownArea& known : kKnownAreas)
+        for (const Equate& equate : equates_)
+            if (equate.value >= kLowestRam && sameName(equate.name, known.name))
+                knownAreas_.emplace_back(equate.value, known.size);
 }
 
 EquateTable EquateTable::missing(std::string fileName) {
@@ -128,12 +154,17 @@ const Equate* EquateTable::find(std::uint16_t value) const {
 }
 
 std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
-    const auto next = std::upper_bound(areaStarts_.begin(), areaStarts_.end(), value);
-    if (next == areaStarts_.begin()) return std::nullopt;
+    for (const auto& [start, size] : knownAreas_)
+        if (value >= start && value - start < size) return AreaAddress{find(start), static_cast<std::uint16_t>(value - start)};
     // The next name ends the area: value lies before it.
-    const std::uint16_t start = *std::prev(next);
-    if (value - start >= kLargestArea) return std::nullopt;
-    return AreaAddress{find(start), static_cast<std::uint16_t>(value - start)};
+    const Equate* below = nameBelow(value);
+    if (!below || value - below->value >= kLargestArea) return std::nullopt;
+    return AreaAddress{below, static_cast<std::uint16_t>(value - below->value)};
+}
+
+const Equate* EquateTable::nameBelow(std::uint16_t value) const {
+    const auto next = std::upper_bound(areaStarts_.begin(), areaStarts_.end(), value);
+    return next == areaStarts_.begin() ? nullptr : find(*std::prev(next));
 }
 
 const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {

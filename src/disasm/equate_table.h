@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestrel {
@@ -67,9 +68,13 @@ public:
     static EquateTable missing(std::string fileName);
 
     const Equate* find(std::uint16_t value) const;
-    // The system RAM area that holds value: a name from 8000h on, up to the
-    // next name and at most kLargestArea bytes.
+    // The system RAM area that holds value: a known area first (a screen,
+    // statVars, a shadow, OP1...), so that a name some shell gives a buffer
+    // inside a screen does not stand for the screen; else a name from 8000h
+    // on, up to the next name and at most kLargestArea bytes.
     std::optional<AreaAddress> area(std::uint16_t value) const;
+    // The nearest name at or below value from 8000h on, whatever its area.
+    const Equate* nameBelow(std::uint16_t value) const;
     // The flag byte at the offset from iy: the first one that names the bit,
     // else the first one there; nothing when no flag byte has that offset.
     const FlagByte* flagByte(std::uint8_t offset, int bit) const;
@@ -87,6 +92,7 @@ private:
     std::vector<Equate> equates_;            // in the file's order, the first for each value
     std::vector<std::uint16_t> slotOf_;      // for each value, 1 + its equate's place; 0: none
     std::vector<std::uint16_t> areaStarts_;  // sorted
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
     std::vector<FlagByte> flagBytes_;        // in the file's order
     std::string missingFile_;
 };

@@ -17,4 +17,19 @@ std::optional<Address> lineAddress(const Line& line) {
     return std::visit(Visitor{}, line);
 }
 
+Address lineLength(const Line& line) {
+    struct Visitor {
+        Address operator()(const InstructionLine& l) const { return l.instruction.length; }
+        Address operator()(const UndocumentedLine& l) const { return l.instruction.length; }
+        Address operator()(const DataLine& l) const { return l.count; }
+        Address operator()(const SystemCallLine&) const { return 2; }
+        Address operator()(const JumpTableLine&) const { return 2; }
+        Address operator()(const HeaderLine& l) const { return static_cast<Address>(l.bytes.size()); }
+        Address operator()(const EndLine&) const { return 0; }
+        Address operator()(const ShellCommentLine&) const { return 0; }
+        Address operator()(const BlankLine&) const { return 0; }
+    };
+    return std::visit(Visitor{}, line);
+}
+
 }  // namespace kestrel

@@ -44,6 +44,8 @@ struct DataLine {
     std::uint32_t stringLength = 0;
     std::uint32_t count = 0;
     bool fromUser = false;  // a range of the symbol file's, not one the passes found
+    bool zeroFill = false;  // count zero bytes, written as one ".block count" line
+    bool binary = false;    // a row of a sprite: its bytes in binary
 };
 
 // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
@@ -84,6 +86,7 @@ enum class HeaderField {
     DoorsCsReturn,      // ret
     AleList,            // DoorsCS: its libraries' list, or a zero word
     IconRow,            // a row of a MirageOS or DoorsCS icon, two bytes in binary
+    CrashSignature,     // D5 00 11, in front of a CrASH program's origin
 };
 
 struct HeaderLine {
@@ -111,6 +114,8 @@ using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCal
 
 // The address a line stands at, for the labels placed above it.
 std::optional<Address> lineAddress(const Line& line);
+// How many of the program's bytes the line holds.
+Address lineLength(const Line& line);
 
 // How many of the program's bytes Trace Code found to be code, found to be
 // data (system call words, jump tables), and reached by no path.

@@ -1,6 +1,7 @@
 #include "disasm/pass.h"
 
 #include "base/hex.h"
+#include "disasm/operand_naming.h"
 #include "disasm/system_calls.h"
 
 namespace kestrel {
@@ -64,6 +65,7 @@ void Pass::finish() {
     listing_.lines.emplace_back(EndLine{pc_});
     if (targets_.trace && opt_.traceCode) listing_.traced = targets_.trace->counts();
     userLabelsAndComments();
+    placeLabelsInsideLines();
     if (!opt_.labels) unnameLabels();
 }
 
@@ -96,10 +98,10 @@ void Pass::instructionStep(const Instruction& insn) {
         if (insn.target) operand = *insn.target;
         if (insn.word) operand = *insn.word;
         if (operand) {
-            line.name = equateFor(*operand);
+            const OperandNaming naming = operandNaming(insn);
+            if (naming.exact) line.name = equateFor(*operand);
             if (!line.name) line.name = labelFor(insn, *operand);
-            // Code is entered at names of its own: only data is named from an area.
-            if (!line.name && !row.relative && !row.roles.jumpOrCall) line.name = areaName(*operand);
+            if (!line.name && naming.area) line.name = areaName(*operand);
             line.offsetComment = row.relative && (!opt_.labels || !line.name);
         }
     }
@@ -134,15 +136,40 @@ std::optional<NameRef> Pass::equateFor(Address value) {
 }
 
 // An address inside a system RAM area is named from the area's start. The
-// program's own addresses are not: they get labels.
+// program's own addresses are not: they get labels. A user's equate starts
+// an area too, up to the next name, the user's or the include file's, and
+// comes first; the start of an area is named as any value is, so a user's
+// name for it wins.
 std::optional<NameRef> Pass::areaName(Address value) {
+    if (value < 0 || value > 0xFFFF || (value >= in_.origin && value <= end_)) return std::nullopt;
+    const auto key = static_cast<std::uint16_t>(value);
     const EquateTable* table = equates();
-    if (!table || value < 0 || value > 0xFFFF || (value >= in_.origin && value <= end_)) return std::nullopt;
-    const auto area = table->area(static_cast<std::uint16_t>(value));
-    if (!area) return std::nullopt;
-    auto name = useIncludeName(area->start->name, area->start->value);
-    if (name) name->offset = area->offset;
+    std::optional<std::uint16_t> start;
+    if (const auto mine = userAreaStart(key, table)) {
+        start = *mine;
+    } else if (table) {
+        if (const auto area = table->area(key)) start = area->start->value;
+    }
+    if (!start) return std::nullopt;
+    auto name = equateFor(*start);
+    if (name) name->offset = static_cast<std::uint16_t>(key - *start);
     return name;
+}
+
+// The user's equate whose area holds value: the nearest at or below it,
+// with no include file's name between them, at most kLargestArea bytes.
+std::optional<std::uint16_t> Pass::userAreaStart(std::uint16_t value, const EquateTable* table) const {
+    if (!in_.user || in_.user->equates.empty()) return std::nullopt;
+    const auto& mine = in_.user->equates;
+    const auto next = mine.upper_bound(value);
+    if (next == mine.begin()) return std::nullopt;
+    const std::uint16_t start = std::prev(next)->first;
+    if (start < kLowestRam || value - start >= kLargestArea) return std::nullopt;
+    if (table) {
+        const Equate* below = table->nameBelow(value);
+        if (below && below->value > start) return std::nullopt;
+    }
+    return start;
 }
 
 // bit, set and res n,(iy+d): iy points at the system flags, so d names a

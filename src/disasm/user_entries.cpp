@@ -84,36 +84,24 @@ bool Pass::userRangeStep() {
     if (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers)
         userWords(end, range.kind == RangeKind::Pointers);
     else
-        userBytes(end, printables);
+        byteLines(end, printables, kUserBytesPerLine, true);
     return true;
 }
 
-// Where a string range ends and how many printable bytes it opens with: a
-// string of a count ends after that many bytes, one without runs over its
-// printable bytes and the zero after them.
+// Where a string range ends and how many printable bytes the rest of it
+// opens with: a string of a count ends after that many bytes, one without
+// after the printable bytes from its start and the zero after them.
 Address Pass::userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const {
-    const Address last = range.count > 0 ? std::min(range.start + rangeBytes(range), limit) : limit;
+    Address last = range.count > 0 ? std::min(range.start + rangeBytes(range), limit) : limit;
+    const auto byteAt = [&](Address a) { return bytes_[static_cast<std::size_t>(a - in_.origin)]; };
+    if (range.count == 0) {
+        Address after = range.start;
+        while (after < last && printable(byteAt(after))) ++after;
+        last = after < last && byteAt(after) == 0 ? after + 1 : after;
+    }
     printables = 0;
     while (pc_ + printables < last && printable(bytes_[pos_ + printables])) ++printables;
-    if (range.count > 0) return last;
-    const Address after = pc_ + printables;
-    return after < last && bytes_[pos_ + printables] == 0 ? after + 1 : after;
-}
-
-// The first line holds the string, when there is one; a labelled address
-// starts a new line.
-void Pass::userBytes(Address end, std::uint32_t stringLength) {
-    while (pc_ < end) {
-        auto count = static_cast<std::uint32_t>(end - pc_);
-        if (stringLength == 0) count = std::min(count, kUserBytesPerLine);
-        for (std::uint32_t i = stringLength + 1; i < count; ++i)
-            if (isLabelled(pc_ + i)) count = i;
-        listing_.lines.emplace_back(DataLine{pc_, stringLength, count, true});
-        listing_.dataByteCount += count;
-        pc_ += count;
-        pos_ += count;
-        stringLength = 0;
-    }
+    return last;
 }
 
 // A word a line; a pointer is named like a jump's target. A byte left over
@@ -130,7 +118,7 @@ void Pass::userWords(Address end, bool pointers) {
         pc_ += 2;
         pos_ += 2;
     }
-    if (pc_ < end) userBytes(end, 0);
+    if (pc_ < end) byteLines(end, 0, kUserBytesPerLine, true);
 }
 
 // Every name of the user's for an address of the program is defined, even

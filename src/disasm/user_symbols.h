@@ -67,6 +67,12 @@ inline constexpr std::string_view kFoundMarker = "; found";
 // A name as assemblers compare names: in either case.
 std::string nameKey(std::string_view name);
 
+// "" when the word can be a label or equate name in the source, or why not:
+// letters (ASCII), digits and _, at most 32, no register's name, no word
+// the assemblers or the outputs' header keep (END, equ, org...), neither
+// Description nor Icon.
+std::string symbolNameProblem(std::string_view name);
+
 // Reads a symbol file's text; bad lines are skipped and named in problems.
 UserSymbols parseUserSymbols(std::string_view text);
 
@@ -76,8 +82,14 @@ UserSymbols parseUserSymbols(std::string_view text);
 // address stays the user's (the include file's is not used for it).
 void fitUserSymbols(UserSymbols& symbols, Address origin, std::size_t size, const EquateTable* equates);
 
+// Whether a symbol file's line is one a run wrote: exactly as Kestrel writes
+// them, "9E1C name Label2 ; found" (a numbered label's name), or bytes,
+// string or pointers with their count, in Kestrel's digits and blanks. Any
+// other line, one of the user's that ends in "; found" too, is the user's.
+bool isFoundLine(std::string_view line);
+
 // The user's lines of a symbol file, exactly as they were, without the
-// lines a run wrote ("; found") and without their line ends.
+// lines a run wrote (isFoundLine) and without their line ends.
 std::vector<std::string_view> userLinesOf(std::string_view text);
 
 }  // namespace kestrel

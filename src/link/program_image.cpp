@@ -2,6 +2,7 @@
 
 #include "base/hex.h"
 #include "base/run_error.h"
+#include "link/shell_kind.h"
 #include "link/stored_body.h"
 
 namespace kestrel {
@@ -30,6 +31,12 @@ ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, co
         image.body.assign(stored.begin(), stored.end());
     else
         image.body = fromHexText(hexTextDigits(stored), fileName);
+    if (kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash) {
+        using link_layout::kTi82Body;
+        const std::string_view signature = file.substr(kTi82Body - kCrashSignatureBytes, kCrashSignatureBytes);
+        image.body.insert(image.body.begin(), signature.begin(), signature.end());
+        image.beforeOrigin = signature.size();
+    }
     return image;
 }
 

@@ -2,6 +2,7 @@
 // origin that shell loads it at.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace kestrel {
 
 // A TI-82 shell keeps its signature in the three bytes before the program.
 void detectTi82Shell(std::string_view signature, ProgramKind& kind);
+inline constexpr std::size_t kCrashSignatureBytes = 3;  // D5 00 11
 
 // The shell of a TI-83 or TI-83 Plus program from its first bytes (after
 // the TI-83 Plus token, decoded when it is hex text), and its origin.

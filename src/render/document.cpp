@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <span>
 #include <string_view>
 #include <unordered_set>
@@ -97,7 +98,7 @@ private:
     std::size_t next_ = 0;  // the first label not before the last address asked for
 };
 
-// Labels whose address begins no line (inside an instruction, past the
+// Labels whose address begins no line and lies in none (outside the
 // program) are defined as equates, so that the source still assembles.
 // A label's name stands for one address, so a label is placed when a line
 // begins at its address.
@@ -109,10 +110,20 @@ void undefinedLabels(const Listing& listing, Writer& out) {
     if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
     std::unordered_set<std::string> defined;
     for (const Label& label : listing.symbols.labels) {
-        if (std::binary_search(starts.begin(), starts.end(), label.address)) continue;
+        if (label.within || std::binary_search(starts.begin(), starts.end(), label.address)) continue;
         const std::string name = labelName(label);
         if (defined.insert(name).second) out.both(name + " equ 0" + addressText(label.address) + "h");
     }
+}
+
+// The user's names for places inside lines, by the address of their line:
+// each is defined right after the line's label, from it.
+std::multimap<Address, const Label*> namesInsideLines(const SymbolTable& symbols) {
+    std::multimap<Address, const Label*> names;
+    for (const Label& label : symbols.labels)
+        if (label.within && !label.userName.empty())
+            names.emplace(symbols.labels[label.within->index].address, &label);
+    return names;
 }
 
 // For each line, the address the next line with an address starts at
@@ -147,6 +158,7 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
     // Each line's comments are those from its address up to the next line's,
     // so a comment inside an instruction stands above it.
     const std::vector<Address> ends = lineEnds(listing);
+    const auto inside = namesInsideLines(listing.symbols);
     auto comment = listing.comments.begin();
     for (std::size_t i = 0; i < listing.lines.size(); ++i) {
         const Line& line = listing.lines[i];
@@ -162,6 +174,8 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
                 commented = false;
                 out.both(labelName(*label) + ":");
             }
+            for (auto [it, end] = inside.equal_range(*a); it != end; ++it)
+                out.both(labelName(*it->second) + " equ " + nameText(listing.symbols, *it->second->within));
         }
         out.line(line, listing, format);
     }

@@ -217,6 +217,8 @@ std::string headerText(const HeaderLine& line, const Listing& listing) {
         return "ret    " + comment + " DoorsCS";
     case HeaderField::AleList:
         return ".dw  " + operand + comment + " Libraries (ALE)";
+    case HeaderField::CrashSignature:
+        return byteList(line.bytes, DataFormat::Hex) + comment + " CrASH";
     case HeaderField::IconRow:
         return byteList(line.bytes, DataFormat::Binary) + (line.value == 0 ? comment + " Icon" : "");
     }
@@ -285,8 +287,12 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
             appendAddressText(out.listing, l.address);
             out.listing.append(13, ' ');
             out.textStart = out.listing.size();
-            out.listing.append(".db  ", 5);
-            appendDataItems(l, listing, format, out.listing);
+            if (l.zeroFill) {
+                out.listing += ".block " + std::to_string(l.count);
+            } else {
+                out.listing.append(".db  ", 5);
+                appendDataItems(l, listing, l.binary ? DataFormat::Binary : format, out.listing);
+            }
             out.sourceFromListing();
         }
         void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }

@@ -91,10 +91,11 @@ FoundLine::Kind kindOf(const DataLine& line) {
 
 // By address; at one address the name comes before the range.
 std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& user) {
-    // The first numbered label made at each address the user did not name.
+    // The first numbered label made at each address the user did not name;
+    // a place inside a line is named from the line's.
     std::vector<FoundLine> out;
     for (const Label* label : labelsByAddress(listing.symbols)) {
-        const bool numbered = label->kind == LabelKind::Label || label->kind == LabelKind::String;
+        const bool numbered = (label->kind == LabelKind::Label || label->kind == LabelKind::String) && !label->within;
         if (numbered && !user.names.contains(label->address) && (out.empty() || out.back().address != label->address))
             out.push_back({label->address, FoundLine::Kind::Name, 0, label});
     }
@@ -116,13 +117,20 @@ std::vector<FoundLine> foundLines(const Listing& listing, const UserSymbols& use
 std::string symbolFileText(std::string_view previous, const Listing& listing, std::string_view programName) {
     const std::string_view end = lineEndOf(previous);
     std::string out;
-    const std::vector<std::string_view> kept = userLinesOf(previous);
     if (previous.empty()) out = introduction(programName, end);
-    for (std::string_view line : kept) {
-        out += line;
-        out += end;
+    // The user's lines byte for byte, each with its own end; a last line
+    // without one gets the file's before the found lines.
+    std::string_view lastEnd = end;
+    for (const EndedLine& line : endedLines(previous)) {
+        if (isFoundLine(line.text)) continue;
+        out += line.text;
+        out += line.end;
+        lastEnd = line.end;
     }
+    bool ended = !lastEnd.empty();
     for (const FoundLine& line : foundLines(listing, parseUserSymbols(previous))) {
+        if (!ended) out += end;
+        ended = true;
         line.appendTo(out);
         out += ' ';
         out += kFoundMarker;

@@ -1,5 +1,8 @@
 #include "run/output_paths.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +35,54 @@ std::string nameProblem(const NamedOutput& o) {
     return {};
 }
 
+// What makes two paths one file: the same name (see sameFileKey), or the
+// same device and inode.
+struct Identity {
+    std::vector<std::string> keys;
+    std::vector<std::pair<dev_t, ino_t>> inodes;
+
+    bool sameAs(const Identity& other) const {
+        const auto shared = [](const auto& a, const auto& b) {
+            return std::any_of(a.begin(), a.end(),
+                               [&](const auto& x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+        };
+        return shared(keys, other.keys) || shared(inodes, other.inodes);
+    }
+};
+
+void addInode(Identity& identity, const std::string& path, bool followLink) {
+    struct stat info {};
+    if ((followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) == 0)
+        identity.inodes.emplace_back(info.st_dev, info.st_ino);
+}
+
+// An output's name replaces what is there, a link too: it is the entry
+// itself.
+Identity outputIdentity(const std::string& path) {
+    Identity identity{{sameFileKey(path)}, {}};
+    addInode(identity, path, false);
+    return identity;
+}
+
+// An input is read through a link at its name: it is the entry and the
+// file the entry leads to.
+Identity inputIdentity(const std::string& path) {
+    Identity identity = outputIdentity(path);
+    std::error_code ec;
+    const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    if (!ec) identity.keys.push_back(resolved.string());
+    addInode(identity, path, true);
+    return identity;
+}
+
+// An output and which one it is, for a message.
+struct Named {
+    const char* role;
+    std::string path;
+    Identity identity;
+    std::string text() const { return std::string("the ") + role + " " + path; }
+};
+
 }  // namespace
 
 std::vector<std::string> outputPaths(const RunRequest& request, bool withUnsquished) {
@@ -45,42 +96,62 @@ std::string symbolFilePath(const RunRequest& request) {
     if (!request.symbolFile.empty()) return outputPath(request, request.symbolFile);
     const std::string& name = request.inputName;
     const std::size_t dot = name.rfind('.');
-    return outputPath(request, (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + ".sym");
+    const std::string source = outputPath(request, request.outputs.source);
+    const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    return source.substr(0, source.rfind('/') + 1) + base + ".sym";
 }
 
 std::string sameFileKey(const std::string& path) {
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
     if (ec) return path;
-    const fs::path key = fs::weakly_canonical(absolute, ec);
-    return (ec ? absolute.lexically_normal() : key).string();
+    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
+    return ((ec ? absolute.parent_path().lexically_normal() : folder) / absolute.filename()).string();
 }
 
-std::optional<RunResult> keptOutputs(const RunRequest& r, const std::vector<std::string>& paths) {
-    const std::string input = sameFileKey(r.folder + r.inputName);
-    for (const std::string& path : paths) {
-        const std::string key = sameFileKey(path);
-        if (key == input) return RunResult{RunEnd::InvalidNames, " Invalid File Name: " + path + " is the input"};
-        if (r.earlierOutputs) {
-            if (const auto it = r.earlierOutputs->find(key); it != r.earlierOutputs->end())
-                return RunResult{RunEnd::Failed, "  kept " + path + ": it is the output of " + it->second +
-                                                     "; nothing written"};
-        }
+std::optional<RunResult> keptOutputs(const RunRequest& r, const std::vector<std::string>& paths,
+                                     const std::string& symbolFile) {
+    static const char* const kRoles[] = {"listing", "source", "unsquished text"};
+    std::vector<Named> named;
+    for (std::size_t i = 0; i < paths.size(); ++i) named.push_back({kRoles[i], paths[i], outputIdentity(paths[i])});
+    if (!symbolFile.empty()) named.push_back({"symbol file", symbolFile, outputIdentity(symbolFile)});
+    const auto invalid = [](const std::string& text) {
+        return RunResult{RunEnd::InvalidNames, " Invalid File Name: " + text};
+    };
+    const std::string input = r.folder + r.inputName;
+    std::vector<std::pair<std::string, Identity>> inputs = {{input, inputIdentity(input)}};
+    if (r.commandInputs)
+        for (const std::string& other : *r.commandInputs) inputs.emplace_back(other, inputIdentity(other));
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        const Named& o = named[i];
+        for (const auto& [path, identity] : inputs)
+            if (o.identity.sameAs(identity)) return invalid(o.text() + " is the input " + path);
+        for (std::size_t j = i + 1; j < named.size(); ++j)
+            if (o.identity.sameAs(named[j].identity))
+                return invalid(o.text() + " and " + named[j].text() + " are one file");
+    }
+    for (const Named& o : named) {
+        if (!r.earlierOutputs) break;
+        if (const auto it = r.earlierOutputs->find(o.identity.keys.front()); it != r.earlierOutputs->end())
+            return RunResult{RunEnd::Failed,
+                             "  kept " + o.path + ": it is the output of " + it->second + "; nothing written"};
+    }
+    for (const std::string& path : paths)
         if (const std::string reason = keepReason(path, r.keepExisting); !reason.empty())
             return RunResult{r.keepExisting ? RunEnd::Kept : RunEnd::Failed,
                              "  kept " + path + ": " + reason + "; nothing written"};
-    }
     return std::nullopt;
 }
 
-std::string outputNamesProblem(const std::string& inputName, const OutputNames& n) {
+std::string outputNamesProblem(const std::string& inputName, const OutputNames& n, bool withUnsquished) {
     const NamedOutput outputs[] = {{"listing", n.listing}, {"source", n.source}, {"unsquished text", n.unsquished}};
     for (const NamedOutput& o : outputs)
         if (std::string problem = nameProblem(o); !problem.empty()) return problem;
-    for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t written = withUnsquished ? 3 : 2;
+    for (std::size_t i = 0; i < written; ++i) {
         if (outputs[i].name == inputName)
             return std::string("the ") + outputs[i].role + "'s name " + inputName + " is the input's name";
-        for (std::size_t j = i + 1; j < 3; ++j)
+        for (std::size_t j = i + 1; j < written; ++j)
             if (outputs[i].name == outputs[j].name)
                 return std::string("the ") + outputs[i].role + " and the " + outputs[j].role + " are both named " +
                        outputs[i].name;

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 
 #include "base/files.h"
@@ -26,22 +25,6 @@ namespace kestrel {
 
 namespace {
 
-// The include file for the program's calculator and shell, or "" when the
-// options turn its equates off.
-std::string includeFileFor(const ProgramKind& kind, const RunOptions& o) {
-    switch (kind.calculator) {
-    case Calculator::TI83:
-        if (o.ti83Equates == Ti83Equates::None) return {};
-        return o.ti83Equates == Ti83Equates::TiAsm ? "ti83asm.inc" : "squish.inc";
-    case Calculator::TI82:
-        if (!o.ti82Equates) return {};
-        return kind.shell == ShellKind::OShell ? "oshell.inc" : "82.inc";
-    case Calculator::TI83Plus:
-        return o.ti83PlusEquates ? "ti83plus.inc" : std::string();
-    }
-    return {};
-}
-
 // The trailer's time: SOURCE_DATE_EPOCH when it is set, for outputs that
 // are the same on every run.
 Timestamp timestampNow() {
@@ -53,41 +36,25 @@ Timestamp timestampNow() {
     return {std::time(nullptr), false};
 }
 
-// Origins are read as the 32-bit numbers their digits give.
-Address originValue(const std::string& text) {
-    return static_cast<std::int32_t>(leadingHexValue(text));
-}
-
-// "", or why a program of `size` bytes cannot start at the origin: its
-// bytes would lie past the instruction set's last address.
-std::string originRoomProblem(const std::string& text, std::size_t size) {
-    const auto origin = static_cast<Address>(leadingHexValue(text));
-    if (origin < kAddressSpace && origin + static_cast<Address>(size) <= kAddressSpace) return {};
-    return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
-           " runs past " + hexDigits(kAddressSpace - 1);
-}
-
-// Whether path is one of paths as written (the symbol file given the name
-// of an output is not written over it; links are not followed for that).
-bool isOneOf(const std::string& path, const std::vector<std::string>& paths) {
-    const auto absolute = [](const std::string& p) { return std::filesystem::absolute(p).lexically_normal(); };
-    const auto key = absolute(path);
-    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return absolute(p) == key; });
-}
-
 std::string joined(const std::vector<std::string>& phrases) {
     std::string out;
     for (const std::string& p : phrases) out += (out.empty() ? "" : "; ") + p;
     return out;
 }
 
+// The window gets a turn every piece; the status says the percentage at
+// most every tenth, so that a large program makes ten lines on a command
+// line, not one a kilobyte.
 void reportUnsquishing(std::size_t total, RunObserver& observer, const RunProgress& progress) {
     observer.stopProgress();
     constexpr std::size_t kPiece = 1000;
+    long long said = -1;
     for (std::size_t done = 0; done < total && !observer.stopRequested();) {
         done += std::min(kPiece, total - done);
         observer.yield(progress);
         const auto percent = static_cast<long long>(static_cast<double>(done) / static_cast<double>(total) * 100);
+        if (said >= 0 && percent / 10 == said / 10 && done < total) continue;
+        said = percent;
         observer.setStatus("  Unsquishing   " + std::to_string(percent) + " %");
     }
 }
@@ -103,7 +70,8 @@ public:
 
     RunResult start() {
         if (r_.inputName.empty()) return refuse(RunEnd::NoSelection, "Please select a file!");
-        if (const std::string problem = outputNamesProblem(r_.inputName, r_.outputs); !problem.empty())
+        if (const std::string problem = outputNamesProblem(r_.inputName, r_.outputs, r_.options.saveUnsquished);
+            !problem.empty())
             return refuse(RunEnd::InvalidNames, " Invalid File Name: " + problem);
         observer_.setStatus("");
         const FileRead read = readRegularFile(r_.folder + r_.inputName, link_layout::kLargestFile);
@@ -111,14 +79,21 @@ public:
             return refuse(RunEnd::InvalidFile, unreadableText(read, r_.inputName));
         const std::string& file = read.content;
         const auto kind = detectProgramKind(file, r_.inputName);
-        if (kind && kind->detected) observer_.setStatus(kindStatusText(*kind));
         if (!kind) return refuse(RunEnd::InvalidFile, "Not a valid file!");
+        // A program that is no machine code is refused with its kind's text, said once.
         if (kind->content != Content::MachineCode) return refuse(RunEnd::InvalidFile, kindStatusText(*kind));
+        if (kind->detected) observer_.setStatus(kindStatusText(*kind));
+        if (r_.originTyped)
+            if (const std::string problem = typedOriginProblem(r_.originText); !problem.empty())
+                return refuse(RunEnd::BadOrigin, problem);
         const std::string origin = originFor(*kind, r_.originText);
         if (const std::string problem = originProblem(origin); !problem.empty())
             return refuse(RunEnd::BadOrigin, problem);
+        if (r_.originTyped && originValue(origin) != originValue(r_.originText))
+            observer_.setStatus("  Origin " + r_.originText + " not used: this kind of program is loaded at " + origin);
         const std::vector<std::string> outputs = outputPaths(r_, kind->squished && r_.options.saveUnsquished);
-        if (const auto kept = keptOutputs(r_, outputs)) return refuse(kept->end, kept->message);
+        const std::string symbolPath = r_.options.useSymbolFile ? symbolFilePath(r_) : std::string();
+        if (const auto kept = keptOutputs(r_, outputs, symbolPath)) return refuse(kept->end, kept->message);
         if (const auto damage = linkFileDamage(file); !damage.empty())
             observer_.setStatus("  " + r_.inputName + " is damaged: " + joined(damage));
 
@@ -142,7 +117,9 @@ private:
         observer_.setStatus("");
         if (const std::string problem = originRoomProblem(originText, image.body.size()); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
-        const Address origin = originValue(originText);
+        // The body starts where the bytes before the origin are loaded (a
+        // CrASH program's origin is always 9104h).
+        const Address origin = originValue(originText) - static_cast<Address>(image.beforeOrigin);
         RunProgress progress{origin, origin, origin + static_cast<Address>(image.body.size()), 0,
                              r_.options.disassembly.findData};
         if (kind.squished) reportUnsquishing(image.body.size(), observer_, progress);
@@ -172,11 +149,14 @@ private:
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
         if (paths.size() > 2) outputs.add(paths[2], hexTextOf(image.body));
-        // A symbol file the run leaves as it was is not written again.
-        if (symbols.writable && !isOneOf(symbols.path, paths))
-            if (std::string text = symbolFileText(symbols.previous, *listing, r_.inputName); text != symbols.previous)
-                outputs.add(symbols.path, std::move(text));
-        outputs.commit();
+        if (symbols.writable)
+            if (const std::string note =
+                    addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
+                !note.empty())
+                observer_.setStatus(note);
+        const OutputFiles::Outcome committed = outputs.commit([this] { return observer_.stopRequested(); });
+        if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
+        for (const std::string& warning : committed.warnings) observer_.setStatus("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         if (r_.options.showViewer) observer_.showViewer();
@@ -199,6 +179,17 @@ private:
 
 }  // namespace
 
+Address originValue(const std::string& text) {
+    return static_cast<std::int32_t>(leadingHexValue(text));
+}
+
+std::string originRoomProblem(const std::string& text, std::size_t size) {
+    const auto origin = static_cast<Address>(leadingHexValue(text));
+    if (origin < kAddressSpace && origin + static_cast<Address>(size) <= kAddressSpace) return {};
+    return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
+           " runs past " + hexDigits(kAddressSpace - 1);
+}
+
 std::string originProblem(const std::string& text) {
     int digits = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -211,6 +202,14 @@ std::string originProblem(const std::string& text) {
         ++digits;
     }
     return digits <= 8 ? std::string() : "Origin too long: at most 8 hexadecimal digits";
+}
+
+std::string typedOriginProblem(const std::string& text) {
+    if (std::string problem = originProblem(text); !problem.empty()) return problem;
+    const std::size_t first = text.find_first_not_of(" \t\n"), last = text.find_last_not_of(" \t\n");
+    if (first == std::string::npos) return "Origin is empty: no hexadecimal digits";
+    if (text.find_first_of(" \t\n", first) < last) return "Origin is not a hexadecimal number: " + text;
+    return {};
 }
 
 RunResult startCommand(const RunRequest& request, RunObserver& observer) { return Run(request, observer).start(); }

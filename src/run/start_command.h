@@ -17,6 +17,10 @@ struct RunRequest {
     std::string folder;     // the input's folder, ending in "/"
     std::string inputName;  // empty: nothing is selected
     std::string originText = "9327";
+    // The origin text is the user's own (--org), not one selection proposed:
+    // it must be one number, and a kind that sets its own origin says that
+    // it is not used.
+    bool originTyped = false;
     OutputNames outputs;
     std::string dataDir;    // tasm80.tab and the include files, ending in "/"
     std::string outputDir;  // empty: the input's folder
@@ -24,14 +28,17 @@ struct RunRequest {
     // command line's current folder, ending in "/"); empty: from the output
     // folder like any name. An absolute name is taken as it is.
     std::string currentDir;
-    // The symbol file, resolved like an output name (the command line gives
-    // it absolute); empty: the input's name with ".sym", beside the outputs.
+    // The symbol file's name, resolved like an output name; empty: the
+    // input's name with ".sym", beside the source.
     std::string symbolFile;
     RunOptions options;
     bool keepExisting = false;  // no existing output is replaced (--no-clobber)
     // The outputs earlier runs of the same command wrote (RunResult::written)
     // and the input each was written for: they are kept, not replaced.
     const std::map<std::string, std::string>* earlierOutputs = nullptr;
+    // Every input of the command (as given, from the current folder): no
+    // output, the symbol file included, may be one of them.
+    const std::vector<std::string>* commandInputs = nullptr;
 };
 
 enum class RunEnd {
@@ -59,9 +66,22 @@ RunResult startCommand(const RunRequest& request, RunObserver& observer);
 // "", or why the origin text is no usable origin.
 std::string originProblem(const std::string& text);
 
+// "", or why an origin the user typed is none: originProblem's reasons, and
+// no digits at all or blanks between them ("1 2" is not 12h).
+std::string typedOriginProblem(const std::string& text);
+
+// The address a usable origin text gives: the 32-bit number of its digits.
+Address originValue(const std::string& text);
+
+// "", or why a program of `size` bytes cannot start at the origin: its
+// addresses would run past FFFFFFFF, the most eight digits can say, and
+// wrap to 0000.
+std::string originRoomProblem(const std::string& text, std::size_t size);
+
 // "", or which output name cannot be used and why: each must name a file
-// (not be empty nor end in "/") with a dot in it, and no two of them, nor
-// the input's name, may be the same.
-std::string outputNamesProblem(const std::string& inputName, const OutputNames& names);
+// (not be empty nor end in "/") with a dot in it, and no two of those
+// written (the unsquished text only withUnsquished), nor the input's name,
+// may be the same.
+std::string outputNamesProblem(const std::string& inputName, const OutputNames& names, bool withUnsquished = true);
 
 }  // namespace kestrel

@@ -9,6 +9,7 @@
 #include "base/hex.h"
 #include "base/lines.h"
 #include "base/run_error.h"
+#include "disasm/equate_table.h"
 #include "disasm/user_symbols.h"
 
 namespace kestrel {
@@ -54,8 +55,17 @@ std::string_view labelOf(std::string_view line) {
 
 bool isComment(std::string_view line) { return trimmed(line).starts_with(';'); }
 
+// A user's name for a place inside the line below, defined from its label:
+// "drawX equ Label12+1".
+bool isNameInsideLine(std::string_view line) {
+    const IncludeLineFields fields = includeLineFields(line);
+    return !line.empty() && line.front() != ' ' && fields.count == 3 && isEquateWord(fields.field[1]);
+}
+
 // The lines a label or comment line may stand above its program line with.
-bool standsAbove(std::string_view line) { return !labelOf(line).empty() || isComment(line) || trimmed(line).empty(); }
+bool standsAbove(std::string_view line) {
+    return !labelOf(line).empty() || isComment(line) || trimmed(line).empty() || isNameInsideLine(line);
+}
 
 std::optional<std::size_t> orgLine(const Lines& lines) {
     const auto org = std::find_if(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with(".org"); });
@@ -84,24 +94,6 @@ std::optional<LineAddress> addressOfListingLine(const Lines& lines, std::size_t 
         if (!standsAbove(lines[i])) break;
     }
     return std::nullopt;
-}
-
-// A line of a text people edit, with its end as the text has it: "" for a
-// last line without one.
-struct EndedLine {
-    std::string_view text;
-    std::string_view end;
-};
-
-std::vector<EndedLine> endedLines(std::string_view file) {
-    const Lines lines = splitLines(file);
-    std::vector<EndedLine> out;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const char* from = lines[i].data() + lines[i].size();
-        const char* to = i + 1 < lines.size() ? lines[i + 1].data() : file.data() + file.size();
-        out.push_back({lines[i], {from, static_cast<std::size_t>(to - from)}});
-    }
-    return out;
 }
 
 // Whether the entry takes the place of the user's line: the line gives the
@@ -202,7 +194,7 @@ std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry) 
     std::string previous;
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        const FileRead read = readRegularFile(path, kLargestTextFile);
+        const FileRead read = readRegularFile(path, kLargestTextFile, Links::NotFollowed);
         if (read.outcome != FileRead::Outcome::Read) return "cannot read " + path + ": " + readProblem(read);
         previous = read.content;
     }

@@ -59,7 +59,8 @@ std::string withEntry(std::string_view file, const SymbolEntry& entry);
 std::string entryProblem(std::string_view file, const SymbolEntry& entry);
 
 // Sets the entry in the symbol file at path, new or not, and puts the file
-// in place whole: "" when it is written, else why not.
+// in place whole: "" when it is written, else why not (a link at the path
+// is not read: "cannot read PATH: it is a link").
 std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry);
 
 }  // namespace kestrel

@@ -114,7 +114,7 @@ BrowserPosition loadSettings(const IniFile& settings, OptionMenu& menu) {
     menu.findstrings = tickedBy(settings, "FindStrings", true);
     menu.labs = tickedBy(settings, "Labels", true);
     menu.syscalls = tickedBy(settings, "SysCalls", true);
-    menu.trace = tickedBy(settings, "TraceCode", false);
+    menu.trace = tickedBy(settings, "TraceCode", true);
     menu.symfile = tickedBy(settings, "SymbolFile", true);
 
     BrowserPosition position;

@@ -36,7 +36,7 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", true},      {"trace", false},   {"symfile", true},
+    {"labs", true},        {"syscalls", true},      {"trace", true},    {"symfile", true},
     {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},
@@ -217,7 +217,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     f.action("syscalls")->trigger();
     QVERIFY(!options().disassembly.systemCalls);
     f.action("trace")->trigger();
-    QVERIFY(options().disassembly.traceCode);
+    QVERIFY(!options().disassembly.traceCode);
     QVERIFY(options().useSymbolFile);
     f.action("symfile")->trigger();
     QVERIFY(!f.action("symfile")->isChecked());
@@ -242,7 +242,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n" +
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode=-1\nSymbolFile= 0\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());

@@ -1,0 +1,157 @@
+#include "cli/command.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <system_error>
+
+#include "cli/heap_pages.h"
+#include "cli/options.h"
+#include "cli/stop_signals.h"
+#include "cli/terminal_text.h"
+#include "kestrel_version.h"
+#include "run/data_dir.h"
+#include "run/start_command.h"
+
+namespace fs = std::filesystem;
+
+namespace kestrel {
+
+namespace {
+
+// Status lines go to stderr; when nobody reads them any more the run goes
+// on without them.
+class CliObserver : public RunObserver {
+public:
+    CliObserver(std::string prefix, bool quiet) : prefix_(std::move(prefix)), quiet_(quiet) {}
+    void setStatus(const std::string& text) override {
+        if (!quiet_) say(text);
+    }
+    bool stopRequested() override { return stopSignal() != 0; }
+    void say(const std::string& text) const {
+        const auto first = text.find_first_not_of(' ');
+        if (first == std::string::npos) return;
+        // One write a line: stderr has no buffer.
+        std::cerr << terminalText(prefix_) + ": " + terminalText(text.substr(first)) + '\n';
+    }
+
+private:
+    std::string prefix_;
+    bool quiet_;
+};
+
+// The outputs of this command's runs so far, and the input of each.
+using Written = std::map<std::string, std::string>;
+
+// "", or why the argument names no file to read.
+std::string pathProblem(const std::string& file) {
+    if (file.empty()) return "an empty path names no file";
+    if (file.back() == '/') return "the path ends in a slash: it names a folder, not a file";
+    return {};
+}
+
+// What became of one input of the command.
+enum class Ran { Ok, Failed, Stopped };
+
+Ran runOne(const CliOptions& opt, const std::string& file, const std::string& dataDir, const std::string& cwd,
+           Written& written) {
+    CliObserver observer(file.empty() ? std::string("\"\"") : file, opt.quiet);
+    if (const std::string problem = pathProblem(file); !problem.empty()) {
+        observer.say(problem);
+        return Ran::Failed;
+    }
+    const fs::path path(file);
+    RunRequest request;
+    std::string folder = path.parent_path().string();
+    request.folder = (folder.empty() ? std::string(".") : folder) + "/";
+    request.inputName = path.filename().string();
+    request.outputs = proposeOutputNames(request.inputName);
+    if (opt.org) {
+        request.originText = *opt.org;
+        request.originTyped = true;
+    }
+    if (opt.list) request.outputs.listing = *opt.list;
+    if (opt.source) request.outputs.source = *opt.source;
+    if (opt.unsquished) request.outputs.unsquished = *opt.unsquished;
+    request.dataDir = dataDir;
+    request.currentDir = cwd;
+    if (opt.symbols) request.symbolFile = *opt.symbols;
+    request.options = opt.options;
+    request.keepExisting = opt.noClobber;
+    request.earlierOutputs = &written;
+    request.commandInputs = &opt.files;
+
+    const RunResult result = startCommand(request, observer);
+    for (const std::string& output : result.written) written[output] = file;
+    if (result.end == RunEnd::Canceled) return Ran::Stopped;
+    const bool ok = result.end == RunEnd::Done || result.end == RunEnd::Kept;
+    if (!ok && opt.quiet) observer.say(result.message);
+    return ok ? Ran::Ok : Ran::Failed;
+}
+
+// A closed stdin, stdout or stderr would let the next file opened take its
+// number, and status lines would go into an output.
+void keepStandardStreamsTaken() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (fcntl(fd, F_GETFD) < 0) {
+            const int null = open("/dev/null", O_RDWR);
+            if (null > 2) close(null);
+        }
+}
+
+std::string currentFolder() {
+    std::error_code ec;
+    const std::string cwd = fs::current_path(ec).string();
+    return ec || cwd.empty() ? std::string() : cwd.back() == '/' ? cwd : cwd + "/";
+}
+
+}  // namespace
+
+int runCommand(int argc, char** argv) {
+    prepareHeapPages();
+    keepStandardStreamsTaken();
+    installStopSignals();
+    CliOptions opt;
+    std::string error;
+    if (!parseOptions(argc, argv, opt, error)) {
+        std::cerr << "kestrel-cli: " << terminalText(error) << "\n\n" << kUsage;
+        return 2;
+    }
+    if (opt.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (opt.version) {
+        std::cout << "Kestrel " << KESTREL_VERSION << '\n';
+        return 0;
+    }
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    const std::string exeDir = ec ? fs::path(argv[0]).parent_path().string() : exe.parent_path().string();
+    std::string dataDir = opt.dataDir.empty() ? findTableDir(exeDir) : opt.dataDir;
+    if (dataDir.empty() || dataDir.back() != '/') dataDir += '/';
+
+    const std::string cwd = currentFolder();
+    Written written;
+    bool allOk = true;
+    // A signal that lands after the last file's outputs are in place has
+    // stopped nothing: the command ends as it would without it.
+    bool stopped = false;
+    for (const std::string& file : opt.files) {
+        if (stopSignal() != 0) {
+            stopped = true;
+            break;
+        }
+        const Ran ran = runOne(opt, file, dataDir, cwd, written);
+        stopped = ran == Ran::Stopped;
+        allOk = ran == Ran::Ok && allOk;
+        if (stopped) break;
+    }
+    if (const int signal = stopSignal(); signal != 0 && stopped) return 128 + signal;
+    return allOk ? 0 : 1;
+}
+
+}  // namespace kestrel
