@@ -11,6 +11,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/equate_table.h"
 #include "isa/instruction_table.h"
+#include "kestrel_version.h"
 #include "link/program_image.h"
 #include "run/selection.h"
 
@@ -74,6 +75,7 @@ std::vector<std::string> TempDir::names() const {
 RunOptions exampleOptions() {
     RunOptions o;
     o.disassembly = DisassemblyOptions{};  // data, strings and labels on, hexadecimal data
+    o.disassembly.traceCode = false;       // the data rules at work on every byte (tests turn it on)
     o.ti83Equates = Ti83Equates::None;
     o.ti82Equates = false;
     o.ti83PlusEquates = false;
@@ -213,7 +215,7 @@ void FixedTrailerTime::TearDown() {
 
 std::string trailer(long long opcodes, long long data) {
     return crlf({"", "", " ; Disassembled by Kestrel", " ; @ 1970-01-01T00:00:00Z",
-                 " ; Kestrel v1.6", " ; Total Opcodes: " + std::to_string(opcodes),
+                 " ; Kestrel v" KESTREL_SHORT_VERSION, " ; Total Opcodes: " + std::to_string(opcodes),
                  " ; Total Data: " + std::to_string(data), "", ".end", "end"});
 }
 

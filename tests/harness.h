@@ -50,7 +50,8 @@ struct TempDir {
     std::vector<std::string> names() const;  // file names in the folder, sorted
 };
 
-// The options of a first start, with equates off, as most examples use.
+// The options of a first start, with equates and Trace Code off, as most
+// examples use: with tracing, only what the paths reach is code.
 RunOptions exampleOptions();
 
 // The instruction table and include files of the project.

@@ -26,7 +26,7 @@ const char* const kUsage =
     "                         call 50h, CrASH call 8D74h) as instructions, not\n"
     "                         as a named word (.dw _ClrLCDFull)\n"
     "  --trace, --no-trace    follow the program's paths from its entry points\n"
-    "                         and write every byte they reach as code (off)\n"
+    "                         and write every byte they reach as code (on)\n"
     "  --symbols FILE         the symbol file to read and write (default: the\n"
     "                         input's name with .sym, beside the source; a\n"
     "                         FILE is placed as the names above)\n"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/hex.h"
+#include "kestrel_version.h"
 #include "render/line_text.h"
 #include "render/numbers.h"
 
@@ -36,7 +37,7 @@ std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp,
     std::vector<std::string> lines = {"",
                                       " ; Disassembled by Kestrel",
                                       " ; @ " + timestampText(stamp),
-                                      " ; Kestrel v1.6",
+                                      " ; Kestrel v" KESTREL_SHORT_VERSION,
                                       " ; Total Opcodes: " + std::to_string(listing.instructionCount),
                                       " ; Total Data: " + std::to_string(listing.dataByteCount)};
     if (const auto& t = listing.traced)

@@ -312,8 +312,13 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             appendAddressText(out.listing, l.address);
             out.listing.append(13, ' ');
             out.textStart = out.listing.size();
-            out.listing += directive(style.dialect.bytes);
-            appendDataItems(l, listing, style, out.listing);
+            if (l.zeroFill) {
+                out.listing += ".block " + std::to_string(l.count);
+            } else {
+                out.listing += directive(style.dialect.bytes);
+                const LineStyle items{l.binary ? DataFormat::Binary : style.format, style.dialect};
+                appendDataItems(l, listing, items, out.listing);
+            }
             out.sourceFromListing();
         }
         void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
@@ -337,12 +342,6 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
         }
     };
     std::visit(Visitor{listing, style, Out{listingText, sourceText}}, line);
-}
-
-LineText lineText(const Line& line, const Listing& listing, const LineStyle& style) {
-    LineText text;
-    appendLineText(line, listing, style, text.listing, text.source);
-    return text;
 }
 
 bool appendSystemCallMacro(const InstructionLine& call, const SystemCallLine& word, const Listing& listing,

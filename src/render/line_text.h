@@ -10,11 +10,6 @@
 
 namespace kestrel {
 
-struct LineText {
-    std::string listing;
-    std::string source;
-};
-
 // The name a reference stands for: Label7, Str3, Description, Icon, or an
 // include file's name, with what is added to it (plotSScreen+1).
 std::string nameText(const SymbolTable& symbols, const NameRef& name);
@@ -32,7 +27,6 @@ struct LineStyle {
 // Appends the line's listing text and source text, without line ends.
 void appendLineText(const Line& line, const Listing& listing, const LineStyle& style, std::string& listingText,
                     std::string& sourceText);
-LineText lineText(const Line& line, const Listing& listing, const LineStyle& style);
 
 // Appends a system call and its word as one macro line (bcall(_name),
 // bjump(_name)) when the dialect has the macro for that call; false when it

@@ -21,7 +21,7 @@ struct OptionMenu {
     bool dataasb = false;
     bool labs = true;
     bool syscalls = true;
-    bool trace = false;
+    bool trace = true;
     bool symfile = true;
     bool noequates82 = false;
     bool useti82 = true;

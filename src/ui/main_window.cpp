@@ -91,8 +91,9 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     connect(viewer_.get(), &ViewerWindow::symbolFileChanged, this, &MainWindow::runAgain, Qt::QueuedConnection);
     buildControls();
     buildMenus();
-    restoreSettings();
-    restorePlaces();
+    const IniFile settings = IniFile::read(setup_.settingsFile);
+    restoreSettings(settings);
+    restorePlaces(settings);
     if (!setup_.openFile.isEmpty()) openFile(setup_.openFile);
 }
 
@@ -206,8 +207,8 @@ void MainWindow::showMenu() {
     unsquishedNameBox_->setEnabled(menu_.unsquishedNameEnabled);
 }
 
-void MainWindow::restoreSettings() {
-    const BrowserPosition position = loadSettings(setup_.settingsFile, menu_);
+void MainWindow::restoreSettings(const IniFile& settings) {
+    const BrowserPosition position = loadSettings(settings, menu_);
     showMenu();
     folderList_->setPath(setup_.startFolder);
     // A drive or folder that has gone since is passed over.
@@ -217,12 +218,12 @@ void MainWindow::restoreSettings() {
 
 // The designed size is the first one; a stored place and size come back,
 // made no smaller than designed and kept on the screen.
-void MainWindow::restorePlaces() {
+void MainWindow::restorePlaces(const IniFile& settings) {
     layout()->activate();  // the designed size becomes the smallest
     resize(minimumSize());
-    if (const auto size = readViewerSize(setup_.settingsFile))
+    if (const auto size = readViewerSize(settings))
         viewer_->setRememberedSize(QSize(size->width, size->height));
-    const auto place = readWindowPlace(setup_.settingsFile);
+    const auto place = readWindowPlace(settings);
     if (!place) return;
     const QRect stored(place->left, place->top, place->size.width, place->size.height);
     const QRect wanted(stored.topLeft(), stored.size().expandedTo(minimumSize()));
@@ -383,11 +384,14 @@ void MainWindow::stopOrExit() {
 }
 
 void MainWindow::exitWritingSettings() {
-    saveSettings(setup_.settingsFile, menu_, local(driveList_->drive()), local(folderList_->path()));
+    // Every key in one write of the whole file.
+    IniFile settings = IniFile::read(setup_.settingsFile);
+    storeSettings(settings, menu_, local(driveList_->drive()), local(folderList_->path()));
     const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     const QSize viewer = viewer_->rememberedSize();
-    storeWindowPlaces(setup_.settingsFile, {place.x(), place.y(), {place.width(), place.height()}},
+    storeWindowPlaces(settings, {place.x(), place.y(), {place.width(), place.height()}},
                       {viewer.width(), viewer.height()});
+    settings.write();
     setup_.endProgram();
 }
 
@@ -452,8 +456,9 @@ void MainWindow::startClock() {
 void MainWindow::closeViewer() { viewer_->closeViewer(); }
 
 void MainWindow::storeBrowserPosition() {
-    kestrel::storeBrowserPosition(setup_.settingsFile, local(driveList_->drive()),
-                                  local(folderList_->path()));
+    IniFile settings = IniFile::read(setup_.settingsFile);
+    kestrel::storeBrowserPosition(settings, local(driveList_->drive()), local(folderList_->path()));
+    settings.write();
 }
 
 void MainWindow::enterBusy() {

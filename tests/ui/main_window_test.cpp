@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include "drive_list.h"
+#include "folder_events.h"
+#include "kestrel_version.h"
 #include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
@@ -34,7 +36,7 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", true},      {"trace", false},   {"symfile", true},
+    {"labs", true},        {"syscalls", true},      {"trace", true},    {"symfile", true},
     {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
     {"useti83p", true},    {"syntaxtasm", true},    {"syntaxspasm", false},
@@ -67,6 +69,7 @@ private slots:
     void captionsCarryTheirAccessKeys();
     void menuCommandsFollowTheOptionRules();
     void exitButtonWritesEverySettingAndTheNextStartReadsThem();
+    void exitReadsAndWritesTheSettingsFileOnce();
     void fileExitWritesNothingAndTheCloseBoxWrites();
     void storedValuesKeepTheirOwnMeaning();
     void selectingAFileDescribesIt();
@@ -215,7 +218,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     f.action("syscalls")->trigger();
     QVERIFY(!options().disassembly.systemCalls);
     f.action("trace")->trigger();
-    QVERIFY(options().disassembly.traceCode);
+    QVERIFY(!options().disassembly.traceCode);
     QVERIFY(options().useSymbolFile);
     f.action("symfile")->trigger();
     QVERIFY(!f.action("symfile")->isChecked());
@@ -240,7 +243,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n"
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode=-1\nSymbolFile= 0\n"
                  "SourceSyntax=spasm\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
@@ -263,6 +266,25 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QVERIFY(!again.window->options().useSymbolFile);
     // The stored folder comes back, not the start folder.
     QCOMPARE(again.child<FolderList>("Dir1")->path(), QString::fromStdString(folder));
+}
+
+// Eighteen keys, one read of the file and one new file renamed over it;
+// the reader's own lines stay.
+void MainWindowTest::exitReadsAndWritesTheSettingsFileOnce() {
+    WindowFixture f;
+    writeSettings(f, "; mine\n[OPTIONS]\nLabels= 0\n");
+    f.open();
+    kestrel::test::FolderEvents events(f.home.path);
+    f.child<QPushButton>("Command2")->click();
+    QCOMPARE(f.ends, 1);
+    const auto seen = events.seen();
+    QCOMPARE(seen.at("kestrel.ini").opened, 1);
+    QCOMPARE(seen.at("kestrel.ini").renamedInto, 1);
+    QCOMPARE(seen.at("kestrel.ini.new").created, 1);
+    QCOMPARE(seen.size(), std::size_t{2});
+    const std::string stored = fileText(f.settingsFile);
+    QVERIFY(stored.rfind("; mine\n[OPTIONS]\nLabels= 0\nHighSpeed= 0\n", 0) == 0);
+    QVERIFY(stored.find("\nViewerSize=") != std::string::npos);
 }
 
 void MainWindowTest::fileExitWritesNothingAndTheCloseBoxWrites() {
