@@ -1,16 +1,8 @@
 // One whole headless run, from selecting a link file to the finished listing
 // and source, on a file made of arbitrary bytes: what the fuzz target runs
 // and what the regression test replays.
-//
-// Input layout: byte 0 and byte 1 are option bits, the rest is the link
-// file. Byte 0: High Speed, Find Data, Find Strings, Labels, two bits of
-// data format (hex, decimal, binary, hex with system calls named), equates,
-// Save Unsquished File. Byte 1: two bits of extension
-// (.83p .82p .8xp .8XP), TI-83 include file (set: ti83asm.inc, clear:
-// squish.inc), three bits of origin (the proposed one, 0, FFFF, FFFFFFF0,
-// 7FFFFFF0, zz, nine digits, " 9d 95"), two bits of the Stop button (never,
-// at the 1st, 3rd or 50th yield).
-// The program's folder also holds a symbol file made from its last bytes.
+// The input is laid out as fuzz_input.h says; the program's folder also
+// holds the symbol file made from its last bytes.
 #pragma once
 
 #include <cstddef>

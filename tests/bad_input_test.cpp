@@ -229,18 +229,18 @@ std::vector<Case> cases() {
         {"origin zz", "zz.83p", kIon83, "zz", RunEnd::BadOrigin, "Origin is not a hexadecimal number: zz"},
         {"origin of nine digits", "nine.83p", kIon83, "123456789", RunEnd::BadOrigin,
          "Origin too long: at most 8 hexadecimal digits"},
-        // Addresses past FFFF print with five digits.
-        {"origin FFFF", "ffff.83p", kIon83, "FFFF", RunEnd::Done, kDone,
-         crlf({" FFFF   AF        xor  a       ", " 10000   3004      jr   nc, Label1", "", "Description:",
-               " 10002             .db  \"Ion\", 00h", "", "Label1:"}) +
-             " 10006   213593    ld   hl, "},
-        // The last address must fit in eight digits: no wrap to 0000.
+        // A Z80 program ends at FFFF at the latest: no five-digit addresses,
+        // no wrap to 0000.
+        {"origin FFFF", "ffff.83p", kIon83, "FFFF", RunEnd::BadOrigin,
+         "Origin too high: a program of 17 bytes at FFFF runs past FFFF"},
+        {"origin FFF0, one byte too high", "high1.83p", kIon83, "fff0", RunEnd::BadOrigin,
+         "Origin too high: a program of 17 bytes at FFF0 runs past FFFF"},
+        {"origin FFEF, the last that fits", "top.83p", kIon83, "FFEF", RunEnd::Done, kDone,
+         crlf({" FFEF   AF        xor  a       ", " FFF0   3004      jr   nc, Label1"})},
+        {"origin 10000", "past.83p", kIon83, "10000", RunEnd::BadOrigin,
+         "Origin too high: a program of 17 bytes at 10000 runs past FFFF"},
         {"origin FFFFFFFF", "wrap.83p", kIon83, "FFFFFFFF", RunEnd::BadOrigin,
-         "Origin too high: a program of 17 bytes at FFFFFFFF runs past FFFFFFFF"},
-        {"origin FFFFFFEF, one byte too high", "wrap1.83p", kIon83, "FFFFFFEF", RunEnd::BadOrigin,
-         "Origin too high: a program of 17 bytes at FFFFFFEF runs past FFFFFFFF"},
-        {"origin FFFFFFEE, the last that fits", "top.83p", kIon83, "FFFFFFEE", RunEnd::Done, kDone,
-         crlf({" FFFFFFEE   AF        xor  a       "})},
+         "Origin too high: a program of 17 bytes at FFFFFFFF runs past FFFF"},
         {"name with blanks and non-ASCII", "my prog \xC3\xA9\xE2\x82\xAC.83p", kIon83, "", RunEnd::Done, kDone},
         {"input deleted between selection and Start", "gone.83p", kIon83, "", RunEnd::InvalidFile,
          "Cannot read gone.83p: No such file or directory", {}, removeInput},
@@ -588,7 +588,7 @@ TEST(BadInput, SignalEndsTheCommandCleanly) {
     for (const int signal : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(signal);
         Sandbox box;
-        std::vector<std::string> args = {"--quiet"};
+        std::vector<std::string> args = {"--quiet", "--org", "0"};  // 60001 bytes fit below FFFF from 0
         constexpr int kFiles = 60;
         for (int i = 0; i < kFiles; ++i) {
             const std::string name = "p" + std::to_string(i) + ".83p";

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -134,19 +133,44 @@ const std::set<std::string> kOperandWords = {
     "a", "b", "c", "d", "e", "h", "l", "af", "bc", "de", "hl", "ix", "iy", "sp", "i", "r",
     "nz", "z", "nc", "po", "pe", "p", "m"};
 
+bool isNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The length of the name the text opens with (a letter or _, then letters,
+// digits and _), or 0.
+std::size_t nameLength(const std::string& text) {
+    if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) || !isNameCharacter(text[0])) return 0;
+    std::size_t n = 1;
+    while (n < text.size() && isNameCharacter(text[n])) ++n;
+    return n;
+}
+
+// The words of the text: runs of letters, digits, _ and '.
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text + ' ') {
+        if (isNameCharacter(c) || c == '\'') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(word);
+            word.clear();
+        }
+    }
+    return words;
+}
+
 // Names used in the operands of the source's lines, outside strings and
 // comments, that the source does not define.
 std::vector<std::string> undefinedNames(const std::string& source) {
     std::set<std::string> defined;
     std::vector<std::string> lines = linesOf(source);
-    const std::regex labelLine(R"(^([A-Za-z_][A-Za-z0-9_]*):$)");
-    const std::regex equLine(R"(^([A-Za-z_][A-Za-z0-9_]*) equ )");
-    std::smatch m;
-    for (const auto& line : lines)
-        if (std::regex_search(line, m, labelLine) || std::regex_search(line, m, equLine))
-            defined.insert(m[1]);
+    for (const auto& line : lines) {
+        // A label line ("name:") or an equate ("name equ ...").
+        const std::size_t n = nameLength(line);
+        if (n > 0 && (line.compare(n, std::string::npos, ":") == 0 || line.compare(n, 5, " equ ") == 0))
+            defined.insert(line.substr(0, n));
+    }
     std::vector<std::string> missing;
-    const std::regex word(R"([A-Za-z0-9_']+)");
     for (const auto& line : lines) {
         if (line.rfind("     ", 0) != 0) continue;  // body lines start with five blanks
         std::string text = line.substr(5);
@@ -157,8 +181,7 @@ std::vector<std::string> undefinedNames(const std::string& source) {
             if (ch == '"') inString = !inString;
             else if (!inString) operands += ch;
         }
-        for (auto it = std::sregex_iterator(operands.begin(), operands.end(), word); it != std::sregex_iterator(); ++it) {
-            const std::string w = it->str();
+        for (const std::string& w : wordsOf(operands)) {
             if (std::isdigit(static_cast<unsigned char>(w[0]))) continue;  // a number
             if (kOperandWords.count(w) || w == "af'") continue;
             if (!defined.count(w)) missing.push_back(w + " in \"" + line + "\"");
@@ -202,33 +225,48 @@ void expectAssemblesBack(const RunOutput& out, const std::string& content, const
     EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
 }
 
-class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<bool> {};
+// The option sets every assembly program is checked with.
+struct RoundTripOptions {
+    const char* name;
+    bool systemCalls, traceCode, labels;
+};
+
+class CorpusRoundTrip : public Corpus, public ::testing::WithParamInterface<RoundTripOptions> {};
 
 TEST_P(CorpusRoundTrip, FinishedSourceAssemblesToTheProgramBytes) {
     if (!haveTool("z80asm") || !haveTool("cpp")) GTEST_SKIP() << "z80asm or cpp missing";
-    const bool sysCalls = GetParam();
+    const RoundTripOptions& set = GetParam();
     const std::string sed = KESTREL_TASM_REWRITE;
     ASSERT_TRUE(fs::exists(sed)) << sed;
     forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
         const RunOutput out = runFile(dir, name, content, [&](RunRequest& r) {
             allEquates(r.options);
-            r.options.disassembly.systemCalls = sysCalls;
+            r.options.disassembly.systemCalls = set.systemCalls;
+            r.options.disassembly.traceCode = set.traceCode;
+            r.options.disassembly.labels = set.labels;
         });
         ASSERT_EQ(out.result.end, RunEnd::Done);
         expectAssemblesBack(out, content, name);
         const auto kind = detectProgramKind(content, name);
-        if (sysCalls && kind && kind->calculator == Calculator::TI83Plus) {
+        if (set.systemCalls && kind && kind->calculator == Calculator::TI83Plus) {
             const auto lines = linesOf(out.src);
             for (std::size_t i = 0; i + 1 < lines.size(); ++i)
                 if (lines[i].rfind("     rst  28h", 0) == 0 && i + 1 < lines.size() - 12) {
-                    EXPECT_EQ(lines[i + 1].substr(0, 10), "     .dw  ") << "line " << i + 2;
+                    std::size_t word = i + 1;  // a label for the word may stand between
+                    while (word + 1 < lines.size() && (lines[word].empty() || lines[word].back() == ':')) ++word;
+                    EXPECT_EQ(lines[word].substr(0, 10), "     .dw  ") << "line " << word + 1;
                 }
         }
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(SystemCalls, CorpusRoundTrip, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Named" : "Plain"; });
+INSTANTIATE_TEST_SUITE_P(Options, CorpusRoundTrip,
+                         ::testing::Values(RoundTripOptions{"Plain", false, false, true},
+                                           RoundTripOptions{"Named", true, false, true},
+                                           RoundTripOptions{"Traced", true, true, true},
+                                           RoundTripOptions{"TracedNoLabels", true, true, false},
+                                           RoundTripOptions{"NoLabels", true, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A real program annotated by hand (tests/symbols/TTT.sym): the reader's
 // names, comments, strings and equates are in the source, which assembles
@@ -290,5 +328,32 @@ TEST_F(Corpus, FoundLinesKeptAssembleBack) {
         ASSERT_EQ(again.result.end, RunEnd::Done);
         for (const std::string& s : again.statuses) EXPECT_EQ(s.find(symbols), std::string::npos) << s;
         expectAssemblesBack(again, content, name);
+    });
+}
+
+// The spasm-ng source assembled by spasm-ng alone, with no include folder:
+// the program's bytes; for a TI-83 Plus program, a calculator file whose
+// program data are the assembly tokens and those bytes.
+TEST_F(Corpus, SpasmSourceAssemblesWithSpasmToTheProgramBytes) {
+    if (const auto missing = spasmMissing()) GTEST_SKIP() << *missing;
+    forEachAssemblyProgram([&](TempDir& dir, const std::string& content, const std::string& name) {
+        const RunOutput out = runFile(dir, name, content, [](RunRequest& r) {
+            allEquates(r.options);
+            r.options.syntax = SourceSyntax::Spasm;
+        });
+        ASSERT_EQ(out.result.end, RunEnd::Done);
+        EXPECT_EQ(out.src.find('\r'), std::string::npos) << "LF line ends only";
+        const auto kind = detectProgramKind(content, name);
+        const bool plus = kind && kind->calculator == Calculator::TI83Plus;
+        TempDir work;
+        const std::string made = assembleSpasm(work, out.src, plus ? "prog.8xp" : "prog.bin");
+        if (!plus) {
+            EXPECT_TRUE(made == decodedBody(content, name)) << "bytes differ";
+            return;
+        }
+        // The variable's data: its length, then the program from the tokens on.
+        ASSERT_GE(made.size(), 74u);
+        const std::size_t length = static_cast<unsigned char>(made[72]) | static_cast<unsigned char>(made[73]) << 8;
+        EXPECT_TRUE(made.substr(74, length) == std::string("\xBB\x6D") + decodedBody(content, name)) << "program data differ";
     });
 }

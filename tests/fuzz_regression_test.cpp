@@ -1,6 +1,7 @@
-// The fuzz target's inputs replayed through the same whole-run check
-// (fuzz/whole_run.h): its seed corpus, and in fuzz/regressions every input
-// that once went wrong, found by the fuzzer or by hand.
+// The fuzz targets' inputs replayed through the same checks, the whole run
+// (fuzz/whole_run.h) and its in-memory path (fuzz/in_memory_run.h): the
+// seed corpus, and in fuzz/regressions every input that once went wrong,
+// found by the fuzzer or by hand.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "base/files.h"
+#include "in_memory_run.h"
 #include "whole_run.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +28,9 @@ void expectEachRunsClean(const std::string& folder) {
     ASSERT_FALSE(files.empty()) << folder;
     for (const fs::path& file : files) {
         const std::string bytes = kestrel::readWholeFile(file.string()).value();
-        EXPECT_EQ(kestrel::fuzz::checkWholeRun(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), "")
-            << file.filename();
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+        EXPECT_EQ(kestrel::fuzz::checkWholeRun(data, bytes.size()), "") << file.filename();
+        EXPECT_EQ(kestrel::fuzz::checkInMemoryRun(data, bytes.size()), "") << file.filename() << " (in memory)";
     }
 }
 

@@ -93,14 +93,20 @@ std::vector<std::string> caseNames() {
 
 class Golden : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Golden, OutputsMatchTodaysCore) {
-    const fs::path folder = kCases / GetParam();
-    std::string input;  // prog.<extension>, the one prog.* file that is no output
+// The case's input: prog.<extension>, the one prog.* file that is no output.
+std::string inputOf(const fs::path& folder) {
+    std::string input;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("prog.", 0) == 0 && std::find(std::begin(kOutputs), std::end(kOutputs), name) == std::end(kOutputs))
             input = name;
     }
+    return input;
+}
+
+TEST_P(Golden, OutputsMatchTodaysCore) {
+    const fs::path folder = kCases / GetParam();
+    const std::string input = inputOf(folder);
     ASSERT_FALSE(input.empty()) << "no input file in " << folder;
 
     TempDir dir;
@@ -115,6 +121,30 @@ TEST_P(Golden, OutputsMatchTodaysCore) {
         const std::string difference = firstDifference(readAll(folder / name), dir.read(name));
         EXPECT_TRUE(difference.empty()) << name << " differs at " << difference;
     }
+}
+
+// The case's spasm-ng source, assembled by spasm-ng alone, gives the bytes
+// z80asm makes of its expected TASM source; a TI-83 Plus program's come
+// after its assembly tokens.
+TEST_P(Golden, SpasmSourceAssemblesToTheSameBytes) {
+    if (const auto missing = kestrel::test::spasmMissing()) GTEST_SKIP() << *missing;
+    if (const auto missing = kestrel::test::assemblerMissing()) GTEST_SKIP() << *missing;
+    const fs::path folder = kCases / GetParam();
+    if (fs::exists(folder / "status") || !fs::exists(folder / "prog.z80")) GTEST_SKIP() << "no source";
+    const std::string input = inputOf(folder);
+    TempDir dir;
+    dir.write(input, readAll(folder / input));
+    if (fs::exists(folder / "symbols")) dir.write("prog.sym", readAll(folder / "symbols"));
+    ASSERT_EQ(runCli(dir.path, firstLine(folder / "options") + " --syntax spasm", input), 0);
+    const std::string source = dir.read("prog.z80");
+    TempDir work;
+    std::string made = kestrel::test::assembleSpasm(work, source, "prog.bin");
+    if (source.find("t2ByteTok,tAsmCmp") != std::string::npos) {
+        ASSERT_EQ(made.substr(0, 2), "\xBB\x6D");
+        made.erase(0, 2);
+    }
+    TempDir tasm;
+    EXPECT_TRUE(made == kestrel::test::assembleTasm(tasm, readAll(folder / "prog.z80"))) << "bytes differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(caseNames()),

@@ -11,6 +11,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/equate_table.h"
 #include "isa/instruction_table.h"
+#include "kestrel_version.h"
 #include "link/program_image.h"
 #include "run/selection.h"
 
@@ -74,6 +75,7 @@ std::vector<std::string> TempDir::names() const {
 RunOptions exampleOptions() {
     RunOptions o;
     o.disassembly = DisassemblyOptions{};  // data, strings and labels on, hexadecimal data
+    o.disassembly.traceCode = false;       // the data rules at work on every byte (tests turn it on)
     o.ti83Equates = Ti83Equates::None;
     o.ti82Equates = false;
     o.ti83PlusEquates = false;
@@ -99,6 +101,22 @@ std::string assembleTasm(const TempDir& dir, const std::string& source) {
                                 kTasmRewrite + "' > prog.asm && z80asm -i prog.asm -o prog.bin 2> asm.err";
     EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.err");
     return dir.read("prog.bin");
+}
+
+std::optional<std::string> spasmMissing() {
+    const std::string path = KESTREL_SPASM;
+    if (path.empty()) return "no spasm-ng (configure with -DKESTREL_SPASM=PATH)";
+    if (!fs::exists(path)) return "no " + path;
+    return std::nullopt;
+}
+
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target) {
+    dir.write("prog.z80", source);
+    const std::string command =
+        "cd '" + dir.path + "' && '" + std::string(KESTREL_SPASM) + "' -T prog.z80 " + target + " > asm.log 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.log");
+    EXPECT_EQ(dir.read("asm.log").find("error"), std::string::npos) << dir.read("asm.log");
+    return dir.read(target);
 }
 
 std::string dataFile(const std::string& name) { return readWholeFile(dataDir() + name).value_or(""); }
@@ -142,7 +160,8 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     const auto listing =
         disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);
     if (!listing) return {};
-    return renderDocument(*listing, run.options.dataFormat, Timestamp{0, true});
+    return renderDocument(*listing, SourceForm{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""},
+                          Timestamp{0, true});
 }
 
 std::string afterOrigin(const std::string& text) {
@@ -196,7 +215,7 @@ void FixedTrailerTime::TearDown() {
 
 std::string trailer(long long opcodes, long long data) {
     return crlf({"", "", " ; Disassembled by Kestrel", " ; @ 1970-01-01T00:00:00Z",
-                 " ; Kestrel v1.6", " ; Total Opcodes: " + std::to_string(opcodes),
+                 " ; Kestrel v" KESTREL_SHORT_VERSION, " ; Total Opcodes: " + std::to_string(opcodes),
                  " ; Total Data: " + std::to_string(data), "", ".end", "end"});
 }
 

@@ -50,7 +50,8 @@ struct TempDir {
     std::vector<std::string> names() const;  // file names in the folder, sorted
 };
 
-// The options of a first start, with equates off, as most examples use.
+// The options of a first start, with equates and Trace Code off, as most
+// examples use: with tracing, only what the paths reach is code.
 RunOptions exampleOptions();
 
 // The instruction table and include files of the project.
@@ -80,6 +81,7 @@ struct BytesRun {
     DisassemblyOptions options = exampleOptions().disassembly;
     std::optional<std::string> equates;  // an include file's text
     std::optional<std::string> table;    // an instruction table's text
+    SourceSyntax syntax = SourceSyntax::Tasm;
 };
 
 // Disassembles and renders the program bytes in memory; the trailer's time
@@ -93,6 +95,15 @@ std::optional<std::string> assemblerMissing();
 // The bytes z80asm makes of a TASM source (a program or a finished source),
 // from its origin on; the calling test fails when z80asm refuses it.
 std::string assembleTasm(const TempDir& dir, const std::string& source);
+
+// Why spasm-ng sources cannot be assembled here (the build names no
+// spasm-ng: KESTREL_SPASM), or nothing when they can.
+std::optional<std::string> spasmMissing();
+
+// The file spasm-ng makes of a source with no include folder: the bytes
+// (target prog.bin) or a calculator file (prog.8xp); the calling test fails
+// when spasm-ng refuses the source.
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target);
 
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);

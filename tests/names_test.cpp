@@ -5,8 +5,8 @@
 // z80asm, and each finished source must assemble back to the same bytes.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 
 #include "disasm/equate_table.h"
 #include "harness.h"
@@ -57,12 +57,21 @@ protected:
 
 // Each listing line's address and what it is: the instruction's mnemonic,
 // or ".db".
+// A listing line of a four-digit address is " AAAA   " and ten columns of
+// bytes, then the mnemonic.
 std::vector<std::string> lineKinds(const std::string& listing) {
+    const auto all = [](const std::string& text, const char* allowed) {
+        return text.find_first_not_of(allowed) == std::string::npos;
+    };
+    constexpr std::size_t kMnemonic = 18;
     std::vector<std::string> kinds;
-    const std::regex line(R"(^ ([0-9A-F]{4}) {3}[0-9A-F ]{10}(\S+))");
-    std::smatch m;
-    for (const std::string& l : linesOf(listing))
-        if (std::regex_search(l, m, line)) kinds.push_back(m[1].str() + " " + m[2].str());
+    for (const std::string& l : linesOf(listing)) {
+        if (l.size() <= kMnemonic || l[0] != ' ' || !all(l.substr(1, 4), "0123456789ABCDEF") ||
+            l.substr(5, 3) != "   " || !all(l.substr(8, 10), "0123456789ABCDEF ") || std::isspace(static_cast<unsigned char>(l[kMnemonic])))
+            continue;
+        const std::string mnemonic = l.substr(kMnemonic, l.find_first_of(" \t\r\n\f\v", kMnemonic) - kMnemonic);
+        kinds.push_back(l.substr(1, 4) + " " + mnemonic);
+    }
     return kinds;
 }
 
@@ -104,7 +113,10 @@ TEST_P(LabelsOff, FindsTheSameCodeAndDataAndWritesAddresses) {
         EXPECT_EQ(off.src.find(name), std::string::npos) << name;
         EXPECT_EQ(off.lst.find(name), std::string::npos) << name;
     }
-    EXPECT_FALSE(std::regex_search(off.src, std::regex(R"((^|\n)\S+:\r?\n)"))) << off.src;
+    for (const std::string& line : linesOf(off.src)) {
+        const bool labelLine = line.size() > 1 && line.back() == ':' && line.find_first_of(" \t\f\v") == std::string::npos;
+        EXPECT_FALSE(labelLine) << line;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

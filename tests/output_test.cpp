@@ -2,10 +2,11 @@
 // trailer and its time, and the two files always in step.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
-#include <regex>
 
 #include "harness.h"
+#include "kestrel_version.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -18,7 +19,7 @@ TEST(FinishedFiles, TrailerHasTenLinesInBothFiles) {
         "\r\n"
         " ; Disassembled by Kestrel\r\n"
         " ; @ 1970-01-01T00:00:00Z\r\n"
-        " ; Kestrel v1.6\r\n"
+        " ; Kestrel v" KESTREL_SHORT_VERSION "\r\n"
         " ; Total Opcodes: 1\r\n"
         " ; Total Data: 0\r\n"
         "\r\n"
@@ -85,7 +86,19 @@ TEST_F(TrailerTime, FollowsSourceDateEpochOrElseTheLocalTime) {
     EXPECT_NE(runFile(dir, "p.83p", file).lst.find(" ; @ 2001-09-09T01:46:40Z\r\n"), std::string::npos);
     unsetenv("SOURCE_DATE_EPOCH");
     const std::string src = runFile(dir, "p.83p", file).src;
-    EXPECT_TRUE(std::regex_search(src, std::regex(R"( ; @ \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d\r\n)"))) << src;
+    // The local time with its offset from UTC: 2001-09-09T03:46:40+02:00.
+    const std::string shape = "####-##-##T##:##:##+##:##\r\n";
+    const std::size_t at = src.find(" ; @ ");
+    ASSERT_NE(at, std::string::npos) << src;
+    const std::string stamp = src.substr(at + 5, shape.size());
+    ASSERT_EQ(stamp.size(), shape.size()) << src;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const char c = stamp[i];
+        const bool fits = shape[i] == '#'   ? std::isdigit(static_cast<unsigned char>(c)) != 0
+                          : shape[i] == '+' ? c == '+' || c == '-'
+                                            : c == shape[i];
+        EXPECT_TRUE(fits) << "character " << i << " of " << stamp;
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ TEST(RenderLayerAlone, DecodesAndRendersBytesInMemory) {
     PassObserver silent;
     const auto listing = disassemble({image, 0x9327, table, nullptr, DisassemblyOptions{}}, silent);
     ASSERT_TRUE(listing);
-    const Document doc = renderDocument(*listing, DataFormat::Hex, Timestamp{0, true});
+    const Document doc = renderDocument(*listing, SourceForm{}, Timestamp{0, true});
     const std::string body = "     ld   hl, Str1\r\n     ret          \r\n\r\nStr1:\r\n     .db  \"Hi\", 00h\r\n";
     EXPECT_NE(doc.source.find(".org        9327h\r\n\r\n" + body), std::string::npos) << doc.source;
     EXPECT_NE(doc.listing.find(" 932B             .db  \"Hi\", 00h\r\n 932E   \r\n"), std::string::npos)

@@ -34,6 +34,21 @@ protected:
     void TearDown() override { fs::remove_all(dir_); }
 
     void writeFile(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+    // Exit's option keys, stored and written as one.
+    void save(const OptionMenu& menu, const std::string& drive, const std::string& path) {
+        IniFile settings = IniFile::read(file_);
+        storeSettings(settings, menu, drive, path);
+        ASSERT_TRUE(settings.write());
+    }
+    // One key read from, or written into, the file as it is on disk.
+    static std::string readSetting(const std::string& file, const std::string& section, const std::string& key) {
+        return ReadSetting(IniFile::read(file), section, key);
+    }
+    static bool writeSetting(const std::string& file, const std::string& key, const std::string& value) {
+        IniFile settings = IniFile::read(file);
+        settings.set(kIniSection, key, value);
+        return settings.write();
+    }
     std::string fileText() const {
         std::ifstream in(file_, std::ios::binary);
         std::stringstream s;
@@ -48,32 +63,32 @@ protected:
 }  // namespace
 
 TEST_F(SettingsTest, AbsentValuesReadAsUnknown) {
-    EXPECT_EQ(ReadSetting(file_, kIniSection, "View"), "unknown");  // no file
+    EXPECT_EQ(readSetting(file_, kIniSection, "View"), "unknown");  // no file
     writeFile("[OTHER]\nView=-1\n[OPTIONS]\nFindDb=\nLabels = -1 \n");
-    EXPECT_EQ(ReadSetting(file_, kIniSection, "View"), "unknown");    // other section
-    EXPECT_EQ(ReadSetting(file_, kIniSection, "FindDb"), "unknown");  // empty value
-    EXPECT_EQ(ReadSetting(file_, kIniSection, "Labels"), "-1");
-    EXPECT_EQ(ReadSetting(file_, "options", "LABELS"), "-1");  // names ignore case
+    EXPECT_EQ(readSetting(file_, kIniSection, "View"), "unknown");    // other section
+    EXPECT_EQ(readSetting(file_, kIniSection, "FindDb"), "unknown");  // empty value
+    EXPECT_EQ(readSetting(file_, kIniSection, "Labels"), "-1");
+    EXPECT_EQ(readSetting(file_, "options", "LABELS"), "-1");  // names ignore case
 }
 
 TEST_F(SettingsTest, LongValuesAreCutTo254Characters) {
-    WriteSetting(file_, kIniSection, "Path", std::string(300, 'x'));
-    EXPECT_EQ(ReadSetting(file_, kIniSection, "Path"), std::string(254, 'x'));
+    writeSetting(file_, "Path", std::string(300, 'x'));
+    EXPECT_EQ(readSetting(file_, kIniSection, "Path"), std::string(254, 'x'));
 }
 
 TEST_F(SettingsTest, WritingKeepsOtherLinesAndReplacesTheKeyInPlace) {
     writeFile("; kept\n[Other]\nA=1\n\n[options]\nview=-1\nFindDb=-1\n\n[Last]\nB=2\n");
-    WriteSetting(file_, kIniSection, "View", " 0");
-    WriteSetting(file_, kIniSection, "Drive", "/");
+    writeSetting(file_, "View", " 0");
+    writeSetting(file_, "Drive", "/");
     EXPECT_EQ(fileText(),
               "; kept\n[Other]\nA=1\n\n[options]\nView= 0\nFindDb=-1\nDrive=/\n\n[Last]\nB=2\n");
-    EXPECT_EQ(iniRead(file_, "Last", "B"), "2");
+    EXPECT_EQ(IniFile::read(file_).value("Last", "B"), "2");
 }
 
 TEST_F(SettingsTest, WritingCreatesTheFolderAndTheSection) {
     const std::string nested = (dir_ / "config" / "kestrel.ini").string();
-    WriteSetting(nested, kIniSection, "Labels", "-1");
-    EXPECT_EQ(ReadSetting(nested, kIniSection, "Labels"), "-1");
+    writeSetting(nested, "Labels", "-1");
+    EXPECT_EQ(readSetting(nested, kIniSection, "Labels"), "-1");
 }
 
 TEST_F(SettingsTest, FileLivesInTheUsersConfigFolder) {
@@ -89,7 +104,7 @@ TEST_F(SettingsTest, FileLivesInTheUsersConfigFolder) {
 
 TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     OptionMenu menu;
-    const BrowserPosition position = loadSettings(file_, menu);
+    const BrowserPosition position = loadSettings(IniFile::read(file_), menu);
     EXPECT_FALSE(position.drive);
     EXPECT_FALSE(position.path);
     const OptionMenu design;
@@ -111,27 +126,29 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_TRUE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.systemCalls);
+    EXPECT_TRUE(o.disassembly.traceCode);
     EXPECT_TRUE(o.useSymbolFile);
 }
 
 TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     OptionMenu menu;
-    loadSettings(file_, menu);
+    loadSettings(IniFile::read(file_), menu);
     for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
                           MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
                           MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
-                          MenuCommand::syscalls, MenuCommand::trace, MenuCommand::symfile})
+                          MenuCommand::syscalls, MenuCommand::trace, MenuCommand::symfile,
+                          MenuCommand::syntaxspasm})
         runMenuCommand(c, menu);
-    saveSettings(file_, menu, "/", "/home/user/progs");
+    save(menu, "/", "/home/user/progs");
 
     EXPECT_EQ(fileText(),
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
-              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode=-1\n"
-              "SymbolFile= 0\n");
+              "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode= 0\n"
+              "SymbolFile= 0\nSourceSyntax=spasm\n");
 
     OptionMenu again;
-    const BrowserPosition position = loadSettings(file_, again);
+    const BrowserPosition position = loadSettings(IniFile::read(file_), again);
     EXPECT_EQ(position.drive, "/");
     EXPECT_EQ(position.path, "/home/user/progs");
     for (MenuCommand c : kMenuCommands)
@@ -148,6 +165,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(o.ti83Equates, Ti83Equates::None);  // None wins over the Squish tick
     EXPECT_FALSE(o.ti82Equates);
     EXPECT_TRUE(o.ti83PlusEquates);
+    EXPECT_EQ(o.syntax, SourceSyntax::Spasm);
     EXPECT_FALSE(o.disassembly.labels);
     EXPECT_TRUE(o.disassembly.findStrings);
     EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Binary);
@@ -301,7 +319,12 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_TRUE(m.syscalls);
              EXPECT_TRUE(o.disassembly.systemCalls);
          }},
-        {"TraceCode=unknown", "TraceCode= 0",  // absent: off
+        {"TraceCode=unknown", "TraceCode=-1",  // absent: on
+         [](const OptionMenu& m, const RunOptions& o) {
+             EXPECT_TRUE(m.trace);
+             EXPECT_TRUE(o.disassembly.traceCode);
+         }},
+        {"TraceCode= 0", "TraceCode= 0",  // a file that turned it off keeps it off
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_FALSE(m.trace);
              EXPECT_FALSE(o.disassembly.traceCode);
@@ -331,10 +354,10 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
         SCOPED_TRACE(c.line);
         writeFile(std::string("[OPTIONS]\n") + c.line + "\n");
         OptionMenu menu;
-        loadSettings(file_, menu);
+        loadSettings(IniFile::read(file_), menu);
         c.check(menu, runOptionsOf(menu));
         fs::remove(file_);
-        saveSettings(file_, menu, "/", "/");
+        save(menu, "/", "/");
         EXPECT_NE(fileText().find(std::string("\n") + c.writtenBack + "\n"), std::string::npos) << fileText();
     }
 }
@@ -364,13 +387,13 @@ TEST_F(SettingsTest, WritingFollowsALinkToTheFileItNames) {
             fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
         }
         for (const auto& [link, to] : c.links) fs::create_symlink(c.absolute ? dir_ / to : fs::path(to), dir_ / link);
-        WriteSetting(file_, kIniSection, "View", "-1");
+        writeSetting(file_, "View", "-1");
         for (const auto& [link, to] : c.links) EXPECT_TRUE(fs::is_symlink(dir_ / link)) << link;
         ASSERT_TRUE(fs::is_regular_file(real));
-        EXPECT_EQ(ReadSetting(real.string(), kIniSection, "View"), "-1");
-        EXPECT_EQ(ReadSetting(file_, kIniSection, "View"), "-1");
+        EXPECT_EQ(readSetting(real.string(), kIniSection, "View"), "-1");
+        EXPECT_EQ(readSetting(file_, kIniSection, "View"), "-1");
         if (c.targetExists) {
-            EXPECT_EQ(ReadSetting(real.string(), kIniSection, "Labels"), "0");  // its other keys kept
+            EXPECT_EQ(readSetting(real.string(), kIniSection, "Labels"), "0");  // its other keys kept
             EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
         }
         EXPECT_FALSE(fs::exists(dir_ / "kestrel.ini.new"));
@@ -395,7 +418,7 @@ TEST_F(SettingsTest, WindowPlacesAreReadOnlyWhenWhole) {
     for (const PlaceCase& c : places) {
         SCOPED_TRACE(c.stored);
         writeFile(std::string("[OPTIONS]\n") + c.stored + "\n");
-        const auto place = readWindowPlace(file_);
+        const auto place = readWindowPlace(IniFile::read(file_));
         ASSERT_EQ(place.has_value(), c.place.has_value());
         if (place) {
             const std::array got{place->left, place->top, place->size.width, place->size.height};
@@ -410,37 +433,67 @@ TEST_F(SettingsTest, WindowPlacesAreReadOnlyWhenWhole) {
     for (const auto& [stored, size] : sizes) {
         SCOPED_TRACE(stored);
         writeFile(std::string("[OPTIONS]\n") + stored + "\n");
-        const auto read = readViewerSize(file_);
+        const auto read = readViewerSize(IniFile::read(file_));
         ASSERT_EQ(read.has_value(), size.has_value());
         if (read) EXPECT_EQ(std::pair(read->width, read->height), *size);
     }
 
     fs::remove(file_);
-    storeWindowPlaces(file_, {-8, 40, {700, 320}, true}, {900, 600});
+    IniFile settings = IniFile::read(file_);
+    storeWindowPlaces(settings, {-8, 40, {700, 320}, true}, {900, 600});
+    ASSERT_TRUE(settings.write());
     EXPECT_EQ(fileText(), "[OPTIONS]\nWindowPlace=-8,40,700,320\nViewerSize=900,600\nMaximized=-1\n");
-    const auto place = readWindowPlace(file_);
+    const auto place = readWindowPlace(IniFile::read(file_));
     ASSERT_TRUE(place);
     EXPECT_TRUE(place->maximized);
     EXPECT_EQ((std::array{place->left, place->top, place->size.width, place->size.height}),
               (std::array{-8, 40, 700, 320}));
-    EXPECT_EQ(readViewerSize(file_)->width, 900);
+    EXPECT_EQ(readViewerSize(IniFile::read(file_))->width, 900);
 }
 
 TEST_F(SettingsTest, RecentFilesAreNewestFirstWithoutRepeats) {
     std::vector<std::string> recent;
     for (const char* path : {"/a.8xp", "/b.83p", "/c.82p", "/a.8xp", "/d.8xp", "/e.8xp"}) addRecentFile(recent, path);
     EXPECT_EQ(recent, (std::vector<std::string>{"/e.8xp", "/d.8xp", "/a.8xp", "/c.82p"}));
-    storeRecentFiles(file_, recent);
-    EXPECT_EQ(readRecentFiles(file_), recent);
+    IniFile settings = IniFile::read(file_);
+    storeRecentFiles(settings, recent);
+    ASSERT_TRUE(settings.write());
+    EXPECT_EQ(readRecentFiles(IniFile::read(file_)), recent);
     // A shorter list empties the places it no longer fills.
-    storeRecentFiles(file_, {"/games/x y.8xp"});
+    fs::remove(file_);
+    IniFile shorter = IniFile::read(file_);
+    storeRecentFiles(shorter, {"/games/x y.8xp"});
+    ASSERT_TRUE(shorter.write());
     EXPECT_EQ(fileText(), "[OPTIONS]\nRecent1=/games/x y.8xp\nRecent2=\nRecent3=\nRecent4=\n");
-    EXPECT_EQ(readRecentFiles(file_), (std::vector<std::string>{"/games/x y.8xp"}));
+    EXPECT_EQ(readRecentFiles(IniFile::read(file_)), (std::vector<std::string>{"/games/x y.8xp"}));
 }
 
 TEST_F(SettingsTest, StartStoresTheBrowserPosition) {
-    storeBrowserPosition(file_, "/media/usb", "/media/usb/games");
+    IniFile settings = IniFile::read(file_);
+    storeBrowserPosition(settings, "/media/usb", "/media/usb/games");
+    ASSERT_TRUE(settings.write());
     EXPECT_EQ(fileText(), "[OPTIONS]\nDrive=/media/usb\nPath=/media/usb/games\n");
+}
+
+// Exit stores eighteen keys: the file is read once before them and written
+// once after them, the reader's own lines kept.
+TEST_F(SettingsTest, ExitsKeysAreOneReadAndOneWrite) {
+    writeFile("; mine\n[OPTIONS]\nLabels= 0\nOld=1\n\n[Other]\nA=1\n");
+    IniFile settings = IniFile::read(file_);
+    writeFile("changed since");  // not read again
+    OptionMenu menu;
+    storeSettings(settings, menu, "/", "/home");
+    storeWindowPlaces(settings, {1, 2, {600, 300}}, {640, 480});
+    EXPECT_EQ(fileText(), "changed since");  // nothing written yet
+    const auto before = fs::status(file_);
+    ASSERT_TRUE(settings.write());
+    EXPECT_EQ(fileText(),
+              "; mine\n[OPTIONS]\nLabels=-1\nOld=1\nHighSpeed= 0\nFindDb=-1\nView=-1\nSave=False\n"
+              "UseTIASM= 1\nEquates=-1\nEquates82=-1\nEquates83p=-1\nFindStrings=-1\nDrive=/\nPath=/home\n"
+              "DataType= 1\nSysCalls=-1\nTraceCode=-1\nSymbolFile=-1\nSourceSyntax=tasm\nWindowPlace=1,2,600,300\n"
+              "ViewerSize=640,480\nMaximized=0\n\n[Other]\nA=1\n");
+    EXPECT_EQ(fs::status(file_).permissions(), before.permissions());
+    EXPECT_FALSE(fs::exists(file_ + ".new"));
 }
 
 TEST(OptionMenuTest, ChoicesIgnoreAClickOnTheTickedItem) {

@@ -167,8 +167,8 @@ TEST(ShellHeaderTest, SosFileNamesItsLibrariesAndDescription) {
 }
 
 TEST(ShellHeaderTest, SosFileVariants) {
-    // Any first byte but 3F is xor a; opcode 28 is jr z; the jr offset is
-    // signed; a zero library pointer means no libraries.
+    // AF is xor a; opcode 28 is jr z; the jr offset is signed; a zero
+    // library pointer means no libraries.
     const Output out = shell("AF28F000004093C9", Calculator::TI83, ShellKind::SosFile, 0x9327, false);
     EXPECT_EQ(head(out.lst, 4), (std::vector<std::string>{
                                     " 9327   AF        xor   a",
@@ -176,8 +176,8 @@ TEST(ShellHeaderTest, SosFileVariants) {
                                     " 932A   0000      .dw  00000h       ; Libs Not Used",
                                     " 932C   4093      .dw  09340h       ; Description",
                                 }));
-    const Output other = shell("C718050000409300", Calculator::TI83, ShellKind::SosFile, 0x9327);
-    EXPECT_EQ(other.lst[0], " 9327   C7        xor   a");
+    const Output other = shell("AF18050000409300", Calculator::TI83, ShellKind::SosFile, 0x9327);
+    EXPECT_EQ(other.lst[0], " 9327   AF        xor   a");
     EXPECT_TRUE(holds(other.srcText, "\r\nStr1 equ 09340h\r\n"));
     EXPECT_TRUE(holds(other.srcText, "\r\nLabel1:\r\n"));
 }

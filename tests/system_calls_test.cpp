@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 
 #include "harness.h"
 
@@ -69,9 +68,17 @@ namespace {
 
 // A line with its runs of blanks made one blank and its ends trimmed.
 std::string words(const std::string& line) {
-    std::string out = std::regex_replace(line, std::regex("[ \t]+"), " ");
-    if (!out.empty() && out.front() == ' ') out.erase(0, 1);
-    if (!out.empty() && out.back() == ' ') out.pop_back();
+    std::string out;
+    bool blankBefore = false;
+    for (const char c : line) {
+        if (c == ' ' || c == '\t') {
+            blankBefore = !out.empty();
+            continue;
+        }
+        if (blankBefore) out += ' ';
+        blankBefore = false;
+        out += c;
+    }
     return out;
 }
 

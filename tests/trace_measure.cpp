@@ -83,7 +83,7 @@ std::vector<ListedLine> listedLines(const std::string& listing) {
             std::string text = line.substr(textStart);
             if (text[0] != '.') text = text.substr(std::min(text.size(), text.find(' ')));  // the bytes column
             text = text.substr(std::min(text.size(), text.find_first_not_of(' ')));
-            listed.code = text.rfind(".db", 0) != 0 && text.rfind(".dw", 0) != 0;
+            listed.code = text.rfind(".db", 0) != 0 && text.rfind(".dw", 0) != 0 && text.rfind(".block", 0) != 0;
         }
         out.push_back(listed);
     }

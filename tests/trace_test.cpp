@@ -162,8 +162,8 @@ TEST(TraceCode, PathsFollowTheCalculatorsConventions) {
         {"reti ends the path", Calculator::TI83, ShellKind::None, "ED 4D  00", "2 code, 0 data, 1 unknown"},
         {"retn ends the path", Calculator::TI83, ShellKind::None, "ED 45  00", "2 code, 0 data, 1 unknown"},
         {"jp (iy) ends the path", Calculator::TI83, ShellKind::None, "FD E9  00", "2 code, 0 data, 1 unknown"},
-        {"ION runs from its jr nc", Calculator::TI83Plus, ShellKind::IonFile, "C9  30 02  41 00  C9",
-         "1 code, 0 data, 5 unknown"},
+        {"ION runs from its jr nc; its header is code", Calculator::TI83Plus, ShellKind::IonFile,
+         "C9  30 02  41 00  C9", "4 code, 0 data, 2 unknown"},
         {"a stored call target is code", Calculator::TI83, ShellKind::None,
          "21 32 93  22 2E 93  CD 00 00  C9  00  3C C9", "12 code, 0 data, 1 unknown"},
         {"a pushed return address is code", Calculator::TI83, ShellKind::None, "11 2F 93  D5  18 01  00  C9  3C C9",
@@ -192,17 +192,67 @@ TEST(TraceCode, FortyEightKiBOfCodeAreTracedWhole) {
     EXPECT_EQ(bodyLines(traced.src), bodyLines(plain.src));  // all code either way
 }
 
-// The command line's --trace turns it on for one run; without it, the
-// listing says nothing of tracing.
+// Tracing is on unless the command line's --no-trace turns it off; then
+// the listing says nothing of tracing.
 TEST(TraceCode, CommandLineSwitch) {
     TempDir dir, tmp;
     dir.write("prog.83p", linkFile("83", bytes("18 01  00  C9")));  // jr over a byte, ret
     for (const auto& [args, counts] : {std::pair{std::vector<std::string>{"--trace"}, std::string("3 code, 0 data, 1 unknown")},
                                        std::pair{std::vector<std::string>{"--trace", "--no-trace"}, std::string("none")},
-                                       std::pair{std::vector<std::string>{}, std::string("none")}}) {
+                                       std::pair{std::vector<std::string>{"--no-trace"}, std::string("none")},
+                                       std::pair{std::vector<std::string>{}, std::string("3 code, 0 data, 1 unknown")}}) {
         std::vector<std::string> command = args;
         command.push_back(dir.path + "prog.83p");
         EXPECT_EQ(runCli(command, tmp.path).status, 0);
         EXPECT_EQ(tracedCounts(dir.read("prog.lst")), counts);
     }
+}
+
+// Bytes no path reaches are written by how the program uses them: a block
+// copied with ldir as one range of its length, zero bytes as one .block
+// line, words read from a table as .dw, printable bytes as a string only
+// when four or more end in a zero.
+TEST(TraceCode, DataIsWrittenByItsUse) {
+    struct Case {
+        const char* name;
+        const char* program;
+        std::vector<std::string> tail;  // the source's last lines
+    } const cases[] = {
+        {"a picture copied to plotSScreen: rows of 12",
+         "21 33 93  11 29 8E  01 18 00  ED B0  C9"
+         "FF 81 81 81 C3 A5 A5 C3 81 FF 18 3C  7E FF FF 7E 3C 18 00 18 CD 00 93 C9",
+         {"Str1:", "     .db  0FFh, 81h, 81h, 81h, 0C3h, 0A5h, 0A5h, 0C3h, 81h, 0FFh, 18h, 3Ch",
+          "     .db  7Eh, 0FFh, 0FFh, 7Eh, 3Ch, 18h, 00h, 18h, 0CDh, 00h, 93h, 0C9h"}},
+        {"a table read as words: .dw lines", "21 2E 93  5E  23  56  C9  34 12  2E 93  01 00",
+         {"Str1:", "     .dw  01234h", "     .dw  Str1", "     .dw  00001h"}},
+        {"zero bytes: one .block line", "21 2B 93  C9  00 00 00 00 00", {"Str1:", "     .block 5"}},
+        {"a short printable run is numbers", "21 2B 93  C9  01 25 30 3B 46 51 07",
+         {"Str1:", "     .db  01h, 25h, 30h, 3Bh, 46h, 51h, 07h"}},
+        {"four printables and a zero are a string", "C9  48 65 6C 6C 6F 00", {"     ret          ", "     .db  \"Hello\", 00h"}},
+    };
+    for (const Case& c : cases) {
+        const auto lines = bodyLines(traced(c.program).source);
+        ASSERT_GE(lines.size(), c.tail.size()) << c.name;
+        EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(c.tail.size()), lines.end()), c.tail)
+            << c.name << "\n" << traced(c.program).source;
+    }
+}
+
+// A sprite drawn with ionPutSprite (ld b,rows / ld ix,sprite before the
+// call) is written a row a line, in binary.
+TEST(TraceCode, SpriteDrawnByTheShellIsWrittenInBinaryRows) {
+    if (const auto missing = assemblerMissing()) GTEST_SKIP() << *missing;
+    TempDir dir;
+    const auto paths = traceProgramPaths();
+    const auto path = std::find_if(paths.begin(), paths.end(), [](const std::string& p) { return p.ends_with("8xp_ion.z80"); });
+    ASSERT_NE(path, paths.end());
+    const TraceProgram program = assembleTraceProgram(dir, *path);
+    TempDir runDir;
+    const RunOutput out = runTraced(runDir, program, true);
+    const auto lines = bodyLines(out.src);
+    const auto sprite = std::find(lines.begin(), lines.end(), "     .db  01000000b");
+    ASSERT_NE(sprite, lines.end()) << out.src;
+    EXPECT_EQ(std::vector<std::string>(sprite, sprite + 4),
+              (std::vector<std::string>{"     .db  01000000b", "     .db  11100000b", "     .db  01000000b",
+                                        "     .db  00000000b"}));
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what Kestrel needs to build, run and test on Debian.
 set -euo pipefail
-packages=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
+packages=(build-essential cmake ninja-build pkg-config libgtest-dev
           qt6-base-dev z80asm cpp sed clang libclang-rt-14-dev
           xvfb x11-utils
           file lintian man-db)  # the Debian package and its check (tools/package_check.sh)

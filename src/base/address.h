@@ -5,8 +5,8 @@
 
 namespace kestrel {
 
-// Wider than the Z80's 16 bits: a typed origin may place a program past
-// FFFF, and its addresses then count on instead of wrapping.
+// Wider than the Z80's 16 bits: the address after a program that ends at
+// FFFF, and an address plus an offset, count on instead of wrapping.
 using Address = std::int64_t;
 
 }  // namespace kestrel

@@ -52,4 +52,9 @@ std::string_view lineEndOf(std::string_view text) {
     return at + 1 < text.size() && text[at + 1] == '\n' ? "\r\n" : "\r";
 }
 
+std::string shortened(std::string_view text, std::size_t most) {
+    if (text.size() <= most) return std::string(text);
+    return std::string(text.substr(0, most)) + "...";
+}
+
 }  // namespace kestrel

@@ -32,4 +32,8 @@ std::vector<EndedLine> endedLines(std::string_view text);
 // text without any.
 std::string_view lineEndOf(std::string_view text);
 
+// A piece of a file a message quotes, cut after `most` characters with
+// "..." so that a line of any length makes a message of a line.
+std::string shortened(std::string_view text, std::size_t most = 40);
+
 }  // namespace kestrel

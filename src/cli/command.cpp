@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
+#include "kestrel_version.h"
 #include "run/data_dir.h"
 #include "run/start_command.h"
 
@@ -68,7 +69,10 @@ Ran runOne(const CliOptions& opt, const std::string& file, const std::string& da
     request.folder = (folder.empty() ? std::string(".") : folder) + "/";
     request.inputName = path.filename().string();
     request.outputs = proposeOutputNames(request.inputName);
-    if (opt.org) request.originText = *opt.org;
+    if (opt.org) {
+        request.originText = *opt.org;
+        request.originTyped = true;
+    }
     if (opt.list) request.outputs.listing = *opt.list;
     if (opt.source) request.outputs.source = *opt.source;
     if (opt.unsquished) request.outputs.unsquished = *opt.unsquished;

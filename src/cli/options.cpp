@@ -26,7 +26,7 @@ const char* const kUsage =
     "                         call 50h, CrASH call 8D74h) as instructions, not\n"
     "                         as a named word (.dw _ClrLCDFull)\n"
     "  --trace, --no-trace    follow the program's paths from its entry points\n"
-    "                         and write every byte they reach as code (off)\n"
+    "                         and write every byte they reach as code (on)\n"
     "  --symbols FILE         the symbol file to read and write (default: the\n"
     "                         input's name with .sym, beside the source; a\n"
     "                         FILE is placed as the names above)\n"
@@ -35,6 +35,8 @@ const char* const kUsage =
     "                         include file for TI-83 programs (default tiasm)\n"
     "  --no-equates82         no equates for TI-82 programs\n"
     "  --no-equates83p        no equates for TI-83 Plus programs\n"
+    "  --syntax tasm|spasm    the assembler the source is written for: TASM\n"
+    "                         (default) or spasm-ng\n"
     "  --data-dir DIR         where tasm80.tab and the include files are\n"
     "  --quiet                print errors only\n"
     "  --help                 show this text\n"
@@ -100,6 +102,11 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
             else if (v == "dec") d.dataFormat = DataFormat::Decimal;
             else if (v == "bin") d.dataFormat = DataFormat::Binary;
             else { error = "--data takes hex, dec or bin"; return false; }
+        } else if (arg == "--syntax") {
+            if (!value(v)) return false;
+            if (v == "tasm") o.syntax = SourceSyntax::Tasm;
+            else if (v == "spasm") o.syntax = SourceSyntax::Spasm;
+            else { error = "--syntax takes tasm or spasm"; return false; }
         } else if (arg == "--equates83") {
             if (!value(v)) return false;
             if (v == "tiasm") o.ti83Equates = Ti83Equates::TiAsm;

@@ -8,8 +8,9 @@
 namespace kestrel {
 
 // The text with each control character (C0, DEL, and C1 written in UTF-8)
-// as an escape: \n, \t, \r, \e, \xHH, \u0080 to \u009F; other bytes as
-// they are.
+// as an escape: \n, \t, \r, \e, \xHH, \u0080 to \u009F; a byte that is no
+// part of UTF-8 (a raw 9Bh, a Latin-1 name's E9h) as \xHH; the rest of
+// UTF-8, names in any script, as it is.
 std::string terminalText(std::string_view text);
 
 }  // namespace kestrel

@@ -1,237 +1,227 @@
 #include "disasm/code_trace.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 
-#include "disasm/code_flow.h"
 #include "disasm/system_calls.h"
-#include "isa/instruction.h"
+#include "disasm/tracer.h"
 
 namespace kestrel {
 
-namespace {
+Tracer::Tracer(const TraceInput& in)
+    : in_(in), map_(in.origin, in.bytes.size()), end_(in.origin + static_cast<Address>(in.bytes.size())) {}
 
-using Mark = CodeMap::Mark;
-
-// The path's last instructions, for the code before a jp (hl).
-class RecentInstructions {
-public:
-    static constexpr std::size_t kKept = 16;
-    void clear() { count_ = 0; }
-    void add(Address a) { ring_[count_++ % kKept] = a; }
-    // The address of the instruction back places before the last one.
-    std::optional<Address> back(std::size_t back) const {
-        if (back >= std::min(count_, kKept)) return std::nullopt;
-        return ring_[(count_ - 1 - back) % kKept];
-    }
-
-private:
-    std::array<Address, kKept> ring_{};
-    std::size_t count_ = 0;
-};
-
-class Tracer {
-public:
-    explicit Tracer(const TraceInput& in)
-        : in_(in), map_(in.origin, in.bytes.size()), end_(in.origin + static_cast<Address>(in.bytes.size())) {}
-
-    CodeMap run() {
-        for (auto it = in_.entries.rbegin(); it != in_.entries.rend(); ++it) work_.push_back(*it);
-        do {
-            while (!work_.empty()) {
-                const Address start = work_.back();
-                work_.pop_back();
-                follow(start);
-            }
-        } while (storedTargets());
-        return std::move(map_);
-    }
-
-private:
-    std::uint8_t byteAt(Address a) const { return in_.bytes[static_cast<std::size_t>(a - in_.origin)]; }
-    std::uint16_t wordAt(Address a) const { return wordOf(in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin))); }
-    void push(Address a) {
-        if (map_.inside(a) && map_.at(a) == Mark::Unknown) work_.push_back(a);
-    }
-
-    // Walks one path until it ends, leaves the program or meets bytes
-    // traced otherwise: an instruction never starts inside another.
-    void follow(Address pc) {
-        recent_.clear();
-        pushedReturn_.reset();
-        while (map_.inside(pc) && map_.at(pc) == Mark::Unknown) {
-            const auto insn = decode(in_.table, in_.bytes.subspan(static_cast<std::size_t>(pc - in_.origin)), pc);
-            if (!insn || map_.anyTraced(pc + 1, pc + insn->length)) return;
-            map_.mark(pc, Mark::Instruction);
-            for (Address a = pc + 1; a < pc + insn->length; ++a) map_.mark(a, Mark::InsideInstruction);
-            recent_.add(pc);
-            if (insn->bytes[0] == 0x22) noteStore(*insn->word);
-            const Flow flow = flowOf(*insn);
-            notePushedReturn(*insn, flow);
-            Address next = pc + insn->length;
-            switch (flow) {
-            case Flow::Next:
-                break;
-            case Flow::Jump:
-                return push(targetOf(*insn));
-            case Flow::Branch:
-                push(targetOf(*insn));
-                break;
-            case Flow::Call: {
-                push(targetOf(*insn));
-                std::uint16_t routine = 0;
-                if (callsSystem(in_.kind, *insn)) {
-                    // The routine's address follows the call.
-                    if (next + 2 > end_ || map_.anyTraced(next, next + 2)) return;
-                    routine = wordAt(next);
-                    map_.mark(next, Mark::SystemWord);
-                    map_.mark(next + 1, Mark::InsideWord);
-                    next += 2;
-                }
-                if (neverReturns(in_.kind, *insn, routine)) return;
-                break;
-            }
-            case Flow::End:
-                if (jumpsThroughRegister(*insn)) jumpTable(next);
-                return;
-            }
-            pc = next;
+// Paths from the entry points first; then each rule for code reached
+// indirectly, again and again while one finds new code; then the rules that
+// keep code no path reaches.
+CodeMap Tracer::run() {
+    for (auto it = in_.entries.rbegin(); it != in_.entries.rend(); ++it) work_.push_back(*it);
+    do {
+        while (!work_.empty()) {
+            const Address start = work_.back();
+            work_.pop_back();
+            follow(start);
         }
-    }
+    } while (indirectTargets());
+    headerInstructions();
+    deadRoutines();
+    wordTables();
+    for (const Sprite& sprite : sprites_)
+        if (map_.inside(sprite.address) && !map_.anyTraced(sprite.address, sprite.address + sprite.rows * sprite.width))
+            map_.sprites.push_back(sprite);
+    for (const CopiedBlock& copy : copies_)
+        if (!copy.runs && map_.inside(copy.source) && !map_.anyTraced(copy.source, copy.source + copy.length))
+            map_.copies.push_back(copy);
+    return std::move(map_);
+}
 
-    std::uint8_t recentOpcode(std::size_t back) const {
-        const auto a = recent_.back(back);
-        return a ? byteAt(*a) : 0;
-    }
+void Tracer::push(Address a) {
+    if (map_.inside(a) && map_.at(a) == Mark::Unknown) work_.push_back(a);
+}
 
-    // jp (hl) after a word read from a table: ld e,(hl) / inc hl /
-    // ld d,(hl) / ex de,hl, or ld a,(hl) / inc hl / ld h,(hl) / ld l,a.
-    bool jumpsThroughTable() const {
-        static constexpr std::array<std::uint8_t, 4> kByDe = {0xEB, 0x56, 0x23, 0x5E};
-        static constexpr std::array<std::uint8_t, 4> kByA = {0x6F, 0x66, 0x23, 0x7E};
-        const auto matches = [&](const std::array<std::uint8_t, 4>& ops) {
-            for (std::size_t i = 0; i < ops.size(); ++i)
-                if (recentOpcode(i + 1) != ops[i]) return false;
-            return true;
-        };
-        return matches(kByDe) || matches(kByA);
-    }
+// A jump or call target; one out of the program is kept for the copy rule.
+void Tracer::pushTarget(Address target) {
+    if (map_.inside(target))
+        push(target);
+    else
+        outsideTargets_.push_back(target);
+}
 
-    // The table's address: loaded into hl, de or bc (then added to hl) a
-    // few instructions before the word is read.
-    std::optional<Address> tableLoaded() const {
-        for (std::size_t back = 5; back < RecentInstructions::kKept; ++back) {
-            const auto a = recent_.back(back);
-            if (!a) break;
-            const std::uint8_t op = byteAt(*a);
-            if (op != 0x21 && op != 0x11 && op != 0x01) continue;
-            const Address table = wordAt(*a + 1);
-            if (map_.inside(table)) return table;
+void Tracer::markInstruction(const Instruction& insn) {
+    map_.mark(insn.address, Mark::Instruction);
+    for (Address a = insn.address + 1; a < insn.address + insn.length; ++a) map_.mark(a, Mark::InsideInstruction);
+}
+
+// Walks one path until it ends, leaves the program or meets bytes
+// traced otherwise: an instruction never starts inside another.
+void Tracer::follow(Address pc) {
+    recent_.clear();
+    pushedReturn_.reset();
+    while (map_.inside(pc) && map_.at(pc) == Mark::Unknown) {
+        const auto insn = decodeAt(pc);
+        if (!insn || map_.anyTraced(pc + 1, pc + insn->length)) return;
+        markInstruction(*insn);
+        recent_.add(pc);
+        if (insn->bytes[0] == 0x22) noteStore(*insn->word);
+        noteRamWord(*insn);
+        noteLoad(*insn);
+        noteWordRead();
+        if (insn->bytes[0] == 0xED && insn->bytes[1] == 0xB0) noteCopy();
+        if (insn->bytes[0] == 0xED && insn->bytes[1] == 0x5E) interruptMode2_ = true;
+        const Flow flow = flowOf(*insn);
+        notePushedReturn(*insn, flow);
+        Address next = pc + insn->length;
+        switch (flow) {
+        case Flow::Next:
+            break;
+        case Flow::Jump:
+            noteSprite(*insn);
+            return pushTarget(targetOf(*insn));
+        case Flow::Branch:
+            pushTarget(targetOf(*insn));
+            break;
+        case Flow::Call: {
+            pushTarget(targetOf(*insn));
+            noteSprite(*insn);
+            std::uint16_t routine = 0;
+            if (callsSystem(in_.kind, *insn)) {
+                // The routine's address follows the call.
+                if (next + 2 > end_ || map_.anyTraced(next, next + 2)) return;
+                routine = wordAt(next);
+                map_.mark(next, Mark::SystemWord);
+                map_.mark(next + 1, Mark::InsideWord);
+                next += 2;
+            }
+            if (neverReturns(in_.kind, *insn, routine)) return;
+            break;
         }
-        return std::nullopt;
-    }
-
-    // The table is where its address was loaded, else right after the
-    // dispatch (an address loaded before the table's start, for an index
-    // from 1, points at the dispatch itself). A table found only by
-    // standing there needs two entries to count, or three when the word
-    // was read elsewhere (a routine called before the jump).
-    void jumpTable(Address afterDispatch) {
-        if (!jumpsThroughTable()) {
-            tableAt(afterDispatch, 3);
+        case Flow::End:
+            if (jumpsThroughRegister(*insn)) {
+                const auto before = recent_.back(1);
+                if (insn->bytes[0] == 0xE9 && before && byteAt(*before) == 0xCD) hlCallees_.push_back(wordAt(*before + 1));
+                jumpTable(pc, next);
+            }
             return;
         }
-        if (const auto loaded = tableLoaded(); loaded && tableAt(*loaded, 1)) return;
-        tableAt(afterDispatch, 2);
+        pc = next;
     }
+}
 
-    // ld de,nn / push de, then a jump: the routine jumped to returns to nn.
-    // A push followed by a call, a pop or a return saves a value instead.
-    void notePushedReturn(const Instruction& insn, Flow flow) {
-        const std::uint8_t op = insn.bytes[0];
-        if (pushedReturn_) {
-            if (flow == Flow::Jump || flow == Flow::Branch || jumpsThroughRegister(insn)) {
-                push(*pushedReturn_);
-                pushedReturn_.reset();
-            } else if (++pushedAge_ > 3 || flow != Flow::Next || (op & 0xCF) == 0xC1 || op == 0xE3) {
-                pushedReturn_.reset();
-            }
-        }
-        if (op != 0xC5 && op != 0xD5 && op != 0xE5) return;  // push bc, de, hl
-        const auto load = recent_.back(1);
-        if (!load || byteAt(*load) != op - 0xC4) return;  // ld bc, de, hl with nn
-        const Address value = wordAt(*load + 1);
-        if (!map_.inside(value)) return;
-        pushedReturn_ = value;
-        pushedAge_ = 0;
-    }
+std::uint8_t Tracer::recentOpcode(std::size_t back) const {
+    const auto a = recent_.back(back);
+    return a ? byteAt(*a) : 0;
+}
 
-    // A jump table's entries are the addresses of code in the program; the
-    // first code they lead to after the table ends it.
-    bool tableAt(Address table, std::size_t fewest) {
-        if (!map_.inside(table)) return false;
-        std::vector<Address> targets;
-        Address bound = end_;
-        for (Address at = table; at + 2 <= bound && !map_.anyTraced(at, at + 2); at += 2) {
-            const Address target = wordAt(at);
-            if (!map_.inside(target) || (target >= table && target < at + 2)) break;
-            if (target >= at + 2) bound = std::min(bound, target);
-            targets.push_back(target);
-        }
-        if (targets.size() < fewest) return false;
-        for (std::size_t i = 0; i < targets.size(); ++i) {
-            const Address at = table + static_cast<Address>(2 * i);
-            map_.mark(at, Mark::TableWord);
-            map_.mark(at + 1, Mark::InsideWord);
-        }
-        for (auto it = targets.rbegin(); it != targets.rend(); ++it) push(*it);
+// jp (hl) after a word read from a table: ld e,(hl) / inc hl /
+// ld d,(hl) / ex de,hl, or ld a,(hl) / inc hl / ld h,(hl) / ld l,a.
+bool Tracer::jumpsThroughTable() const {
+    static constexpr std::array<std::uint8_t, 4> kByDe = {0xEB, 0x56, 0x23, 0x5E};
+    static constexpr std::array<std::uint8_t, 4> kByA = {0x6F, 0x66, 0x23, 0x7E};
+    const auto matches = [&](const std::array<std::uint8_t, 4>& ops) {
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (recentOpcode(i + 1) != ops[i]) return false;
         return true;
-    }
+    };
+    return matches(kByDe) || matches(kByA);
+}
 
-    // ld hl,nn then ld (mm),hl: when mm turns out to be the operand of a
-    // traced jp or call, the code rewrites where it goes, and nn is code.
-    void noteStore(Address operand) {
-        for (std::size_t back = 1; back <= 3; ++back) {
-            const auto a = recent_.back(back);
-            if (!a || byteAt(*a) != 0x21) continue;
-            const Address value = wordAt(*a + 1);
-            if (map_.inside(value) && map_.inside(operand - 1)) stores_.push_back({operand, value});
-            return;
+// The table's address: loaded into hl, de or bc (then added to hl) a
+// few instructions before the word is read.
+std::optional<Address> Tracer::tableLoaded() const {
+    for (std::size_t back = 5; back < RecentInstructions::kKept; ++back) {
+        const auto a = recent_.back(back);
+        if (!a) break;
+        const std::uint8_t op = byteAt(*a);
+        if (op != 0x21 && op != 0x11 && op != 0x01) continue;
+        const Address table = wordAt(*a + 1);
+        if (map_.inside(table)) return table;
+    }
+    return std::nullopt;
+}
+
+// The table is where its address was loaded, else right after the
+// dispatch (an address loaded before the table's start, for an index
+// from 1, points at the dispatch itself). A table found only by
+// standing there needs two entries to count, or three when the word
+// was read elsewhere (a routine called before the jump).
+void Tracer::jumpTable(Address dispatch, Address afterDispatch) {
+    if (!jumpsThroughTable()) {
+        tableAt(afterDispatch, 3, dispatch);
+        return;
+    }
+    if (const auto loaded = tableLoaded(); loaded && tableAt(*loaded, 1, dispatch)) return;
+    tableAt(afterDispatch, 2, dispatch);
+}
+
+// ld de,nn / push de, then a jump: the routine jumped to returns to nn.
+// A push followed by a call, a pop or a return saves a value instead.
+void Tracer::notePushedReturn(const Instruction& insn, Flow flow) {
+    const std::uint8_t op = insn.bytes[0];
+    if (pushedReturn_) {
+        if (flow == Flow::Jump || flow == Flow::Branch || jumpsThroughRegister(insn)) {
+            push(*pushedReturn_);
+            pushedReturn_.reset();
+        } else if (++pushedAge_ > 3 || flow != Flow::Next || (op & 0xCF) == 0xC1 || op == 0xE3) {
+            pushedReturn_.reset();
         }
     }
+    if (op != 0xC5 && op != 0xD5 && op != 0xE5) return;  // push bc, de, hl
+    const auto load = recent_.back(1);
+    if (!load || byteAt(*load) != op - 0xC4) return;  // ld bc, de, hl with nn
+    const Address value = wordAt(*load + 1);
+    if (!map_.inside(value)) return;
+    pushedReturn_ = value;
+    pushedAge_ = 0;
+}
 
-    // Takes the stores into the operands of traced jumps and calls found so
-    // far; false when none leads to new code.
-    bool storedTargets() {
-        const auto intoJump = [&](const Store& store) {
-            const Address insn = store.operand - 1;
-            const std::uint8_t op = byteAt(insn);
-            const bool jumpOrCall = op == 0xC3 || op == 0xCD || (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4;
-            if (map_.at(insn) != Mark::Instruction || !jumpOrCall) return false;
-            push(store.value);
-            return true;
-        };
-        stores_.erase(std::remove_if(stores_.begin(), stores_.end(), intoJump), stores_.end());
-        return !work_.empty();
+// A jump table's entries are the addresses of code in the program; the
+// first code they lead to after the table ends it.
+bool Tracer::tableAt(Address table, std::size_t fewest, Address dispatch) {
+    if (!map_.inside(table)) return false;
+    std::vector<Address> targets;
+    Address bound = end_;
+    for (Address at = table; at + 2 <= bound && !map_.anyTraced(at, at + 2); at += 2) {
+        const Address target = wordAt(at);
+        if (!map_.inside(target) || (target >= table && target < at + 2)) break;
+        if (target >= at + 2) bound = std::min(bound, target);
+        targets.push_back(target);
     }
+    if (targets.size() < fewest) return false;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Address at = table + static_cast<Address>(2 * i);
+        map_.mark(at, Mark::TableWord);
+        map_.mark(at + 1, Mark::InsideWord);
+    }
+    for (auto it = targets.rbegin(); it != targets.rend(); ++it) push(*it);
+    tables_[dispatch] = std::move(targets);
+    return true;
+}
 
-    struct Store {
-        Address operand;  // where the value is written
-        Address value;    // the address loaded into hl
+// ld hl,nn then ld (mm),hl: when mm turns out to be the operand of a
+// traced jp or call, the code rewrites where it goes, and nn is code.
+void Tracer::noteStore(Address operand) {
+    for (std::size_t back = 1; back <= 3; ++back) {
+        const auto a = recent_.back(back);
+        if (!a || byteAt(*a) != 0x21) continue;
+        const Address value = wordAt(*a + 1);
+        if (map_.inside(value) && map_.inside(operand - 1)) stores_.push_back({operand, value});
+        return;
+    }
+}
+
+// Takes the stores into the operands of traced jumps and calls found so
+// far; false when none leads to new code.
+bool Tracer::storedTargets() {
+    const auto intoJump = [&](const Store& store) {
+        const Address insn = store.operand - 1;
+        const std::uint8_t op = byteAt(insn);
+        const bool jumpOrCall = op == 0xC3 || op == 0xCD || (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4;
+        if (map_.at(insn) != Mark::Instruction || !jumpOrCall) return false;
+        push(store.value);
+        return true;
     };
-
-    const TraceInput& in_;
-    CodeMap map_;
-    Address end_;
-    std::vector<Address> work_;  // where paths start that are still to be followed
-    RecentInstructions recent_;
-    std::vector<Store> stores_;
-    std::optional<Address> pushedReturn_;  // pushed by the path, not yet jumped
-    int pushedAge_ = 0;                    // instructions since
-};
-
-}  // namespace
+    stores_.erase(std::remove_if(stores_.begin(), stores_.end(), intoJump), stores_.end());
+    return !work_.empty();
+}
 
 bool CodeMap::anyTraced(Address first, Address last) const {
     for (Address a = std::max(first, origin_); a < last && inside(a); ++a)

@@ -18,6 +18,29 @@ struct TraceInput {
     const InstructionTable& table;
     ProgramKind kind;              // the calculator and shell tell its system calls
     std::vector<Address> entries;  // where execution starts
+    // Instructions a shell reads but no path runs (ION's xor a / jr nc).
+    std::vector<Address> headerInstructions;
+    // System words that hold the address of a routine the system calls (hooks).
+    std::vector<Address> hookPointers;
+    // The routines that draw a sprite: ld ix,sprite / ld b,rows
+    // (/ ld c,bytes a row) before the call.
+    std::vector<Address> spriteRoutines;
+};
+
+// A sprite the program draws with a system's routine.
+struct Sprite {
+    Address address = 0;
+    Address rows = 0;
+    Address width = 1;  // bytes a row
+};
+
+// A block the program copies with ldir (ld hl,source / ld de,destination /
+// ld bc,length), its source inside the program.
+struct CopiedBlock {
+    Address source = 0;
+    Address destination = 0;
+    Address length = 0;
+    bool runs = false;  // a jump or call goes into the copy: the source is code
 };
 
 // What the trace found at each of the program's addresses.
@@ -29,6 +52,7 @@ public:
         InsideInstruction,  // a later byte of one
         SystemWord,         // the routine's address after a system call
         TableWord,          // an entry of a jump table: the address of code
+        DataWord,           // an entry of a table the code reads as words
         InsideWord,         // the second byte of either word
     };
 
@@ -41,6 +65,11 @@ public:
 
     void mark(Address a, Mark m) { marks_[static_cast<std::size_t>(a - origin_)] = m; }
     bool inside(Address a) const { return a >= origin_ && a - origin_ < static_cast<Address>(marks_.size()); }
+
+    // The blocks copied with ldir that no path runs: data of that length.
+    std::vector<CopiedBlock> copies;
+    // The sprites no path runs: a row a line, in binary.
+    std::vector<Sprite> sprites;
 
 private:
     Address origin_;

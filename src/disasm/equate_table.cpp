@@ -7,6 +7,7 @@
 
 #include "base/hex.h"
 #include "base/lines.h"
+#include "disasm/user_symbols.h"
 
 namespace kestrel {
 
@@ -98,6 +99,9 @@ EquateTable EquateTable::parse(const std::string& text) {
         const IncludeLineFields fields = includeLineFields(line);
         if (fields.count != 3 || !isEquateWord(fields.field[1])) continue;
         const std::string_view name = fields.field[0], number = fields.field[2];
+        // A name the source could not use (a register's, one not ASCII) is
+        // no name: the number stands instead.
+        if (!symbolNameProblem(name).empty()) continue;
         if (const auto bit = bitOf(number); bit && flag) {
             if (flag->bits[*bit].empty()) flag->bits[*bit] = name;
             continue;

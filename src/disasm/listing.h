@@ -44,6 +44,8 @@ struct DataLine {
     std::uint32_t stringLength = 0;
     std::uint32_t count = 0;
     bool fromUser = false;  // a range of the symbol file's, not one the passes found
+    bool zeroFill = false;  // count zero bytes, written as one ".block count" line
+    bool binary = false;    // a row of a sprite: its bytes in binary
 };
 
 // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82

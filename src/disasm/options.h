@@ -20,7 +20,7 @@ struct DisassemblyOptions {
     bool systemCalls = true;
     // Before the passes, the paths from the program's entry points are
     // followed: the bytes they reach are code, never data.
-    bool traceCode = false;
+    bool traceCode = true;
     DataFormat dataFormat = DataFormat::Hex;
 };
 

@@ -82,7 +82,7 @@ private:
     bool userRangeStep();
     Address userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const;
     bool crossesUserRange(const Instruction& insn) const;
-    void userBytes(Address end, std::uint32_t stringLength);
+    void byteLines(Address end, std::uint32_t stringLength, std::uint32_t perLine, bool fromUser);
     void userWords(Address end, bool pointers);
     void userLabelsAndComments();
 
@@ -93,6 +93,12 @@ private:
     DataLine& openLine();
     bool nextIsKnown() const;
     bool jumpsToNext() const;
+    bool stringAhead();
+    std::size_t zerosAhead() const;
+    bool copiedBlockStep();
+    bool zeroRunStep();
+    bool spriteStep();
+    std::size_t rangeLines(Address end, Address perLine);
 
     // Shell headers (shell_headers.cpp).
     void shellHeader();
@@ -139,12 +145,15 @@ private:
     int labelCount_ = 0;
     int stringCount_ = 0;
     std::vector<Address> codeStarts_;  // where the shell header says the code starts
+    std::vector<Address> headerCode_;  // instructions of the header the shell reads, not runs
 
     // The data line being written.
     bool lineOpen_ = false;  // it holds items and takes more
     bool inString_ = false;  // its last item is a string that takes more characters
     int dataItems_ = 0;      // items since the count was last reset
     bool dataRun_ = false;   // pass 2: data goes on until a zero before a known address
+    Address stringEnd_ = 0;       // with Trace Code: the string being written ends here
+    Address noStringBefore_ = 0;  // with Trace Code: no string starts before here
 };
 
 }  // namespace kestrel

@@ -36,6 +36,7 @@ void Pass::shellHeader() {
         // shell runs the program from the target of its jr nc.
         dataLabel(pc_ + 3, LabelKind::Description);
         if (bytes_.size() >= 3) codeStarts_.push_back(pc_ + 3 + static_cast<std::int8_t>(bytes_[2]));
+        headerCode_ = {pc_, pc_ + 1};  // ret or xor a, then the jr nc
         return;
     case ShellKind::IonModule:
         return ionModule();
@@ -175,8 +176,9 @@ void Pass::doorsCsProgram() {
     if (!description || !field(HeaderField::Version, std::nullopt)) return;
     const auto icon = field(HeaderField::Icon, LabelKind::Icon);
     if (!icon || !field(HeaderField::AleList, LabelKind::String)) return;
-    while (pc_ < code && remaining() > 0) {
-        if (pc_ == *icon && code - pc_ >= 2)
+    // Each turn takes at least one byte, so the loop ends with the bytes.
+    while (pc_ < code && remaining() > 0 && !observer_.stopRequested()) {
+        if (pc_ == *icon && code - pc_ >= 2 && remaining() >= 2)
             iconRows(std::min<std::size_t>(kIconRows, static_cast<std::size_t>(code - pc_) / 2));
         else if (pc_ == *description)
             descriptionString();

@@ -5,7 +5,28 @@
 // across traced bytes.
 #include "disasm/pass.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace kestrel {
+
+namespace {
+
+// The include file's addresses whose names hold word (in any case): with
+// "hook", the system words that hold a hook's address; with "sprite", the
+// routines that draw sprites.
+std::vector<Address> namedWith(const EquateTable* equates, std::string_view word) {
+    std::vector<Address> out;
+    if (!equates || equates->isMissing()) return out;
+    for (const Equate& e : equates->equates()) {
+        std::string name = e.name;
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name.find(word) != std::string::npos) out.push_back(e.value);
+    }
+    return out;
+}
+
+}  // namespace
 
 // The trace starts where the shell header says the code starts, else right
 // after the header; a TI-82 program is all description until its zero.
@@ -18,12 +39,20 @@ void Pass::traceProgram() {
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
-    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries)});
+    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries),
+                                opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
+                                namedWith(in_.equates, "sprite")});
 }
 
 bool Pass::tracedStep() {
     if (!targets_.trace) return false;
     switch (targets_.trace->at(pc_)) {
+    case CodeMap::Mark::Unknown:
+        // Only reached code is code: bytes no path reached (and no rule
+        // kept) are data.
+        if (!opt_.traceCode) return false;
+        if (!copiedBlockStep() && !spriteStep()) dataStep();
+        return true;
     case CodeMap::Mark::Instruction:
         if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {
             dataRun_ = false;  // code ends a run of data
@@ -33,6 +62,7 @@ bool Pass::tracedStep() {
         }
         return false;
     case CodeMap::Mark::TableWord:
+    case CodeMap::Mark::DataWord:
         if (remaining() < 2) return false;
         jumpTableStep();
         return true;
@@ -45,7 +75,9 @@ void Pass::jumpTableStep() {
     if (lineOpen_) closeDataLine();
     dataItems_ = 0;
     const std::uint16_t word = wordOf(rest());
-    listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, true, false)});
+    // A jump table's words name code; a word table's name what they point at.
+    const bool code = targets_.trace->at(pc_) == CodeMap::Mark::TableWord || tracedInstruction(word);
+    listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, code, !code)});
     pc_ += 2;
     pos_ += 2;
 }

@@ -84,7 +84,7 @@ bool Pass::userRangeStep() {
     if (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers)
         userWords(end, range.kind == RangeKind::Pointers);
     else
-        userBytes(end, printables);
+        byteLines(end, printables, kUserBytesPerLine, true);
     return true;
 }
 
@@ -104,22 +104,6 @@ Address Pass::userStringEnd(const UserRange& range, Address limit, std::uint32_t
     return last;
 }
 
-// The first line holds the string, when there is one; a labelled address
-// starts a new line.
-void Pass::userBytes(Address end, std::uint32_t stringLength) {
-    while (pc_ < end) {
-        auto count = static_cast<std::uint32_t>(end - pc_);
-        if (stringLength == 0) count = std::min(count, kUserBytesPerLine);
-        for (std::uint32_t i = stringLength + 1; i < count; ++i)
-            if (isLabelled(pc_ + i)) count = i;
-        listing_.lines.emplace_back(DataLine{pc_, stringLength, count, true});
-        listing_.dataByteCount += count;
-        pc_ += count;
-        pos_ += count;
-        stringLength = 0;
-    }
-}
-
 // A word a line; a pointer is named like a jump's target. A byte left over
 // is written as a number.
 void Pass::userWords(Address end, bool pointers) {
@@ -134,7 +118,7 @@ void Pass::userWords(Address end, bool pointers) {
         pc_ += 2;
         pos_ += 2;
     }
-    if (pc_ < end) userBytes(end, 0);
+    if (pc_ < end) byteLines(end, 0, kUserBytesPerLine, true);
 }
 
 // Every name of the user's for an address of the program is defined, even

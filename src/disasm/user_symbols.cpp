@@ -55,20 +55,35 @@ bool isRegisterWord(const std::string& word) {
     return words.contains(word);
 }
 
-// "" when the word can be a label or equate name in the source, or why not.
-std::string nameProblem(std::string_view name) {
+// Words the outputs' header defines (equ, EQU, END) and the directives an
+// assembler takes without a dot, in any case: a label or equate of such a
+// name breaks the source.
+bool isAssemblerWord(const std::string& key) {
+    static const std::set<std::string> words = {"end",  "equ",    "org",   "db",    "dw", "ds",    "dm",
+                                                "defb", "defw",   "defs",  "defm",  "if", "else",  "endif",
+                                                "seek", "include", "incbin", "macro", "endm"};
+    return words.contains(key);
+}
+
+}  // namespace
+
+std::string symbolNameProblem(std::string_view name) {
     if (name.empty()) return "a name is missing";
-    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
-    if (!letter(name.front())) return "a name begins with a letter or _: " + std::string(name);
+    // ASCII only, whatever the locale: assemblers take no other letters.
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (!letter(name.front())) return "a name begins with a letter or _: " + shortened(name);
     for (char c : name)
-        if (!letter(c) && !std::isdigit(static_cast<unsigned char>(c)))
-            return "a name holds only letters, digits and _: " + std::string(name);
-    if (name.size() > 32) return "a name has at most 32 characters: " + std::string(name);
-    if (isRegisterWord(nameKey(name))) return "a register's name: " + std::string(name);
-    if (const std::string l = nameKey(name); l == "description" || l == "icon")
-        return "Kestrel names a shell header's field so: " + std::string(name);
+        if (!letter(c) && !digit(c)) return "a name holds only letters, digits and _: " + shortened(name);
+    if (name.size() > 32) return "a name has at most 32 characters: " + shortened(name);
+    const std::string key = nameKey(name);
+    if (isRegisterWord(key)) return "a register's name: " + std::string(name);
+    if (isAssemblerWord(key)) return "the assembler keeps this word for itself: " + std::string(name);
+    if (key == "description" || key == "icon") return "Kestrel names a shell header's field so: " + std::string(name);
     return "";
 }
+
+namespace {
 
 void byLine(std::vector<SymbolFileProblem>& problems) {
     std::stable_sort(problems.begin(), problems.end(),
@@ -118,7 +133,7 @@ public:
         const std::string_view first = nextWord(rest);
         if (first.empty() || first.front() == ';') return;
         const std::optional<Address> address = addressOf(first);
-        if (!address) return problem("not an address: " + std::string(first));
+        if (!address) return problem("not an address: " + shortened(first));
         const std::string keyword = nameKey(nextWord(rest));
         if (keyword == "comment") return comment(*address, trimmed(rest));
         rest = rest.substr(0, rest.find(';'));
@@ -126,7 +141,7 @@ public:
         if (keyword == "equ") return equate(*address, rest);
         for (const RangeWord& w : kRangeWords)
             if (keyword == w.word) return range(*address, w, rest);
-        problem(keyword.empty() ? "an entry is missing after the address" : "unknown entry: " + keyword);
+        problem(keyword.empty() ? "an entry is missing after the address" : "unknown entry: " + shortened(keyword));
     }
 
     void finish() {
@@ -152,10 +167,10 @@ private:
     std::optional<std::string> onlyName(std::string_view rest) {
         const std::string_view word = nextWord(rest);
         if (!trimmed(rest).empty()) {
-            problem("one name only: " + std::string(trimmed(rest)));
+            problem("one name only: " + shortened(trimmed(rest)));
             return std::nullopt;
         }
-        if (const std::string why = nameProblem(word); !why.empty()) {
+        if (const std::string why = symbolNameProblem(word); !why.empty()) {
             problem(why);
             return std::nullopt;
         }
@@ -185,12 +200,12 @@ private:
 
     void range(Address a, const RangeWord& w, std::string_view rest) {
         const std::string_view countWord = nextWord(rest);
-        if (!trimmed(rest).empty()) return problem("more than a count: " + std::string(trimmed(rest)));
+        if (!trimmed(rest).empty()) return problem("more than a count: " + shortened(trimmed(rest)));
         UserRange r{a, w.kind, 0, number_};
         if (!countWord.empty()) {
             if (w.kind == RangeKind::Code) return problem("code takes no count");
             const auto count = countOf(countWord);
-            if (!count) return problem("not a count from 1 to 999999: " + std::string(countWord));
+            if (!count) return problem("not a count from 1 to 999999: " + shortened(countWord));
             r.count = *count;
         } else if (w.needsCount) {
             return problem(std::string(w.word) + " needs a count");
@@ -241,9 +256,14 @@ void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const Equa
             ++it;
             continue;
         }
-        // A name for an address the program does not hold is an equate.
-        if (it->first <= 0xFFFF && !s.equates.contains(static_cast<std::uint16_t>(it->first)))
-            s.equates.emplace(static_cast<std::uint16_t>(it->first), it->second);
+        // A name for an address the program does not hold is an equate,
+        // when an equate can hold it.
+        if (it->first > 0xFFFF)
+            outside(it->second.line, it->first);
+        else if (const auto value = static_cast<std::uint16_t>(it->first); s.equates.contains(value))
+            s.problems.push_back({it->second.line, "the value already has a name: " + s.equates[value].text});
+        else
+            s.equates.emplace(value, it->second);
         it = s.names.erase(it);
     }
     for (auto it = s.comments.begin(); it != s.comments.end();) {
@@ -255,8 +275,13 @@ void fitUserSymbols(UserSymbols& s, Address origin, std::size_t size, const Equa
         it = s.comments.erase(it);
     }
     std::erase_if(s.ranges, [&](const UserRange& r) {
-        if (inside(r.start) && r.start - origin < static_cast<Address>(size)) return false;
-        outside(r.line, r.start);
+        if (!inside(r.start) || r.start - origin >= static_cast<Address>(size)) {
+            outside(r.line, r.start);
+            return true;
+        }
+        const bool ofWords = r.kind == RangeKind::Words || r.kind == RangeKind::Pointers;
+        if (!ofWords || r.start - origin + 2 <= static_cast<Address>(size)) return false;
+        s.problems.push_back({r.line, addressText(r.start) + " is the program's last byte: a word needs two"});
         return true;
     });
     if (equates && !equates->isMissing()) {

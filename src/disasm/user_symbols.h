@@ -67,6 +67,12 @@ inline constexpr std::string_view kFoundMarker = "; found";
 // A name as assemblers compare names: in either case.
 std::string nameKey(std::string_view name);
 
+// "" when the word can be a label or equate name in the source, or why not:
+// letters (ASCII), digits and _, at most 32, no register's name, no word
+// the assemblers or the outputs' header keep (END, equ, org...), neither
+// Description nor Icon.
+std::string symbolNameProblem(std::string_view name);
+
 // Reads a symbol file's text; bad lines are skipped and named in problems.
 UserSymbols parseUserSymbols(std::string_view text);
 

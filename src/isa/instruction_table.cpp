@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ranges>
 
 #include "base/files.h"
 #include "base/hex.h"
@@ -48,14 +49,7 @@ std::string_view takeLastField(std::string_view& s) {
 }
 
 // A field as a message shows it: in quotes, a long one cut short.
-std::string quoted(std::string_view field) {
-    constexpr std::size_t kLongest = 16;
-    std::string out = "\"";
-    out += field.substr(0, kLongest);
-    if (field.size() > kLongest) out += "...";
-    out += '"';
-    return out;
-}
+std::string quoted(std::string_view field) { return '"' + shortened(field, 16) + '"'; }
 
 // Why the opcode field is no opcode, or "" when it is one (and r has it).
 std::string readOpcode(std::string_view digits, InstructionRow& r) {
@@ -185,12 +179,56 @@ struct InstructionTable::Source {
     std::string name;
 };
 
+namespace {
+
+// Where a row stands, for the message that refuses it.
+struct RowPlace {
+    std::string_view file;
+    std::size_t line = 0;
+
+    RunError error(const std::string& problem) const {
+        return RunError("Bad instruction table " + std::string(file) + " line " + std::to_string(line) + ": " +
+                        problem);
+    }
+    std::string text(const RowPlace& other) const {
+        return (other.file == file ? "" : std::string(file) + " ") + "line " + std::to_string(line);
+    }
+};
+
+std::string opcodeText(const Opcode& op) {
+    std::string text;
+    for (const std::uint8_t b : op) text += hexDigits(b, 2);
+    return text;
+}
+
+// Every opcode stands once: a second row of one can never be decoded, as
+// the first row in the files' order wins. That also bounds the lists of a
+// prefix byte, where a row of the lone prefix byte stands in the list of
+// each of the 256 second bytes: one such row a byte, not one a line.
+void checkOpcodesOnce(const std::vector<InstructionRow>& rows, const std::vector<RowPlace>& places) {
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto bytesOf = [&](std::size_t i) { return std::span(rows[i].opcode.begin(), rows[i].opcode.end()); };
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::ranges::lexicographical_compare(bytesOf(a), bytesOf(b));
+    });
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const std::size_t first = order[k - 1], again = order[k];  // stable: first stands earlier
+        if (rows[first].opcode != rows[again].opcode) continue;
+        throw places[again].error("opcode " + opcodeText(rows[again].opcode) + " is on " +
+                                  places[first].text(places[again]) + " already");
+    }
+}
+
+}  // namespace
+
 InstructionTable InstructionTable::parse(std::string_view text, std::string_view undocumentedText) {
     return build({text, "tasm80.tab"}, {undocumentedText, "undocumented.tab"});
 }
 
 InstructionTable InstructionTable::build(const Source& documented, const Source& undocumented) {
     std::vector<InstructionRow> rows;
+    std::vector<RowPlace> places;
     rows.reserve(1400);  // the project's two files hold 1268 rows
     for (const Source* source : {&documented, &undocumented}) {
         const auto lines = splitLines(source->text);
@@ -199,12 +237,12 @@ InstructionTable InstructionTable::build(const Source& documented, const Source&
             const std::string_view row = lines[n].substr(0, lines[n].find(';'));
             if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
             InstructionRow& r = rows.emplace_back();
-            if (const std::string problem = readRow(row, r); !problem.empty())
-                throw RunError("Bad instruction table " + source->name + " line " + std::to_string(n + 1) + ": " +
-                               problem);
+            places.push_back({source->name, n + 1});
+            if (const std::string problem = readRow(row, r); !problem.empty()) throw places.back().error(problem);
             r.undocumented = source == &undocumented;
         }
     }
+    checkOpcodesOnce(rows, places);
     return fromRows(std::move(rows));
 }
 

@@ -27,9 +27,11 @@ std::string variableName(std::string_view file, std::size_t at) {
     return name;
 }
 
-// Where the variable at `at` ends, checking its lengths; `end` is where the
-// data ends. Returns `end` when the variable runs past it.
-std::size_t checkVariable(std::string_view file, std::size_t at, std::size_t end, std::vector<std::string>& out) {
+// Where the variable at `at` ends, checking its lengths (and, for the
+// program, its own length); `end` is where the data ends. Returns `end`
+// when the variable runs past it.
+std::size_t checkVariable(std::string_view file, std::size_t at, std::size_t end, std::vector<std::string>& out,
+                          bool program = false) {
     const std::size_t header = at + 4 <= end ? wordAt(file, at) : 0;
     const std::size_t bodyAt = at + 2 + header + 2;
     if (header < 2 || bodyAt > end) {
@@ -44,10 +46,12 @@ std::size_t checkVariable(std::string_view file, std::size_t at, std::size_t end
                       bytesText(end - bodyAt));
         return end;
     }
-    // The body of a program opens with the program's own length.
-    if (again >= 2 && wordAt(file, bodyAt) + 2 > again)
-        out.push_back("its program's length says " + bytesText(wordAt(file, bodyAt)) + ", its variable holds " +
-                      bytesText(again - 2));
+    // The body of a program opens with the program's own length; when that
+    // is shorter, the variable's bytes are all read, none dropped.
+    if (!program || again < 2) return bodyAt + again;
+    if (const std::size_t length = wordAt(file, bodyAt); length + 2 != again)
+        out.push_back("its program's length says " + bytesText(length) + ", its variable holds " +
+                      bytesText(again - 2) + (length + 2 < again ? ": all " + bytesText(again - 2) + " are read" : ""));
     return bodyAt + again;
 }
 
@@ -65,18 +69,21 @@ std::vector<std::string> linkFileDamage(std::string_view file) {
     for (const char c : data) sum += static_cast<unsigned char>(c);
     if ((sum & 0xFFFF) != wordAt(file, end))
         out.push_back("its checksum is " + hexWord(wordAt(file, end)) + ", its data sums to " + hexWord(sum & 0xFFFF));
-    const std::size_t first = checkVariable(file, kData, end, out);
-    // What follows the first variable: more variables, or stray bytes.
+    const std::size_t first = checkVariable(file, kData, end, out, true);
+    // What follows the first variable: more variables, or stray bytes. A
+    // message of a line names the first few of them.
+    constexpr std::size_t kNamed = 8;
     std::string names = variableName(file, kData + kVariableName);
     std::size_t at = first, count = 1;
     while (at < end) {
         std::vector<std::string> problems;
         const std::size_t next = checkVariable(file, at, end, problems);
         if (!problems.empty()) break;
-        names += ", " + variableName(file, at + kVariableName);
+        if (count < kNamed) names += ", " + variableName(file, at + kVariableName);
         at = next;
         ++count;
     }
+    if (count > kNamed) names += " and " + std::to_string(count - kNamed) + " more";
     if (count > 1) out.push_back("it holds " + std::to_string(count) + " variables: " + names);
     if (at < end)
         out.push_back(bytesText(end - at) + (end - at == 1 ? " follows" : " follow") +

@@ -31,7 +31,9 @@ ShellKind ti83Shell(std::span<const std::uint8_t> opening) {
     if (a == 0xC9 && (b == 0x01 || b == 0x02)) return ShellKind::IonModule;
     if (a == 0x00 && b == 0x01) return ShellKind::SosModule;
     if (a == 0x00 && b == 0x18) return ShellKind::AShellFile;
-    if (b == 0x18 || b == 0x28) return ShellKind::SosFile;
+    // SOS: ccf or xor a, then a jr over the header (jr z after xor a).
+    if ((a == 0x3F || a == 0xAF) && b == 0x18) return ShellKind::SosFile;
+    if (a == 0xAF && b == 0x28) return ShellKind::SosFile;
     return ShellKind::None;
 }
 

@@ -22,12 +22,16 @@ std::size_t bodyStart(const ProgramKind& kind) {
 }
 
 // The end of the program by the length stored just before it (the token
-// counts in it).
+// counts in it). A length shorter than its variable would drop the bytes
+// after it, so the variable's end wins then (the run says the file is
+// damaged); it never takes in the checksum.
 std::size_t lengthEnd(std::string_view file, const ProgramKind& kind) {
     using namespace link_layout;
     const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0);
     if (at > file.size()) return file.size();
-    return std::min(file.size(), at + wordAt(file, at - 2));
+    const std::size_t byProgram = at + wordAt(file, at - 2);
+    const std::size_t byVariable = std::min(at - 2 + wordAt(file, at - 4), file.size() - kChecksum);
+    return std::min(file.size(), std::max(byProgram, byVariable));
 }
 
 // The end before the checksum (and the byte more an OShell file keeps).

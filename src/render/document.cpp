@@ -1,6 +1,7 @@
 #include "render/document.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <map>
 #include <span>
@@ -9,22 +10,13 @@
 #include <vector>
 
 #include "base/hex.h"
+#include "kestrel_version.h"
 #include "render/line_text.h"
 #include "render/numbers.h"
 
 namespace kestrel {
 
 namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-const char* const kHeader[] = {
-    ".NOLIST",
-    "#define     equ             .equ",
-    "#define     EQU             .equ",
-    "#define     END             .end",
-    ".LIST",
-};
 
 std::string timestampText(const Timestamp& stamp) {
     std::tm tm{};
@@ -41,23 +33,24 @@ std::string timestampText(const Timestamp& stamp) {
     return text;
 }
 
-std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp) {
+std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp, const Dialect& dialect) {
     std::vector<std::string> lines = {"",
                                       " ; Disassembled by Kestrel",
                                       " ; @ " + timestampText(stamp),
-                                      " ; Kestrel v1.6",
+                                      " ; Kestrel v" KESTREL_SHORT_VERSION,
                                       " ; Total Opcodes: " + std::to_string(listing.instructionCount),
                                       " ; Total Data: " + std::to_string(listing.dataByteCount)};
     if (const auto& t = listing.traced)
         lines.push_back(" ; Traced Bytes: " + std::to_string(t->code) + " code, " + std::to_string(t->data) + " data, " +
                         std::to_string(t->unknown) + " unknown");
-    lines.insert(lines.end(), {"", ".end", "end"});
+    lines.emplace_back();
+    lines.insert(lines.end(), dialect.end.begin(), dialect.end.end());
     return lines;
 }
 
 class Writer {
 public:
-    explicit Writer(std::size_t lines) {
+    Writer(std::size_t lines, const LineStyle& style) : style_(style) {
         // About the width of a listing line and of a source line.
         doc_.listing.reserve(lines * 40);
         doc_.source.reserve(lines * 28);
@@ -66,16 +59,28 @@ public:
         listing(text);
         source(text);
     }
-    void listing(const std::string& text) { (doc_.listing += text) += kLineEnd; }
-    void source(const std::string& text) { (doc_.source += text) += kLineEnd; }
-    void line(const Line& line, const Listing& listing, DataFormat format) {
-        appendLineText(line, listing, format, doc_.listing, doc_.source);
-        doc_.listing += kLineEnd;
-        doc_.source += kLineEnd;
+    void listing(std::string_view text) { (doc_.listing += text) += style_.dialect.lineEnd; }
+    void source(std::string_view text) { (doc_.source += text) += style_.dialect.lineEnd; }
+    void line(const Line& line, const Listing& listing) {
+        appendLineText(line, listing, style_, doc_.listing, doc_.source);
+        ends();
     }
+    // A system call and its word as one line, when the dialect has a macro.
+    bool systemCall(const InstructionLine& call, const SystemCallLine& word, const Listing& listing) {
+        if (!appendSystemCallMacro(call, word, listing, style_.dialect, doc_.listing, doc_.source)) return false;
+        ends();
+        return true;
+    }
+    // A name defined as a value.
+    void definition(const std::string& name, const std::string& value) { both(name + std::string(style_.dialect.equate) + value); }
     Document take() { return std::move(doc_); }
 
 private:
+    void ends() {
+        doc_.listing += style_.dialect.lineEnd;
+        doc_.source += style_.dialect.lineEnd;
+    }
+    const LineStyle& style_;
     Document doc_;
 };
 
@@ -111,7 +116,7 @@ void undefinedLabels(const Listing& listing, Writer& out) {
     for (const Label& label : listing.symbols.labels) {
         if (label.within || std::binary_search(starts.begin(), starts.end(), label.address)) continue;
         const std::string name = labelName(label);
-        if (defined.insert(name).second) out.both(name + " equ 0" + addressText(label.address) + "h");
+        if (defined.insert(name).second) out.definition(name, "0" + addressText(label.address) + "h");
     }
 }
 
@@ -138,22 +143,69 @@ std::vector<Address> lineEnds(const Listing& listing) {
     return ends;
 }
 
+// Whether line i is a system call whose word, the next line, can share its
+// line: nothing (a label, a name, a comment) stands at the word's address.
+bool joinsNext(const Listing& listing, std::size_t i, LabelsByAddress& labelsAt,
+               const std::multimap<Address, const Label*>& inside) {
+    const auto* word = std::get_if<SystemCallLine>(&listing.lines[i + 1]);
+    if (!word || !std::holds_alternative<InstructionLine>(listing.lines[i])) return false;
+    const auto comment = listing.comments.lower_bound(word->address);
+    const bool commented = comment != listing.comments.end() && comment->first < word->address + 2;
+    return !commented && labelsAt.at(word->address).empty() && !inside.contains(word->address);
+}
+
+// A TI-83 Plus program's tokens before its origin, and the names they use,
+// for a dialect whose assembler makes the calculator file.
+struct ProgramTokens {
+    std::string originName;  // the origin as a name when it is userMem's
+    std::vector<std::pair<std::string, std::string>> definitions;
+};
+
+bool sameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+// The names the tokens line uses, each defined unless the include file's
+// equates already define it (the assembler takes names in any case).
+ProgramTokens programTokens(const Listing& listing) {
+    constexpr Address kUserMem = 0x9D95;
+    const std::pair<const char*, Address> names[] = {{"userMem", kUserMem}, {"t2ByteTok", 0xBB}, {"tAsmCmp", 0x6D}};
+    ProgramTokens tokens;
+    for (const auto& [name, value] : names) {
+        if (name == names[0].first && listing.origin != kUserMem) continue;
+        const auto used = std::find_if(listing.symbols.equates.begin(), listing.symbols.equates.end(),
+                                       [&](const UsedEquate& e) { return sameName(e.name, name); });
+        if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, value > 0xFF ? 4 : 2));
+        if (name == names[0].first) tokens.originName = used == listing.symbols.equates.end() ? name : used->name;
+    }
+    return tokens;
+}
+
 }  // namespace
 
-Document renderDocument(const Listing& listing, DataFormat format, const Timestamp& stamp) {
-    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32);
-    for (const char* text : kHeader) out.listing(text);
-    for (const char* text : kHeader) out.source(text);
+Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp) {
+    const Dialect& dialect = dialectOf(form.syntax);
+    const LineStyle style{form.format, dialect};
+    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style);
+    for (std::string_view text : dialect.header) out.listing(text);
+    for (std::string_view text : dialect.header) out.source(text);
     out.source("");
+    const bool tokens = dialect.programTokens && form.plusProgram;
+    const ProgramTokens names = tokens ? programTokens(listing) : ProgramTokens{};
+    if (dialect.programTokens && !form.includeName.empty() && !listing.symbols.equates.empty())
+        out.both("; #include \"" + form.includeName + "\" has the names below");
+    for (const auto& [name, value] : names.definitions) out.definition(name, value);
     // Each name the include file gave is defined the one way the header's
     // #defines make assemble, whatever form its line had there.
-    for (const UsedEquate& equate : listing.symbols.equates) out.both(equate.name + " equ " + hexNumber(equate.value, 4));
+    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, 4));
     LabelsByAddress labelsAt(listing.symbols);
     undefinedLabels(listing, out);
     out.both("");
-    out.both(".org        " + hexNumber(listing.origin));
+    const std::string origin = names.originName.empty() ? hexNumber(listing.origin) : names.originName;
+    out.both(std::string(dialect.origin) + (tokens ? origin + "-2" : origin));
+    if (tokens) out.both(std::string(dialect.bytes) + "         t2ByteTok,tAsmCmp");
     out.both("");
-
     // Each line's comments are those from its address up to the next line's,
     // so a comment inside an instruction stands above it.
     const std::vector<Address> ends = lineEnds(listing);
@@ -176,9 +228,14 @@ Document renderDocument(const Listing& listing, DataFormat format, const Timesta
             for (auto [it, end] = inside.equal_range(*a); it != end; ++it)
                 out.both(labelName(*it->second) + " equ " + nameText(listing.symbols, *it->second->within));
         }
-        out.line(line, listing, format);
+        if (i + 1 < listing.lines.size() && joinsNext(listing, i, labelsAt, inside) &&
+            out.systemCall(std::get<InstructionLine>(line), std::get<SystemCallLine>(listing.lines[i + 1]), listing)) {
+            ++i;
+            continue;
+        }
+        out.line(line, listing);
     }
-    for (const std::string& text : trailer(listing, stamp)) out.both(text);
+    for (const std::string& text : trailer(listing, stamp, dialect)) out.both(text);
     return out.take();
 }
 

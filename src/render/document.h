@@ -7,6 +7,7 @@
 
 #include "disasm/listing.h"
 #include "disasm/options.h"
+#include "render/dialect.h"
 
 namespace kestrel {
 
@@ -21,6 +22,16 @@ struct Document {
     std::string source;
 };
 
-Document renderDocument(const Listing& listing, DataFormat format, const Timestamp& stamp);
+// How the outputs are written, and what the program is.
+struct SourceForm {
+    DataFormat format = DataFormat::Hex;
+    SourceSyntax syntax = SourceSyntax::Tasm;
+    // A TI-83 Plus program: its calculator file starts with the tokens that
+    // mark it as assembly.
+    bool plusProgram = false;
+    std::string includeName;  // the include file the system names come from; "": none
+};
+
+Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp);
 
 }  // namespace kestrel

@@ -144,7 +144,14 @@ private:
     DataFormat format_;
 };
 
-void appendDataItems(const DataLine& line, const Listing& listing, DataFormat format, std::string& out) {
+// The directive and the blanks up to its operands: ".db  ".
+std::string directive(std::string_view word, std::size_t blanks = 2) {
+    std::string text(word);
+    text.append(blanks, ' ');
+    return text;
+}
+
+void appendDataItems(const DataLine& line, const Listing& listing, const LineStyle& style, std::string& out) {
     const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(line.address - listing.origin), line.count);
     if (line.stringLength > 0) {
         out += '"';
@@ -153,40 +160,42 @@ void appendDataItems(const DataLine& line, const Listing& listing, DataFormat fo
     }
     for (std::size_t i = line.stringLength; i < bytes.size(); ++i) {
         if (i > 0) out.append(", ", 2);
-        out += byteText(bytes[i], format);
+        out += byteText(bytes[i], style.format);
     }
 }
 
-// ".db" and the bytes in the given format.
-std::string byteList(std::span<const std::uint8_t> bytes, DataFormat format) {
-    std::string text = ".db  ";
+// The byte directive and the bytes in the given format.
+std::string byteList(std::span<const std::uint8_t> bytes, DataFormat format, const Dialect& dialect) {
+    std::string text = directive(dialect.bytes);
     for (std::size_t i = 0; i < bytes.size(); ++i) text += (i > 0 ? ", " : "") + byteText(bytes[i], format);
     return text;
 }
 
-// ".db" and the instruction's bytes, then what it does as a comment, with
+// The instruction's bytes as data, then what it does as a comment, with
 // numbers for its operand.
-std::string undocumentedText(const UndocumentedLine& line, DataFormat format) {
-    const InstructionLine unnamed{line.instruction, std::nullopt, false, std::nullopt};
+std::string bytesText(const Instruction& instruction, const LineStyle& style) {
+    const InstructionLine unnamed{instruction, std::nullopt, false, std::nullopt};
     const SymbolTable noSymbols;
     std::string comment;
-    InstructionText(unnamed, noSymbols, format).appendTo(comment);
-    std::string text = byteList(line.instruction.code(), format) + "    ; ";
+    InstructionText(unnamed, noSymbols, style.format).appendTo(comment);
+    std::string text = byteList(instruction.code(), style.format, style.dialect) + "    ; ";
     appendTrimmed(text, comment);
     return text;
 }
 
 // The fields of the shell headers; a comment column follows most of them.
-std::string headerText(const HeaderLine& line, const Listing& listing) {
+std::string headerText(const HeaderLine& line, const Listing& listing, const Dialect& dialect) {
     const std::string comment = "       ;";
     const std::string operand = line.name ? nameText(listing.symbols, *line.name) : addressOperand(line.value);
+    const std::string db = directive(dialect.bytes, 3);
+    const std::string dw = directive(dialect.words);
     switch (line.field) {
     case HeaderField::IonModuleReturn:
         return "ret    " + comment + " ION MODULE";
     case HeaderField::IonModuleMarker:
-        return std::string(line.value == 1 ? ".db   1" : ".db   2") + comment + " ION MODULE";
+        return db + (line.value == 1 ? "1" : "2") + comment + " ION MODULE";
     case HeaderField::SosModuleMarker:
-        return ".dw 0100h" + comment + " SOS MODULE";
+        return directive(dialect.words, 1) + "0100h" + comment + " SOS MODULE";
     case HeaderField::AShellNop:
         return "nop";
     case HeaderField::JumpOverHeader:
@@ -194,35 +203,49 @@ std::string headerText(const HeaderLine& line, const Listing& listing) {
     case HeaderField::SosFileFirst:
         return line.bytes[0] == 0x3F ? "ccf" : "xor   a";
     case HeaderField::Version:
-        return ".dw  " + operand + comment + " Version";
+        return dw + operand + comment + " Version";
     case HeaderField::Description:
-        return ".dw  " + operand + comment + " Description";
+        return dw + operand + comment + " Description";
     case HeaderField::Icon:
-        return line.name ? ".dw  " + operand : ".dw  " + operand + comment + " Icon";
+        return line.name ? dw + operand : dw + operand + comment + " Icon";
     case HeaderField::FutureStuff:
-        return ".dw  00000h    ; Future Stuff?";
+        return dw + "00000h    ; Future Stuff?";
     case HeaderField::LibraryPointer:
-        return ".dw  " + operand + " - " + hexNumber(listing.origin) + comment + " Pointer to Libraries";
+        return dw + operand + " - " + hexNumber(listing.origin) + comment + " Pointer to Libraries";
     case HeaderField::LibrariesNotUsed:
-        return ".dw  00000h" + comment + " Libs Not Used";
+        return dw + "00000h" + comment + " Libs Not Used";
     case HeaderField::VenusLauncher:
-        return byteList(line.bytes, DataFormat::Hex) + comment + " Venus: Send(9prgm";
+        return byteList(line.bytes, DataFormat::Hex, dialect) + comment + " Venus: Send(9prgm";
     case HeaderField::MirageOsReturn:
         return "ret    " + comment + " MirageOS";
     case HeaderField::MirageOsMarker:
-        return ".db   " + std::to_string(line.value) + comment + " MirageOS";
+        return db + std::to_string(line.value) + comment + " MirageOS";
     case HeaderField::DoorsCsXor:
         return "xor  d " + comment + " DoorsCS";
     case HeaderField::DoorsCsReturn:
         return "ret    " + comment + " DoorsCS";
     case HeaderField::AleList:
-        return ".dw  " + operand + comment + " Libraries (ALE)";
+        return dw + operand + comment + " Libraries (ALE)";
     case HeaderField::CrashSignature:
-        return byteList(line.bytes, DataFormat::Hex) + comment + " CrASH";
+        return byteList(line.bytes, DataFormat::Hex, dialect) + comment + " CrASH";
     case HeaderField::IconRow:
-        return byteList(line.bytes, DataFormat::Binary) + (line.value == 0 ? comment + " Icon" : "");
+        return byteList(line.bytes, DataFormat::Binary, dialect) + (line.value == 0 ? comment + " Icon" : "");
     }
     return {};
+}
+
+// A relative jump whose way crosses FFFFh, or which lies past it: an
+// assembler whose address wraps there cannot write it.
+bool jumpsAcrossTheEnd(const Instruction& insn) {
+    if (!insn.row->relative || !insn.target) return false;
+    const long offset = static_cast<std::int8_t>(insn.bytes[insn.length - 1]);
+    const long reach = static_cast<long>(insn.address & 0xFFFF) + insn.length + offset;
+    return reach < 0 || reach > 0xFFFF || reach != static_cast<long>(*insn.target);
+}
+
+// The address a word holds, by its name where it has one.
+std::string wordOperand(const Listing& listing, std::uint16_t value, const std::optional<NameRef>& name) {
+    return name ? nameText(listing.symbols, *name) : addressOperand(value);
 }
 
 const char* shellComment(ShellKind shell) {
@@ -268,38 +291,45 @@ std::string nameText(const SymbolTable& symbols, const NameRef& name) {
     return text;
 }
 
-void appendLineText(const Line& line, const Listing& listing, DataFormat format, std::string& listingText,
+void appendLineText(const Line& line, const Listing& listing, const LineStyle& style, std::string& listingText,
                     std::string& sourceText) {
     struct Visitor {
         const Listing& listing;
-        DataFormat format;
+        const LineStyle& style;
         Out out;
         void operator()(const InstructionLine& l) {
+            if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction))
+                return out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
             out.codePrefix(l.instruction.address, l.instruction.code());
-            InstructionText(l, listing.symbols, format).appendTo(out.listing);
+            InstructionText(l, listing.symbols, style.format).appendTo(out.listing);
             out.sourceFromListing();
         }
         void operator()(const UndocumentedLine& l) {
-            out.code(l.instruction.address, l.instruction.code(), undocumentedText(l, format));
+            out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
         }
         void operator()(const DataLine& l) {
             out.listing += ' ';
             appendAddressText(out.listing, l.address);
             out.listing.append(13, ' ');
             out.textStart = out.listing.size();
-            out.listing.append(".db  ", 5);
-            appendDataItems(l, listing, format, out.listing);
+            if (l.zeroFill) {
+                out.listing += ".block " + std::to_string(l.count);
+            } else {
+                out.listing += directive(style.dialect.bytes);
+                const LineStyle items{l.binary ? DataFormat::Binary : style.format, style.dialect};
+                appendDataItems(l, listing, items, out.listing);
+            }
             out.sourceFromListing();
         }
         void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
         void operator()(const JumpTableLine& l) { word(l.address, l.word, l.name); }
-        // ".dw" and the address a word holds, by its name where it has one.
+        // The word directive and the address a word holds, by its name where
+        // it has one.
         void word(Address address, std::uint16_t value, const std::optional<NameRef>& name) {
             const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
-            const std::string operand = name ? nameText(listing.symbols, *name) : addressOperand(value);
-            out.code(address, bytes, ".dw  " + operand);
+            out.code(address, bytes, directive(style.dialect.words) + wordOperand(listing, value, name));
         }
-        void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing)); }
+        void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing, style.dialect)); }
         void operator()(const ShellCommentLine& l) {
             out.listing += shellComment(l.shell);
             out.source += shellComment(l.shell);
@@ -311,13 +341,19 @@ void appendLineText(const Line& line, const Listing& listing, DataFormat format,
             out.listing += "   ";
         }
     };
-    std::visit(Visitor{listing, format, Out{listingText, sourceText}}, line);
+    std::visit(Visitor{listing, style, Out{listingText, sourceText}}, line);
 }
 
-LineText lineText(const Line& line, const Listing& listing, DataFormat format) {
-    LineText text;
-    appendLineText(line, listing, format, text.listing, text.source);
-    return text;
+bool appendSystemCallMacro(const InstructionLine& call, const SystemCallLine& word, const Listing& listing,
+                           const Dialect& dialect, std::string& listingText, std::string& sourceText) {
+    const Instruction& insn = call.instruction;
+    if (!dialect.systemCallMacros || word.address != insn.address + insn.length) return false;
+    // rst 28h is the one-byte call; call 50h the jump.
+    const char* macro = insn.length == 1 ? "bcall(" : insn.word == 0x50 ? "bjump(" : nullptr;
+    if (!macro) return false;
+    const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(insn.address - listing.origin), insn.length + 2u);
+    Out{listingText, sourceText}.code(insn.address, bytes, macro + wordOperand(listing, word.word, word.name) + ")");
+    return true;
 }
 
 }  // namespace kestrel

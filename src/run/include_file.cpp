@@ -49,6 +49,20 @@ std::string lineText(std::size_t index) { return "line " + std::to_string(index 
 
 }  // namespace
 
+std::string includeFileFor(const ProgramKind& kind, const RunOptions& o) {
+    switch (kind.calculator) {
+    case Calculator::TI83:
+        if (o.ti83Equates == Ti83Equates::None) return {};
+        return o.ti83Equates == Ti83Equates::TiAsm ? "ti83asm.inc" : "squish.inc";
+    case Calculator::TI82:
+        if (!o.ti82Equates) return {};
+        return kind.shell == ShellKind::OShell ? "oshell.inc" : "82.inc";
+    case Calculator::TI83Plus:
+        return o.ti83PlusEquates ? "ti83plus.inc" : std::string();
+    }
+    return {};
+}
+
 std::string includeTextProblem(std::string_view text) {
     while (!text.empty() && text.back() == 0x1A) text.remove_suffix(1);
     if (text.empty()) return "the file is empty";

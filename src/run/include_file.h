@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "disasm/equate_table.h"
+#include "link/link_file.h"
+#include "run/options.h"
 
 namespace kestrel {
 
@@ -21,6 +23,10 @@ struct IncludeFile {
     // used, else " (no equates: NAME not found)" and the like.
     std::string doneNote() const;
 };
+
+// The include file for the program's calculator and shell, or "" when the
+// options turn its equates off.
+std::string includeFileFor(const ProgramKind& kind, const RunOptions& options);
 
 // Reads the include file from the data folder and checks it. A missing file
 // gives a missing table, whose first use the disassembly reports; an empty,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "disasm/options.h"
+#include "render/dialect.h"
 
 namespace kestrel {
 
@@ -18,6 +19,7 @@ struct RunOptions {
     bool showViewer = true;       // open the viewer after a run
     // Read the program's symbol file (NAME.sym) and write it after the run.
     bool useSymbolFile = true;
+    SourceSyntax syntax = SourceSyntax::Tasm;  // the assembler the source is written for
 };
 
 }  // namespace kestrel

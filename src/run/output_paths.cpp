@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/files.h"
+#include "run/selection.h"
 
 namespace fs = std::filesystem;
 
@@ -130,6 +131,17 @@ std::optional<RunResult> keptOutputs(const RunRequest& r, const std::vector<std:
             if (o.identity.sameAs(named[j].identity))
                 return invalid(o.text() + " and " + named[j].text() + " are one file");
     }
+    // A symbol file named like another input's listing or source would be
+    // written over by that input's run, or read as one of its outputs.
+    if (r.commandInputs && !symbolFile.empty())
+        for (const std::string& other : *r.commandInputs) {
+            const fs::path path(other);
+            const std::string folder = path.has_parent_path() ? path.parent_path().string() + "/" : "./";
+            const OutputNames names = proposeOutputNames(path.filename().string());
+            for (const std::string* name : {&names.listing, &names.source})
+                if (named.back().identity.sameAs(outputIdentity(folder + *name)))
+                    return invalid(named.back().text() + " is an output of " + other);
+        }
     for (const Named& o : named) {
         if (!r.earlierOutputs) break;
         if (const auto it = r.earlierOutputs->find(o.identity.keys.front()); it != r.earlierOutputs->end())

@@ -10,6 +10,7 @@
 #include "base/hex.h"
 #include "base/run_error.h"
 #include "disasm/disassembler.h"
+#include "isa/address_space.h"
 #include "link/link_damage.h"
 #include "link/program_image.h"
 #include "render/document.h"
@@ -24,22 +25,6 @@ namespace kestrel {
 
 namespace {
 
-// The include file for the program's calculator and shell, or "" when the
-// options turn its equates off.
-std::string includeFileFor(const ProgramKind& kind, const RunOptions& o) {
-    switch (kind.calculator) {
-    case Calculator::TI83:
-        if (o.ti83Equates == Ti83Equates::None) return {};
-        return o.ti83Equates == Ti83Equates::TiAsm ? "ti83asm.inc" : "squish.inc";
-    case Calculator::TI82:
-        if (!o.ti82Equates) return {};
-        return kind.shell == ShellKind::OShell ? "oshell.inc" : "82.inc";
-    case Calculator::TI83Plus:
-        return o.ti83PlusEquates ? "ti83plus.inc" : std::string();
-    }
-    return {};
-}
-
 // The trailer's time: SOURCE_DATE_EPOCH when it is set, for outputs that
 // are the same on every run.
 Timestamp timestampNow() {
@@ -51,35 +36,25 @@ Timestamp timestampNow() {
     return {std::time(nullptr), false};
 }
 
-// Origins are read as the 32-bit numbers their digits give.
-Address originValue(const std::string& text) {
-    return static_cast<std::int32_t>(leadingHexValue(text));
-}
-
-// "", or why a program of `size` bytes cannot start at the origin: its
-// addresses would run past FFFFFFFF, the most eight digits can say, and
-// wrap to 0000.
-std::string originRoomProblem(const std::string& text, std::size_t size) {
-    constexpr std::uint64_t kAddresses = std::uint64_t{1} << 32;
-    const std::uint64_t origin = leadingHexValue(text);
-    if (origin + size < kAddresses) return {};
-    return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
-           " runs past FFFFFFFF";
-}
-
 std::string joined(const std::vector<std::string>& phrases) {
     std::string out;
     for (const std::string& p : phrases) out += (out.empty() ? "" : "; ") + p;
     return out;
 }
 
+// The window gets a turn every piece; the status says the percentage at
+// most every tenth, so that a large program makes ten lines on a command
+// line, not one a kilobyte.
 void reportUnsquishing(std::size_t total, RunObserver& observer, const RunProgress& progress) {
     observer.stopProgress();
     constexpr std::size_t kPiece = 1000;
+    long long said = -1;
     for (std::size_t done = 0; done < total && !observer.stopRequested();) {
         done += std::min(kPiece, total - done);
         observer.yield(progress);
         const auto percent = static_cast<long long>(static_cast<double>(done) / static_cast<double>(total) * 100);
+        if (said >= 0 && percent / 10 == said / 10 && done < total) continue;
+        said = percent;
         observer.setStatus("  Unsquishing   " + std::to_string(percent) + " %");
     }
 }
@@ -104,12 +79,18 @@ public:
             return refuse(RunEnd::InvalidFile, unreadableText(read, r_.inputName));
         const std::string& file = read.content;
         const auto kind = detectProgramKind(file, r_.inputName);
-        if (kind && kind->detected) observer_.setStatus(kindStatusText(*kind));
         if (!kind) return refuse(RunEnd::InvalidFile, "Not a valid file!");
+        // A program that is no machine code is refused with its kind's text, said once.
         if (kind->content != Content::MachineCode) return refuse(RunEnd::InvalidFile, kindStatusText(*kind));
+        if (kind->detected) observer_.setStatus(kindStatusText(*kind));
+        if (r_.originTyped)
+            if (const std::string problem = typedOriginProblem(r_.originText); !problem.empty())
+                return refuse(RunEnd::BadOrigin, problem);
         const std::string origin = originFor(*kind, r_.originText);
         if (const std::string problem = originProblem(origin); !problem.empty())
             return refuse(RunEnd::BadOrigin, problem);
+        if (r_.originTyped && originValue(origin) != originValue(r_.originText))
+            observer_.setStatus("  Origin " + r_.originText + " not used: this kind of program is loaded at " + origin);
         const std::vector<std::string> outputs = outputPaths(r_, kind->squished && r_.options.saveUnsquished);
         const std::string symbolPath = r_.options.useSymbolFile ? symbolFilePath(r_) : std::string();
         if (const auto kept = keptOutputs(r_, outputs, symbolPath)) return refuse(kept->end, kept->message);
@@ -163,7 +144,9 @@ private:
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         observer_.setStatus("Creating Labels...");
-        Document doc = renderDocument(*listing, r_.options.disassembly.dataFormat, timestampNow());
+        const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
+                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : ""};
+        Document doc = renderDocument(*listing, form, timestampNow());
         OutputFiles outputs;
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
@@ -199,6 +182,17 @@ private:
 
 }  // namespace
 
+Address originValue(const std::string& text) {
+    return static_cast<std::int32_t>(leadingHexValue(text));
+}
+
+std::string originRoomProblem(const std::string& text, std::size_t size) {
+    const auto origin = static_cast<Address>(leadingHexValue(text));
+    if (origin < kAddressSpace && origin + static_cast<Address>(size) <= kAddressSpace) return {};
+    return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
+           " runs past " + hexDigits(kAddressSpace - 1);
+}
+
 std::string originProblem(const std::string& text) {
     int digits = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -211,6 +205,14 @@ std::string originProblem(const std::string& text) {
         ++digits;
     }
     return digits <= 8 ? std::string() : "Origin too long: at most 8 hexadecimal digits";
+}
+
+std::string typedOriginProblem(const std::string& text) {
+    if (std::string problem = originProblem(text); !problem.empty()) return problem;
+    const std::size_t first = text.find_first_not_of(" \t\n"), last = text.find_last_not_of(" \t\n");
+    if (first == std::string::npos) return "Origin is empty: no hexadecimal digits";
+    if (text.find_first_of(" \t\n", first) < last) return "Origin is not a hexadecimal number: " + text;
+    return {};
 }
 
 RunResult startCommand(const RunRequest& request, RunObserver& observer) { return Run(request, observer).start(); }

@@ -17,6 +17,10 @@ struct RunRequest {
     std::string folder;     // the input's folder, ending in "/"
     std::string inputName;  // empty: nothing is selected
     std::string originText = "9327";
+    // The origin text is the user's own (--org), not one selection proposed:
+    // it must be one number, and a kind that sets its own origin says that
+    // it is not used.
+    bool originTyped = false;
     OutputNames outputs;
     std::string dataDir;    // tasm80.tab and the include files, ending in "/"
     std::string outputDir;  // empty: the input's folder
@@ -62,6 +66,18 @@ RunResult startCommand(const RunRequest& request, RunObserver& observer);
 
 // "", or why the origin text is no usable origin.
 std::string originProblem(const std::string& text);
+
+// "", or why an origin the user typed is none: originProblem's reasons, and
+// no digits at all or blanks between them ("1 2" is not 12h).
+std::string typedOriginProblem(const std::string& text);
+
+// The address a usable origin text gives: the 32-bit number of its digits.
+Address originValue(const std::string& text);
+
+// "", or why a program of `size` bytes cannot start at the origin: its
+// addresses would run past FFFFFFFF, the most eight digits can say, and
+// wrap to 0000.
+std::string originRoomProblem(const std::string& text, std::size_t size);
 
 // "", or which output name cannot be used and why: each must name a file
 // (not be empty nor end in "/") with a dot in it, and no two of those

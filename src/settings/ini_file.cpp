@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 #include <vector>
 
@@ -72,10 +71,16 @@ fs::path linkTarget(const fs::path& file) {
 
 }  // namespace
 
-std::optional<std::string> iniRead(const std::string& file, const std::string& section,
-                                   const std::string& key) {
+IniFile IniFile::read(const std::string& path) {
+    IniFile file;
+    file.path_ = path;
+    file.lines_ = readLines(path);
+    return file;
+}
+
+std::optional<std::string> IniFile::value(const std::string& section, const std::string& key) const {
     bool inSection = false;
-    for (const std::string& line : readLines(file)) {
+    for (const std::string& line : lines_) {
         if (const auto name = sectionName(line)) {
             inSection = sameName(*name, section);
             continue;
@@ -87,48 +92,48 @@ std::optional<std::string> iniRead(const std::string& file, const std::string& s
     return std::nullopt;
 }
 
-bool iniWrite(const std::string& file, const std::string& section, const std::string& key,
-              const std::string& value) {
-    std::vector<std::string> lines = readLines(file);
+void IniFile::set(const std::string& section, const std::string& key, const std::string& value) {
     const std::string entry = key + "=" + value;
 
     // Find the section, the key inside it, and the last entry of the section.
     std::optional<size_t> sectionAt, keyAt, lastEntry;
     bool inSection = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (const auto name = sectionName(lines[i])) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (const auto name = sectionName(lines_[i])) {
             if (sectionAt) break;  // only the first such section is used
             inSection = sameName(*name, section);
             if (inSection) sectionAt = lastEntry = i;
             continue;
         }
         if (!inSection) continue;
-        if (!trimmed(lines[i]).empty()) lastEntry = i;
-        const auto k = keyName(lines[i]);
+        if (!trimmed(lines_[i]).empty()) lastEntry = i;
+        const auto k = keyName(lines_[i]);
         if (k && sameName(*k, key)) {
             keyAt = i;
             break;
         }
     }
     if (keyAt) {
-        lines[*keyAt] = entry;
+        lines_[*keyAt] = entry;
     } else if (lastEntry) {
-        lines.insert(lines.begin() + static_cast<long>(*lastEntry) + 1, entry);
+        lines_.insert(lines_.begin() + static_cast<long>(*lastEntry) + 1, entry);
     } else {
-        if (!lines.empty() && !trimmed(lines.back()).empty()) lines.emplace_back();
-        lines.push_back("[" + section + "]");
-        lines.push_back(entry);
+        if (!lines_.empty() && !trimmed(lines_.back()).empty()) lines_.emplace_back();
+        lines_.push_back("[" + section + "]");
+        lines_.push_back(entry);
     }
+}
 
+bool IniFile::write() const {
     std::error_code ec;
-    const fs::path target = linkTarget(file);
+    const fs::path target = linkTarget(path_);
     if (target.has_parent_path()) fs::create_directories(target.parent_path(), ec);
     // Written beside the file and renamed over it, so a failed write never
     // leaves half a settings file; the new file keeps the old one's mode.
     const fs::path temp = target.string() + ".new";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines) out << line << '\n';
+        for (const std::string& line : lines_) out << line << '\n';
         if (!out.flush()) return false;
     }
     if (const auto old = fs::status(target, ec); fs::exists(old)) fs::permissions(temp, old.permissions(), ec);

@@ -48,6 +48,8 @@ std::string_view menuCommandName(MenuCommand command) {
         case MenuCommand::usesquish: return "usesquish";
         case MenuCommand::noequates83p: return "noequates83p";
         case MenuCommand::useti83p: return "useti83p";
+        case MenuCommand::syntaxtasm: return "syntaxtasm";
+        case MenuCommand::syntaxspasm: return "syntaxspasm";
     }
     return {};
 }
@@ -74,6 +76,9 @@ std::string_view menuCommandTip(MenuCommand command) {
         case MenuCommand::usesquish: return "Name TI-83 system addresses from squish.inc";
         case MenuCommand::noequates83p: return "No system names for TI-83 Plus programs";
         case MenuCommand::useti83p: return "Name TI-83 Plus system addresses from ti83plus.inc";
+        case MenuCommand::syntaxtasm: return "Write the source for TASM";
+        case MenuCommand::syntaxspasm:
+            return "Write the source for spasm-ng: bcall() lines, and a TI-83 Plus program's calculator file header";
     }
     return {};
 }
@@ -99,6 +104,8 @@ bool menuTick(const OptionMenu& menu, MenuCommand command) {
         case MenuCommand::usesquish: return menu.usesquish;
         case MenuCommand::noequates83p: return menu.noequates83p;
         case MenuCommand::useti83p: return menu.useti83p;
+        case MenuCommand::syntaxtasm: return menu.syntaxtasm;
+        case MenuCommand::syntaxspasm: return menu.syntaxspasm;
     }
     return menu.high;
 }
@@ -135,6 +142,8 @@ void runMenuCommand(MenuCommand command, OptionMenu& menu) {
         case MenuCommand::usesquish: choose(menu.usesquish, menu.useti); break;
         case MenuCommand::noequates83p: choose(menu.noequates83p, menu.useti83p); break;
         case MenuCommand::useti83p: choose(menu.useti83p, menu.noequates83p); break;
+        case MenuCommand::syntaxtasm: choose(menu.syntaxtasm, menu.syntaxspasm); break;
+        case MenuCommand::syntaxspasm: choose(menu.syntaxspasm, menu.syntaxtasm); break;
     }
 }
 
@@ -154,6 +163,7 @@ RunOptions runOptionsOf(const OptionMenu& menu) {
     options.highSpeed = menu.high;
     options.showViewer = menu.view;
     options.useSymbolFile = menu.symfile;
+    options.syntax = menu.syntaxspasm ? SourceSyntax::Spasm : SourceSyntax::Tasm;
     return options;
 }
 

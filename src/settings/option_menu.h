@@ -21,7 +21,7 @@ struct OptionMenu {
     bool dataasb = false;
     bool labs = true;
     bool syscalls = true;
-    bool trace = false;
+    bool trace = true;
     bool symfile = true;
     bool noequates82 = false;
     bool useti82 = true;
@@ -30,6 +30,8 @@ struct OptionMenu {
     bool usesquish = false;
     bool noequates83p = false;
     bool useti83p = true;
+    bool syntaxtasm = true;  // Source Syntax: TASM, or spasm-ng
+    bool syntaxspasm = false;
 
     // A stored DataType other than 1, 2 and 3 chooses no Data item: Hex
     // keeps its designed tick, yet bytes are written as two plain digits
@@ -45,7 +47,7 @@ struct OptionMenu {
 // The menu items that change options, named as the window names them.
 enum class MenuCommand {
     high, save, view, finddb, findstrings, dataash, dataasd, dataasb, labs, syscalls, trace, symfile,
-    noequates82, useti82, noequates, useti, usesquish, noequates83p, useti83p,
+    noequates82, useti82, noequates, useti, usesquish, noequates83p, useti83p, syntaxtasm, syntaxspasm,
 };
 
 inline constexpr MenuCommand kMenuCommands[] = {
@@ -55,7 +57,7 @@ inline constexpr MenuCommand kMenuCommands[] = {
     MenuCommand::syscalls,    MenuCommand::trace,       MenuCommand::symfile,
     MenuCommand::noequates82, MenuCommand::useti82,     MenuCommand::noequates,
     MenuCommand::useti,       MenuCommand::usesquish,   MenuCommand::noequates83p,
-    MenuCommand::useti83p,
+    MenuCommand::useti83p,    MenuCommand::syntaxtasm,  MenuCommand::syntaxspasm,
 };
 
 std::string_view menuCommandName(MenuCommand command);

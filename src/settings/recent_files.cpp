@@ -14,18 +14,18 @@ std::string recentKey(std::size_t index) { return "Recent" + std::to_string(inde
 
 }  // namespace
 
-std::vector<std::string> readRecentFiles(const std::string& file) {
+std::vector<std::string> readRecentFiles(const IniFile& settings) {
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < kRecentFileCount; ++i) {
-        const std::string path = ReadSetting(file, kIniSection, recentKey(i));
+        const std::string path = ReadSetting(settings, kIniSection, recentKey(i));
         if (path != kUnknown) paths.push_back(path);
     }
     return paths;
 }
 
-void storeRecentFiles(const std::string& file, const std::vector<std::string>& paths) {
+void storeRecentFiles(IniFile& settings, const std::vector<std::string>& paths) {
     for (std::size_t i = 0; i < kRecentFileCount; ++i)
-        WriteSetting(file, kIniSection, recentKey(i), i < paths.size() ? paths[i] : std::string());
+        settings.set(kIniSection, recentKey(i), i < paths.size() ? paths[i] : std::string());
 }
 
 void addRecentFile(std::vector<std::string>& paths, const std::string& path) {

@@ -7,15 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "settings/ini_file.h"
+
 namespace kestrel {
 
 inline constexpr std::size_t kRecentFileCount = 4;
 
 // The stored paths, newest first; keys that are absent or empty are passed over.
-std::vector<std::string> readRecentFiles(const std::string& file);
+std::vector<std::string> readRecentFiles(const IniFile& settings);
 
 // Writes every key, an empty value for the places the list does not fill.
-void storeRecentFiles(const std::string& file, const std::vector<std::string>& paths);
+void storeRecentFiles(IniFile& settings, const std::vector<std::string>& paths);
 
 // The path becomes the newest; an older mention of it goes, and the list
 // keeps at most kRecentFileCount paths.

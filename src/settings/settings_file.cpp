@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "settings/ini_file.h"
-
 namespace kestrel {
 
 std::string settingsFilePath() {
@@ -13,18 +11,12 @@ std::string settingsFilePath() {
     return std::string(home ? home : "") + "/.config/kestrel.ini";
 }
 
-std::string ReadSetting(const std::string& file, const std::string& section,
-                        const std::string& key) {
+std::string ReadSetting(const IniFile& settings, const std::string& section, const std::string& key) {
     // The profile reader fills a 255-character buffer, one kept for its end.
     constexpr size_t kLongest = 254;
-    const auto value = iniRead(file, section, key);
+    const auto value = settings.value(section, key);
     if (!value || value->empty()) return "unknown";
     return value->substr(0, kLongest);
-}
-
-void WriteSetting(const std::string& file, const std::string& section, const std::string& key,
-                  const std::string& value) {
-    iniWrite(file, section, key, value);
 }
 
 }  // namespace kestrel

@@ -1,7 +1,9 @@
-// The settings file kestrel.ini and its only two accessors.
+// The settings file kestrel.ini and how its values read.
 #pragma once
 
 #include <string>
+
+#include "settings/ini_file.h"
 
 namespace kestrel {
 
@@ -13,11 +15,6 @@ std::string settingsFilePath();
 
 // The stored value, cut to 254 characters, or "unknown" when the file, the
 // section or the key is missing or the value is empty.
-std::string ReadSetting(const std::string& file, const std::string& section,
-                        const std::string& key);
-
-// Stores the value; a failed write goes unnoticed.
-void WriteSetting(const std::string& file, const std::string& section, const std::string& key,
-                  const std::string& value);
+std::string ReadSetting(const IniFile& settings, const std::string& section, const std::string& key);
 
 }  // namespace kestrel

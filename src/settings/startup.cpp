@@ -27,18 +27,18 @@ bool sameText(const std::string& a, const std::string& b) {
 
 // A numeric key: ifAbsent when the file has none, ifGarbled when its value
 // is not a number.
-std::int16_t storedNumber(const std::string& file, const char* key, std::int16_t ifAbsent,
+std::int16_t storedNumber(const IniFile& settings, const char* key, std::int16_t ifAbsent,
                           std::int16_t ifGarbled) {
-    const std::string value = ReadSetting(file, kIniSection, key);
+    const std::string value = ReadSetting(settings, kIniSection, key);
     if (value == "unknown") return ifAbsent;
     return settingNumber(value).value_or(ifGarbled);
 }
 
 // A numeric key that ticks its item for any value but zero; a value that is
 // no number counts as absent.
-bool tickedBy(const std::string& file, const char* key, bool designed) {
+bool tickedBy(const IniFile& settings, const char* key, bool designed) {
     const std::int16_t absent = designed ? -1 : 0;
-    return storedNumber(file, key, absent, absent) != 0;
+    return storedNumber(settings, key, absent, absent) != 0;
 }
 
 // An on/off option as the file keeps it.
@@ -73,19 +73,19 @@ std::optional<std::int16_t> settingNumber(const std::string& value) {
     return static_cast<std::int16_t>(n);
 }
 
-BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
-    menu.high = tickedBy(file, "HighSpeed", false);
+BrowserPosition loadSettings(const IniFile& settings, OptionMenu& menu) {
+    menu.high = tickedBy(settings, "HighSpeed", false);
 
-    menu.finddb = tickedBy(file, "FindDb", true);
+    menu.finddb = tickedBy(settings, "FindDb", true);
     menu.findstringsEnabled = menu.finddb;
 
     // Only -1 counts as on here: any other value, "yes" too, is off.
-    menu.view = storedNumber(file, "View", -1, 0) == -1;
+    menu.view = storedNumber(settings, "View", -1, 0) == -1;
 
     // Values other than 1, 2 and 3 choose no item: the designed tick on Hex
     // stays, and bytes are written as plain digits. A value that is no
     // number is such a value, not an absent one.
-    const std::int16_t dataType = storedNumber(file, "DataType", 1, 0);
+    const std::int16_t dataType = storedNumber(settings, "DataType", 1, 0);
     if (dataType >= 1 && dataType <= 3) {
         constexpr MenuCommand items[] = {MenuCommand::dataash, MenuCommand::dataasd,
                                          MenuCommand::dataasb};
@@ -94,40 +94,41 @@ BrowserPosition loadSettings(const std::string& file, OptionMenu& menu) {
         menu.plainDigits = true;
     }
 
-    const std::string save = ReadSetting(file, kIniSection, "Save");
+    const std::string save = ReadSetting(settings, kIniSection, "Save");
     const auto saveNumber = settingNumber(save);
     menu.save = sameText(trimmed(save), "True") || (saveNumber && *saveNumber != 0);
     menu.unsquishedNameEnabled = menu.save;
 
-    menu.useti = tickedBy(file, "UseTIASM", true);
+    menu.useti = tickedBy(settings, "UseTIASM", true);
     menu.usesquish = !menu.useti;
 
     // Restored like the other calculators' equates, so a TI-83 "None" stays
     // set; its table items are greyed while it is ticked.
-    menu.noequates = !tickedBy(file, "Equates", true);
+    menu.noequates = !tickedBy(settings, "Equates", true);
     menu.equateTablesEnabled = !menu.noequates;
-    menu.useti82 = tickedBy(file, "Equates82", true);
+    menu.useti82 = tickedBy(settings, "Equates82", true);
     menu.noequates82 = !menu.useti82;
-    menu.useti83p = tickedBy(file, "Equates83p", true);
+    menu.useti83p = tickedBy(settings, "Equates83p", true);
     menu.noequates83p = !menu.useti83p;
 
-    menu.findstrings = tickedBy(file, "FindStrings", true);
-    menu.labs = tickedBy(file, "Labels", true);
-    menu.syscalls = tickedBy(file, "SysCalls", true);
-    menu.trace = tickedBy(file, "TraceCode", false);
-    menu.symfile = tickedBy(file, "SymbolFile", true);
+    menu.findstrings = tickedBy(settings, "FindStrings", true);
+    menu.labs = tickedBy(settings, "Labels", true);
+    menu.syscalls = tickedBy(settings, "SysCalls", true);
+    menu.trace = tickedBy(settings, "TraceCode", true);
+    menu.symfile = tickedBy(settings, "SymbolFile", true);
+    // Absent or any other value: TASM, as before the key was written.
+    menu.syntaxspasm = sameText(trimmed(ReadSetting(settings, kIniSection, "SourceSyntax")), "spasm");
+    menu.syntaxtasm = !menu.syntaxspasm;
 
     BrowserPosition position;
-    position.drive = present(ReadSetting(file, kIniSection, "Drive"));
-    position.path = present(ReadSetting(file, kIniSection, "Path"));
+    position.drive = present(ReadSetting(settings, kIniSection, "Drive"));
+    position.path = present(ReadSetting(settings, kIniSection, "Path"));
     return position;
 }
 
-void saveSettings(const std::string& file, const OptionMenu& menu, const std::string& drive,
-                  const std::string& path) {
-    auto put = [&](const char* key, const std::string& value) {
-        WriteSetting(file, kIniSection, key, value);
-    };
+void storeSettings(IniFile& settings, const OptionMenu& menu, const std::string& drive,
+                   const std::string& path) {
+    auto put = [&](const char* key, const std::string& value) { settings.set(kIniSection, key, value); };
     const RunOptions o = runOptionsOf(menu);
     put("HighSpeed", flagText(o.highSpeed));
     put("FindDb", flagText(o.disassembly.findData));
@@ -140,18 +141,17 @@ void saveSettings(const std::string& file, const OptionMenu& menu, const std::st
     put("Equates83p", flagText(o.ti83PlusEquates));
     put("Labels", flagText(o.disassembly.labels));
     put("FindStrings", flagText(o.disassembly.findStrings));
-    put("Drive", drive);
-    put("Path", path);
+    storeBrowserPosition(settings, drive, path);
     put("DataType", numberText(dataTypeOf(o.disassembly.dataFormat)));
     put("SysCalls", flagText(o.disassembly.systemCalls));
     put("TraceCode", flagText(o.disassembly.traceCode));
     put("SymbolFile", flagText(o.useSymbolFile));
+    put("SourceSyntax", o.syntax == SourceSyntax::Spasm ? "spasm" : "tasm");
 }
 
-void storeBrowserPosition(const std::string& file, const std::string& drive,
-                          const std::string& path) {
-    WriteSetting(file, kIniSection, "Drive", drive);
-    WriteSetting(file, kIniSection, "Path", path);
+void storeBrowserPosition(IniFile& settings, const std::string& drive, const std::string& path) {
+    settings.set(kIniSection, "Drive", drive);
+    settings.set(kIniSection, "Path", path);
 }
 
 }  // namespace kestrel

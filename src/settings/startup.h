@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "settings/ini_file.h"
 #include "settings/option_menu.h"
 
 namespace kestrel {
@@ -25,16 +26,15 @@ std::optional<std::int16_t> settingNumber(const std::string& value);
 // Reads the option keys and sets the ticks and the enabled states that
 // depend on them; returns the stored browser position for the window to
 // restore. A stored number that ticks an item turns its option on.
-BrowserPosition loadSettings(const std::string& file, OptionMenu& menu);
+BrowserPosition loadSettings(const IniFile& settings, OptionMenu& menu);
 
-// The Exit button's write: the thirteen keys in their fixed order, then
-// "SysCalls", "TraceCode" and "SymbolFile". An option is written as -1 when
-// it is on, 0 when it is off.
-void saveSettings(const std::string& file, const OptionMenu& menu, const std::string& drive,
-                  const std::string& path);
+// The Exit button's keys: the thirteen in their fixed order, then
+// "SysCalls", "TraceCode" and "SymbolFile". An option is stored as -1 when
+// it is on, 0 when it is off. Nothing is written until settings.write().
+void storeSettings(IniFile& settings, const OptionMenu& menu, const std::string& drive,
+                   const std::string& path);
 
 // Every accepted Start stores where the browser stands: "Drive", then "Path".
-void storeBrowserPosition(const std::string& file, const std::string& drive,
-                          const std::string& path);
+void storeBrowserPosition(IniFile& settings, const std::string& drive, const std::string& path);
 
 }  // namespace kestrel

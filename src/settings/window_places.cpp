@@ -15,9 +15,9 @@ const std::string kViewerSizeKey = "ViewerSize";
 const std::string kMaximizedKey = "Maximized";
 
 // Exactly count numbers parted by commas, or nothing.
-std::optional<std::vector<int>> storedNumbers(const std::string& file, const std::string& key, size_t count) {
+std::optional<std::vector<int>> storedNumbers(const IniFile& settings, const std::string& key, size_t count) {
     std::vector<int> numbers;
-    std::istringstream parts(ReadSetting(file, kIniSection, key));
+    std::istringstream parts(ReadSetting(settings, kIniSection, key));
     for (std::string part; std::getline(parts, part, ',');) {
         const auto number = settingNumber(part);
         if (!number) return std::nullopt;
@@ -40,24 +40,23 @@ std::string joined(std::initializer_list<int> numbers) {
 
 }  // namespace
 
-std::optional<WindowPlace> readWindowPlace(const std::string& file) {
-    const auto n = storedNumbers(file, kWindowPlaceKey, 4);
+std::optional<WindowPlace> readWindowPlace(const IniFile& settings) {
+    const auto n = storedNumbers(settings, kWindowPlaceKey, 4);
     if (!n) return std::nullopt;
     const auto size = sizeOf((*n)[2], (*n)[3]);
     if (!size) return std::nullopt;
-    return WindowPlace{(*n)[0], (*n)[1], *size, settingNumber(ReadSetting(file, kIniSection, kMaximizedKey)) == -1};
+    return WindowPlace{(*n)[0], (*n)[1], *size, settingNumber(ReadSetting(settings, kIniSection, kMaximizedKey)) == -1};
 }
 
-std::optional<WindowSize> readViewerSize(const std::string& file) {
-    const auto n = storedNumbers(file, kViewerSizeKey, 2);
+std::optional<WindowSize> readViewerSize(const IniFile& settings) {
+    const auto n = storedNumbers(settings, kViewerSizeKey, 2);
     return n ? sizeOf((*n)[0], (*n)[1]) : std::nullopt;
 }
 
-void storeWindowPlaces(const std::string& file, const WindowPlace& window, const WindowSize& viewer) {
-    WriteSetting(file, kIniSection, kWindowPlaceKey,
-                 joined({window.left, window.top, window.size.width, window.size.height}));
-    WriteSetting(file, kIniSection, kViewerSizeKey, joined({viewer.width, viewer.height}));
-    WriteSetting(file, kIniSection, kMaximizedKey, window.maximized ? "-1" : "0");
+void storeWindowPlaces(IniFile& settings, const WindowPlace& window, const WindowSize& viewer) {
+    settings.set(kIniSection, kWindowPlaceKey, joined({window.left, window.top, window.size.width, window.size.height}));
+    settings.set(kIniSection, kViewerSizeKey, joined({viewer.width, viewer.height}));
+    settings.set(kIniSection, kMaximizedKey, window.maximized ? "-1" : "0");
 }
 
 }  // namespace kestrel

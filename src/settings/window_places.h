@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "settings/ini_file.h"
+
 namespace kestrel {
 
 struct WindowSize {
@@ -22,10 +24,10 @@ struct WindowPlace {
 
 // The stored place or size; nothing when the key is absent or its value is
 // not that many 16-bit numbers with a size above zero.
-std::optional<WindowPlace> readWindowPlace(const std::string& file);
-std::optional<WindowSize> readViewerSize(const std::string& file);
+std::optional<WindowPlace> readWindowPlace(const IniFile& settings);
+std::optional<WindowSize> readViewerSize(const IniFile& settings);
 
-// Written with the other settings when the program is left by Exit.
-void storeWindowPlaces(const std::string& file, const WindowPlace& window, const WindowSize& viewer);
+// Stored with the other settings when the program is left by Exit.
+void storeWindowPlaces(IniFile& settings, const WindowPlace& window, const WindowSize& viewer);
 
 }  // namespace kestrel

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "kestrel_version.h"
+
 namespace kestrel::ui {
 
 AboutWindow::AboutWindow(const QString& dataFolder) {

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QIcon>
 
+#include "kestrel_version.h"
+
 namespace kestrel::ui {
 
 void setUpApplication() {

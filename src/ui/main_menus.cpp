@@ -68,6 +68,9 @@ MainMenus buildMainMenus(QMenuBar* bar) {
     m.da83p = submenu(m.daequates, "&83+", "da83p");
     option(m, m.da83p, "&None", MenuCommand::noequates83p);
     option(m, m.da83p, "Use &Equates", MenuCommand::useti83p);
+    m.sourcesyntax = submenu(m.options, "S&ource Syntax", "sourcesyntax");
+    option(m, m.sourcesyntax, "&TASM", MenuCommand::syntaxtasm);
+    option(m, m.sourcesyntax, "&spasm-ng", MenuCommand::syntaxspasm);
 
     m.helpMenu = submenu(bar, "&Help", "helpmenu");
     m.help = item(m.helpMenu, "Kestrel &Help", "help");

@@ -21,6 +21,7 @@ struct MainMenus {
     QAction* exit = nullptr;
     QMenu* options = nullptr;
     QMenu* datamenu = nullptr;
+    QMenu* sourcesyntax = nullptr;
     QMenu* printdata = nullptr;
     QMenu* daequates = nullptr;
     QMenu* da82 = nullptr;

@@ -96,8 +96,9 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     connect(viewer_.get(), &ViewerWindow::symbolFileChanged, this, &MainWindow::runAgain, Qt::QueuedConnection);
     buildControls();
     buildMenus();
-    restoreSettings();
-    restorePlaces();
+    const IniFile settings = IniFile::read(setup_.settingsFile);
+    restoreSettings(settings);
+    restorePlaces(settings);
     if (!setup_.openFile.isEmpty()) openFile(setup_.openFile);
     else selectLastFile();
 }
@@ -220,9 +221,9 @@ void MainWindow::showMenu() {
     unsquishedNameBox_->setEnabled(menu_.unsquishedNameEnabled);
 }
 
-void MainWindow::restoreSettings() {
-    const BrowserPosition position = loadSettings(setup_.settingsFile, menu_);
-    recentFiles_ = readRecentFiles(setup_.settingsFile);
+void MainWindow::restoreSettings(const IniFile& settings) {
+    const BrowserPosition position = loadSettings(settings, menu_);
+    recentFiles_ = readRecentFiles(settings);
     menus_.recent->setEnabled(!recentFiles_.empty());
     showMenu();
     folderList_->setPath(setup_.startFolder);
@@ -233,12 +234,12 @@ void MainWindow::restoreSettings() {
 
 // The designed size is the first one; a stored place and size come back,
 // made no smaller than designed and kept on the screen.
-void MainWindow::restorePlaces() {
+void MainWindow::restorePlaces(const IniFile& settings) {
     layout()->activate();  // the designed size becomes the smallest
     resize(minimumSize());
-    if (const auto size = readViewerSize(setup_.settingsFile))
+    if (const auto size = readViewerSize(settings))
         viewer_->setRememberedSize(QSize(size->width, size->height));
-    const auto place = readWindowPlace(setup_.settingsFile);
+    const auto place = readWindowPlace(settings);
     if (!place) return;
     const QRect stored(place->left, place->top, place->size.width, place->size.height);
     const QRect wanted(stored.topLeft(), stored.size().expandedTo(minimumSize()));
@@ -448,13 +449,15 @@ void MainWindow::stopOrExit() {
 }
 
 void MainWindow::exitWritingSettings() {
-    saveSettings(setup_.settingsFile, menu_, local(driveList_->drive()), local(folderList_->path()));
+    // Every key in one write of the whole file.
+    IniFile settings = IniFile::read(setup_.settingsFile);
+    storeSettings(settings, menu_, local(driveList_->drive()), local(folderList_->path()));
     const QRect place = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
     const QSize viewer = viewer_->rememberedSize();
-    storeWindowPlaces(setup_.settingsFile,
-                      {place.x(), place.y(), {place.width(), place.height()}, isMaximized()},
+    storeWindowPlaces(settings, {place.x(), place.y(), {place.width(), place.height()}, isMaximized()},
                       {viewer.width(), viewer.height()});
-    storeRecentFiles(setup_.settingsFile, recentFiles_);
+    storeRecentFiles(settings, recentFiles_);
+    settings.write();
     setup_.endProgram();
 }
 
@@ -524,8 +527,9 @@ void MainWindow::startClock() {
 void MainWindow::closeViewer() { viewer_->closeViewer(); }
 
 void MainWindow::storeBrowserPosition() {
-    kestrel::storeBrowserPosition(setup_.settingsFile, local(driveList_->drive()),
-                                  local(folderList_->path()));
+    IniFile settings = IniFile::read(setup_.settingsFile);
+    kestrel::storeBrowserPosition(settings, local(driveList_->drive()), local(folderList_->path()));
+    settings.write();
 }
 
 void MainWindow::enterBusy() {
@@ -539,7 +543,7 @@ void MainWindow::enterBusy() {
     for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::trace,
                           MenuCommand::symfile, MenuCommand::view})
         menus_.items.at(c)->setEnabled(false);
-    for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.file})
+    for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.sourcesyntax, menus_.file})
         m->menuAction()->setEnabled(false);
 }
 
@@ -567,7 +571,7 @@ void MainWindow::enterIdle() {
     }
     for (MenuCommand c : {MenuCommand::save, MenuCommand::view})
         menus_.items.at(c)->setEnabled(true);
-    for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu})
+    for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu, menus_.sourcesyntax})
         m->menuAction()->setEnabled(true);
     setProgressLine("");
     stopExitButton_->setText(kExitCaption);

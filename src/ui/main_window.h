@@ -17,6 +17,7 @@
 #include "run/progress.h"
 #include "run/selection.h"
 #include "run/start_command.h"
+#include "settings/ini_file.h"
 #include "settings/option_menu.h"
 
 class QLabel;
@@ -88,8 +89,8 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void restoreSettings();
-    void restorePlaces();
+    void restoreSettings(const IniFile& settings);
+    void restorePlaces(const IniFile& settings);
     void showMenu();
 
     void driveChosen(const QString& drive);

@@ -255,13 +255,16 @@ def cases():
     for name, options in (("no-labels", "--no-labels"), ("no-find-data", "--no-find-data"),
                           ("no-find-strings", "--no-find-strings"), ("data-dec", "--data dec"),
                           ("data-bin", "--data bin"), ("equates-squish", "--equates83 squish"),
-                          ("equates-none", "--equates83 none"), ("save-unsquished", "--save-unsquished")):
+                          ("equates-none", "--equates83 none"), ("save-unsquished", "--save-unsquished"),
+                          ("no-trace", "--no-trace")):
         c[f"83-{name}"] = case("83", "tour", options)
     c["83-hex-save-unsquished"] = case("83", "tour", "--save-unsquished", hexed=True)
     c["82-no-equates82"] = case("82", "tour", "--no-equates82")
     c["8xp-no-equates83p"] = case("8xp", "tour", "--no-equates83p")
+    c["8xp-no-trace"] = case("8xp", "tour", "--no-trace")
     c["8xp-save-unsquished"] = case("8xp", "tour", "--save-unsquished")
-    for org in ("4000", "0", "FFFF"):
+    # F000 opens with a letter (.org 0F000h); at FFFF the tour runs past FFFF and is refused.
+    for org in ("4000", "0", "F000", "FFFF"):
         c[f"83-org-{org.lower()}"] = case("83", "tour", f"--org {org}", origin=int(org, 16))
     # Kind detection keeps its own origin for these: bodies made for it.
     c["8xp-org-4000"] = case("8xp", "tour", "--org 4000")

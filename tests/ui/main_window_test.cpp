@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include "drive_list.h"
+#include "folder_events.h"
+#include "kestrel_version.h"
 #include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
@@ -34,10 +36,10 @@ namespace {
 const std::pair<const char*, bool> kDesignTicks[] = {
     {"high", false},       {"save", false},         {"view", true},     {"finddb", true},
     {"findstrings", true}, {"dataash", true},       {"dataasd", false}, {"dataasb", false},
-    {"labs", true},        {"syscalls", true},      {"trace", false},   {"symfile", true},
+    {"labs", true},        {"syscalls", true},      {"trace", true},    {"symfile", true},
     {"noequates82", false},  {"useti82", true},  {"noequates", false},
     {"useti", true},       {"usesquish", false},    {"noequates83p", false},
-    {"useti83p", true},
+    {"useti83p", true},    {"syntaxtasm", true},    {"syntaxspasm", false},
 };
 
 std::string fileText(const std::string& path) {
@@ -67,6 +69,7 @@ private slots:
     void captionsCarryTheirAccessKeys();
     void menuCommandsFollowTheOptionRules();
     void exitButtonWritesEverySettingAndTheNextStartReadsThem();
+    void exitReadsAndWritesTheSettingsFileOnce();
     void fileExitAndTheCloseBoxWriteTheSettings();
     void storedValuesKeepTheirOwnMeaning();
     void selectingAFileDescribesIt();
@@ -131,6 +134,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
         {"noequates82", "&None"}, {"useti82", "Use &Equates"}, {"noequates", "&None"},
         {"useti", "Use \"&ti83asm.inc\""}, {"usesquish", "Use \"&squish.inc\""},
         {"noequates83p", "&None"}, {"useti83p", "Use &Equates"},
+        {"syntaxtasm", "&TASM"}, {"syntaxspasm", "&spasm-ng"},
     };
     for (const auto& [name, caption] : items) QCOMPARE(f.action(name)->text(), QString(caption));
     const QList<QAction*> options = f.menu("options")->actions();
@@ -138,7 +142,7 @@ void MainWindowTest::captionsCarryTheirAccessKeys() {
     const std::pair<const char*, const char*> menus[] = {
         {"file", "&File"}, {"options", "&Options"}, {"datamenu", "&Data"},
         {"printdata", "&Print Data as"}, {"daequates", "&Equates"}, {"da82", "8&2"},
-        {"da83", "8&3"}, {"da83p", "&83+"},
+        {"da83", "8&3"}, {"da83p", "&83+"}, {"sourcesyntax", "S&ource Syntax"},
     };
     for (const auto& [name, caption] : menus) QCOMPARE(f.menu(name)->title(), QString(caption));
     const std::pair<const char*, const char*> labels[] = {
@@ -214,7 +218,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     f.action("syscalls")->trigger();
     QVERIFY(!options().disassembly.systemCalls);
     f.action("trace")->trigger();
-    QVERIFY(options().disassembly.traceCode);
+    QVERIFY(!options().disassembly.traceCode);
     QVERIFY(options().useSymbolFile);
     f.action("symfile")->trigger();
     QVERIFY(!f.action("symfile")->isChecked());
@@ -228,7 +232,7 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
 void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     WindowFixture f;
     f.open();
-    for (const char* item : {"high", "finddb", "save", "noequates", "noequates83p", "dataasd", "symfile"})
+    for (const char* item : {"high", "finddb", "save", "noequates", "noequates83p", "dataasd", "symfile", "syntaxspasm"})
         f.action(item)->trigger();
     f.child<QPushButton>("Command2")->click();
     QCOMPARE(f.ends, 1);
@@ -239,7 +243,8 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QCOMPARE(fileText(f.settingsFile),
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
-                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode= 0\nSymbolFile= 0\n" +
+                 "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode=-1\nSymbolFile= 0\n"
+                 "SourceSyntax=spasm\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\nMaximized=0\n"
                          "Recent1=\nRecent2=\nRecent3=\nRecent4=\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
@@ -249,7 +254,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QFile::copy(QString::fromStdString(f.settingsFile), QString::fromStdString(again.settingsFile));
     again.open();
     for (const auto& [name, designed] : kDesignTicks) {
-        const bool changed = QByteArray("high finddb save noequates noequates83p useti83p dataasd dataash symfile")
+        const bool changed = QByteArray("high finddb save noequates noequates83p useti83p dataasd dataash symfile syntaxtasm syntaxspasm")
                                  .split(' ')
                                  .contains(name);
         QCOMPARE(again.action(name)->isChecked(), changed ? !designed : designed);
@@ -262,6 +267,25 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
     QVERIFY(!again.window->options().useSymbolFile);
     // The stored folder comes back, not the start folder.
     QCOMPARE(again.child<FolderList>("Dir1")->path(), QString::fromStdString(folder));
+}
+
+// Eighteen keys, one read of the file and one new file renamed over it;
+// the reader's own lines stay.
+void MainWindowTest::exitReadsAndWritesTheSettingsFileOnce() {
+    WindowFixture f;
+    writeSettings(f, "; mine\n[OPTIONS]\nLabels= 0\n");
+    f.open();
+    kestrel::test::FolderEvents events(f.home.path);
+    f.child<QPushButton>("Command2")->click();
+    QCOMPARE(f.ends, 1);
+    const auto seen = events.seen();
+    QCOMPARE(seen.at("kestrel.ini").opened, 1);
+    QCOMPARE(seen.at("kestrel.ini").renamedInto, 1);
+    QCOMPARE(seen.at("kestrel.ini.new").created, 1);
+    QCOMPARE(seen.size(), std::size_t{2});
+    const std::string stored = fileText(f.settingsFile);
+    QVERIFY(stored.rfind("; mine\n[OPTIONS]\nLabels= 0\nHighSpeed= 0\n", 0) == 0);
+    QVERIFY(stored.find("\nViewerSize=") != std::string::npos);
 }
 
 void MainWindowTest::fileExitAndTheCloseBoxWriteTheSettings() {

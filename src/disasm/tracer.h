@@ -1,0 +1,110 @@
+// The walk behind Trace Code: paths followed from the entry points, then
+// the rules that find code no direct path reaches (reach_rules.cpp).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "disasm/code_flow.h"
+#include "disasm/code_trace.h"
+#include "isa/instruction.h"
+
+namespace kestrel {
+
+// The path's last instructions, for the code before a jp (hl) or an ldir.
+class RecentInstructions {
+public:
+    static constexpr std::size_t kKept = 16;
+    void clear() { count_ = 0; }
+    void add(Address a) { ring_[count_++ % kKept] = a; }
+    // The address of the instruction back places before the last one.
+    std::optional<Address> back(std::size_t back) const {
+        if (back >= std::min(count_, kKept)) return std::nullopt;
+        return ring_[(count_ - 1 - back) % kKept];
+    }
+
+private:
+    std::array<Address, kKept> ring_{};
+    std::size_t count_ = 0;
+};
+
+class Tracer {
+public:
+    explicit Tracer(const TraceInput& in);
+    CodeMap run();
+
+private:
+    using Mark = CodeMap::Mark;
+
+    std::uint8_t byteAt(Address a) const { return in_.bytes[static_cast<std::size_t>(a - in_.origin)]; }
+    std::uint16_t wordAt(Address a) const {
+        return wordOf(in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)));
+    }
+    std::optional<Instruction> decodeAt(Address a) const {
+        return decode(in_.table, in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)), a);
+    }
+    void push(Address a);
+    void pushTarget(Address target);
+    void markInstruction(const Instruction& insn);
+
+    // The paths (code_trace.cpp).
+    void follow(Address pc);
+    std::uint8_t recentOpcode(std::size_t back) const;
+    bool jumpsThroughTable() const;
+    std::optional<Address> tableLoaded() const;
+    void jumpTable(Address dispatch, Address afterDispatch);
+    void notePushedReturn(const Instruction& insn, Flow flow);
+    bool tableAt(Address table, std::size_t fewest, Address dispatch);
+    void noteStore(Address operand);
+    bool storedTargets();
+
+    // The rules for code reached indirectly (reach_rules.cpp).
+    bool indirectTargets();
+    void noteCopy();
+    void noteRamWord(const Instruction& insn);
+    bool copiedCode();
+    bool returnedAddresses();
+    bool builtJumps();
+    void collectReturns(Address routine, std::vector<Address>& found) const;
+    bool vectorTables();
+    void headerInstructions();
+    void noteWordRead();
+    void noteSprite(const Instruction& call);
+    void wordTables();
+    void deadRoutines();
+    bool deadRoutinesOnce();
+    std::vector<Instruction> deadRoutineAt(Address s) const;
+    void noteLoad(const Instruction& insn);
+    std::optional<Address> lastInstructionBefore(Address a) const;
+
+    struct Store {
+        Address operand;  // where the value is written
+        Address value;    // the address loaded into hl
+    };
+
+    const TraceInput& in_;
+    CodeMap map_;
+    Address end_;
+    std::vector<Address> work_;  // where paths start that are still to be followed
+    RecentInstructions recent_;
+    std::vector<Store> stores_;
+    std::optional<Address> pushedReturn_;  // pushed by the path, not yet jumped
+    int pushedAge_ = 0;                    // instructions since
+
+    // For the indirect rules.
+    std::vector<CopiedBlock> copies_;                         // ldir with constant operands
+    std::vector<Address> outsideTargets_;                     // jumps and calls out of the program
+    std::vector<Address> hlCallees_;                          // call X / jp (hl): X returns code in hl
+    std::unordered_map<Address, std::vector<Address>> tables_;  // jp (hl) -> its jump table's targets
+    std::vector<Store> ramWords_;    // program addresses stored outside the program
+    std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
+    std::vector<Sprite> sprites_;
+    std::vector<Address> wordTables_;  // tables the code reads words from
+    std::set<Address> loaded_;
+    bool interruptMode2_ = false;  // a path runs im 2                // program addresses traced code loads or stores as data
+};
+
+}  // namespace kestrel

@@ -1,0 +1,49 @@
+#include "render/dialect.h"
+
+namespace kestrel {
+
+namespace {
+
+constexpr std::string_view kTasmHeader[] = {
+    ".NOLIST",
+    "#define     equ             .equ",
+    "#define     EQU             .equ",
+    "#define     END             .end",
+    ".LIST",
+};
+constexpr std::string_view kTasmEnd[] = {".end", "end"};
+
+constexpr Dialect kTasm{
+    .lineEnd = "\r\n",
+    .header = kTasmHeader,
+    .equate = " equ ",
+    .origin = ".org        ",
+    .bytes = ".db",
+    .words = ".dw",
+    .end = kTasmEnd,
+};
+
+constexpr std::string_view kSpasmHeader[] = {
+    "#define     bcall(xxxx)     rst 28h \\ .dw xxxx",
+    "#define     bjump(xxxx)     call 50h \\ .dw xxxx",
+};
+constexpr std::string_view kSpasmEnd[] = {".end"};
+
+constexpr Dialect kSpasm{
+    .lineEnd = "\n",
+    .header = kSpasmHeader,
+    .equate = " .equ ",
+    .origin = ".org        ",
+    .bytes = ".db",
+    .words = ".dw",
+    .end = kSpasmEnd,
+    .systemCallMacros = true,
+    .programTokens = true,
+    .relativeWrapRefused = true,
+};
+
+}  // namespace
+
+const Dialect& dialectOf(SourceSyntax syntax) { return syntax == SourceSyntax::Spasm ? kSpasm : kTasm; }
+
+}  // namespace kestrel
