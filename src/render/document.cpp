@@ -172,7 +172,8 @@ ProgramTokens programTokens(const Listing& listing) {
     constexpr Address kUserMem = 0x9D95;
     const std::pair<const char*, Address> names[] = {{"userMem", kUserMem}, {"t2ByteTok", 0xBB}, {"tAsmCmp", 0x6D}};
     ProgramTokens tokens;
-    for (const auto& [name, value] : names) {
+    for (const auto& [tokenName, value] : names) {
+        const char* name = tokenName;  // a lambda cannot take a structured binding with every compiler
         if (name == names[0].first && listing.origin != kUserMem) continue;
         const auto used = std::find_if(listing.symbols.equates.begin(), listing.symbols.equates.end(),
                                        [&](const UsedEquate& e) { return sameName(e.name, name); });
