@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <optional>
 #include <set>
 
 #include "base/hex.h"
+#include "base/text_case.h"
 #include "base/lines.h"
 
 namespace kestrel {
@@ -220,11 +220,7 @@ private:
 
 }  // namespace
 
-std::string nameKey(std::string_view name) {
-    std::string out(name);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
+std::string nameKey(std::string_view name) { return lowerCase(name); }
 
 UserSymbols parseUserSymbols(std::string_view text) {
     UserSymbols out;
