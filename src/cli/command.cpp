@@ -117,11 +117,11 @@ int runCommand(int argc, char** argv) {
     CliOptions opt;
     std::string error;
     if (!parseOptions(argc, argv, opt, error)) {
-        std::cerr << "kestrel-cli: " << terminalText(error) << "\n\n" << kUsage;
+        std::cerr << "kestrel-cli: " << terminalText(error) << "\n\n" << usageText();
         return 2;
     }
     if (opt.help) {
-        std::cout << kUsage;
+        std::cout << usageText();
         return 0;
     }
     if (opt.version) {

@@ -208,9 +208,9 @@ void MainWindow::buildMenus() {
     connect(menus_.refreshit, &QAction::triggered, this, &MainWindow::refreshList);
     connect(menus_.about, &QAction::triggered, this, &MainWindow::openAbout);
     connect(menus_.exit, &QAction::triggered, this, &MainWindow::exitWritingSettings);
-    for (const auto& [command, action] : menus_.items) {
-        connect(action, &QAction::triggered, this, [this, command = command] {
-            runMenuCommand(command, menu_);
+    for (const auto& [option, action] : menus_.items) {
+        connect(action, &QAction::triggered, this, [this, option = option] {
+            clickItem(option, menu_);
             showMenu();
         });
     }
@@ -540,11 +540,7 @@ void MainWindow::enterBusy() {
         w->setEnabled(false);
     menu_.unsquishedNameEnabled = false;
     unsquishedNameBox_->setEnabled(false);
-    for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::trace,
-                          MenuCommand::symfile, MenuCommand::view})
-        menus_.items.at(c)->setEnabled(false);
-    for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.sourcesyntax, menus_.file})
-        m->menuAction()->setEnabled(false);
+    setOptionsChangeable(menus_, false);
 }
 
 std::array<QWidget*, 6> MainWindow::browserAndBoxes() const {
@@ -559,20 +555,13 @@ void MainWindow::enterIdle() {
     setCaption("Kestrel");
     startButton_->setEnabled(true);
     stopExitButton_->setEnabled(false);
-    menus_.items.at(MenuCommand::labs)->setEnabled(true);
-    menus_.items.at(MenuCommand::syscalls)->setEnabled(true);
-    menus_.items.at(MenuCommand::trace)->setEnabled(true);
-    menus_.items.at(MenuCommand::symfile)->setEnabled(true);
     for (QWidget* w : browserAndBoxes())
         w->setEnabled(true);
-    if (menu_.save && selectedKind_ && selectedKind_->squished) {
+    if (menu_.values.on(OptionId::SaveUnsquished) && selectedKind_ && selectedKind_->squished) {
         menu_.unsquishedNameEnabled = true;
         unsquishedNameBox_->setEnabled(true);
     }
-    for (MenuCommand c : {MenuCommand::save, MenuCommand::view})
-        menus_.items.at(c)->setEnabled(true);
-    for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu, menus_.sourcesyntax})
-        m->menuAction()->setEnabled(true);
+    setOptionsChangeable(menus_, true);
     setProgressLine("");
     stopExitButton_->setText(kExitCaption);
     progressTimer_->stop();  // a failed run may end without stopping it

@@ -59,11 +59,11 @@ private slots:
 void ConventionsTest::everyOptionHasItsDescriptionAsTooltip() {
     WindowFixture f;
     f.open();
-    for (MenuCommand command : kMenuCommands) {
-        QAction* item = f.action(std::string(menuCommandName(command)).c_str());
+    for (OptionMenuItem option : optionMenuItems()) {
+        QAction* item = f.action(std::string(option.item->name).c_str());
         QVERIFY(item);
-        QVERIFY(!menuCommandTip(command).empty());
-        QCOMPARE(item->toolTip(), QString::fromUtf8(menuCommandTip(command)));
+        QVERIFY(!option.item->tip.empty());
+        QCOMPARE(item->toolTip(), QString::fromUtf8(std::string(option.item->tip)));
     }
     for (const char* menu : {"options", "datamenu", "printdata", "da82", "da83", "da83p"})
         QVERIFY2(f.menu(menu)->toolTipsVisible(), menu);
