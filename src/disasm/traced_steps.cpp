@@ -35,7 +35,7 @@ void Pass::traceProgram() {
     std::vector<Address> entries;
     if (opt_.traceCode) {
         entries = codeStarts_;
-        if (entries.empty() && in_.image.kind.calculator != Calculator::TI82) entries.push_back(pc_);
+        if (entries.empty() && calculatorModel(in_.image.kind.calculator).entryAtStart) entries.push_back(pc_);
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
