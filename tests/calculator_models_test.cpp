@@ -18,14 +18,14 @@ namespace {
 // A model Kestrel does not know: its link files say "8t", its programs end
 // where their length says and load at A000h.
 constexpr Calculator kTestModel = static_cast<Calculator>(3);
-constexpr ModelSignature kTestSignatures[] = {{"8t", {}, true}};
+constexpr ModelSignature kTestSignatures[] = {{"8t", false, true}};
 constexpr std::string_view kTestIncludes[] = {"t8.inc"};
 constexpr RoutineRange kTestNeverReturn[] = {{0x4000, 0x4006}};
 
 std::vector<CalculatorModel> modelsWithTheTestRow() {
     std::vector<CalculatorModel> models(calculatorModels().begin(), calculatorModels().end());
-    models.push_back({kTestModel, kTestSignatures, "8T", {0, 0, true}, "A000", kTestIncludes, {{}, {}, {}, true},
-                      kTestNeverReturn, true});
+    models.push_back({kTestModel, "8tp", kTestSignatures, "8T", {0, 0, true}, {}, "A000", kTestIncludes,
+                      {{}, {}, {}, true}, kTestNeverReturn, true});
     return models;
 }
 

@@ -10,11 +10,18 @@ namespace {
 
 using link_layout::kPlusToken;
 
-constexpr ModelSignature kTi82Signatures[] = {{"82", {}, true}};
-constexpr ModelSignature kTi83Signatures[] = {{"83", {}, true}};
+constexpr ModelSignature kTi82Signatures[] = {{"82", false, true}};
+constexpr ModelSignature kTi83Signatures[] = {{"83", false, true}};
 // A file that says "8p" at the model's place passes as a TI-83 Plus
 // program but tells nothing more.
-constexpr ModelSignature kTi83PlusSignatures[] = {{"83", "8xp", true}, {"8p", {}, false}};
+constexpr ModelSignature kTi83PlusSignatures[] = {{"83", true, true}, {"8p", false, false}};
+
+// BB 6D machine code, BB 6C hex text, EF 7B a TI-84 Plus CE program.
+constexpr ProgramToken kTi83PlusTokens[] = {
+    {0xBB, 0x6D, Content::MachineCode, true},
+    {0xBB, 0x6C, Content::MachineCode, false},
+    {0xEF, 0x7B, Content::Ez80, true},
+};
 
 constexpr std::string_view kTi82Includes[] = {"82.inc"};
 constexpr std::string_view kTi83Includes[] = {"ti83asm.inc", "squish.inc"};
@@ -39,12 +46,13 @@ constexpr RoutineRange kTi83PlusNeverReturn[] = {
 };
 
 constexpr CalculatorModel kModels[] = {
-    {Calculator::TI83, kTi83Signatures, "83", {0, 0, false}, {}, kTi83Includes, {{}, {}, {}, true}, kTi83NeverReturn,
+    {Calculator::TI83, "83p", kTi83Signatures, "83", {0, 0, false}, {}, {}, kTi83Includes, {{}, {}, {}, true}, kTi83NeverReturn,
      true},
     // Its system calls come with the CrASH shell.
-    {Calculator::TI82, kTi82Signatures, "82", {3, 0, false}, "9104", kTi82Includes, {{}, {}, {}, false},
+    {Calculator::TI82, "82p", kTi82Signatures, "82", {3, 0, false}, {}, "9104", kTi82Includes, {{}, {}, {}, false},
      kTi82NeverReturn, false},
-    {Calculator::TI83Plus, kTi83PlusSignatures, "83+", {0, kPlusToken, true}, "9D95", kTi83PlusIncludes,
+    {Calculator::TI83Plus, "8xp", kTi83PlusSignatures, "83+", {0, kPlusToken, true}, kTi83PlusTokens, "9D95",
+     kTi83PlusIncludes,
      {0xEF, {}, 0x0050, false}, kTi83PlusNeverReturn, true},
 };
 

@@ -15,12 +15,27 @@ namespace kestrel {
 // A model's name in the program; a new model takes the next number.
 enum class Calculator : std::uint8_t { TI82, TI83, TI83Plus };
 
+// What a TI-83 Plus program variable holds: only Z80 machine code can be
+// disassembled.
+enum class Content {
+    MachineCode,
+    TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
+    Ez80,     // a TI-84 Plus CE program
+};
+
 // How a link file names the model: its model field and, for a model that
 // shares the field with another, the file name's ending (any case).
 struct ModelSignature {
-    std::string_view field;      // "82", "83"
-    std::string_view extension;  // "8xp"; empty: any name
-    bool detected;               // false: the file tells nothing beyond the model
+    std::string_view field;  // "82", "83"
+    bool byExtension;        // the name ends with the model's extension
+    bool detected;           // false: the file tells nothing beyond the model
+};
+
+// A token a model's program opens with, and what it says the program is.
+struct ProgramToken {
+    std::uint8_t first, second;
+    Content content;
+    bool squished;  // bytes, not hexadecimal text
 };
 
 // Where a model's program lies in its link file.
@@ -46,9 +61,13 @@ struct SystemCallForms {
 
 struct CalculatorModel {
     Calculator calculator;
+    std::string_view extension;  // of its program files: "83p"
     std::span<const ModelSignature> signatures;
     std::string_view name;  // "83+", as in "TI-83+ Program"
     BodyLayout body;
+    // With BodyLayout::token: the tokens it knows; another token is a
+    // program of another language unless a shell's header follows.
+    std::span<const ProgramToken> tokens;
     std::string_view origin;  // where it loads a program, hex digits; empty: the user's origin
     // Its system names; the first unless an option chooses another.
     std::span<const std::string_view> includeFiles;

@@ -37,22 +37,30 @@ void takeShell(const Shell* shell, ProgramKind& kind) {
     if (!shell->origin.empty()) kind.origin = shell->origin;
 }
 
-// A TI-83 Plus program opens with the token of its kind: BB 6D machine
-// code, BB 6C hex text, EF 7B a TI-84 Plus CE program. Some assemblers
-// write another second byte; the shell header that follows tells such a
-// program from TI-BASIC; a file cut before the token passes for code.
+// The model's token the program opens with; nullptr when it has another.
+const ProgramToken* tokenOf(std::pair<int, int> opening, const CalculatorModel& model) {
+    for (const ProgramToken& token : model.tokens)
+        if (opening == std::pair<int, int>{token.first, token.second}) return &token;
+    return nullptr;
+}
+
+// A program with a token opens with the token of its kind. Some assemblers
+// write another second byte after a machine-code token's first; the shell
+// header that follows tells such a program from TI-BASIC; a file cut
+// before the token passes for code.
 void detectByToken(std::string_view file, const CalculatorModel& model, ProgramKind& kind) {
-    const auto [first, second] = programToken(file, kind);
-    kind.squished = !(first == 0xBB && second == 0x6C);
+    const auto opening = programToken(file, kind);
+    const ProgramToken* token = tokenOf(opening, model);
+    kind.squished = !token || token->squished;
     const std::string_view stored = storedBody(file, kind, model);
-    const auto opening = openingBytes(stored, kind.squished, kOpening);
-    const Shell* shell = shellOpening(kind.calculator, opening);
+    const Shell* shell = shellOpening(kind.calculator, openingBytes(stored, kind.squished, kOpening));
     takeShell(shell, kind);
-    if (second < 0) return;
-    if (first == 0xEF && second == 0x7B)
-        kind.content = Content::Ez80;
-    else if (first != 0xBB || (second != 0x6D && second != 0x6C && !shell))
-        kind.content = Content::TiBasic;
+    if (opening.second < 0) return;
+    const auto machineCodeFirst = [&](const ProgramToken& t) {
+        return t.content == Content::MachineCode && t.first == opening.first;
+    };
+    if (token) kind.content = token->content;
+    else if (!shell || std::ranges::none_of(model.tokens, machineCodeFirst)) kind.content = Content::TiBasic;
 }
 
 // A TI-82 shell keeps its signature in the bytes before the program, which
@@ -78,8 +86,8 @@ std::optional<std::pair<const CalculatorModel*, const ModelSignature*>> modelOf(
     for (const bool byName : {true, false})
         for (const CalculatorModel& model : models)
             for (const ModelSignature& signature : model.signatures)
-                if (signature.field == field && !signature.extension.empty() == byName &&
-                    endsWithIgnoringCase(fileName, signature.extension))
+                if (signature.field == field && signature.byExtension == byName &&
+                    (!byName || endsWithIgnoringCase(fileName, model.extension)))
                     return std::pair{&model, &signature};
     return std::nullopt;
 }
@@ -98,7 +106,8 @@ std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_
     kind.plusHeader = file.substr(kHeaderKind, std::min<std::size_t>(2, file.size() - kHeaderKind)) != "**";
     if (!signature->detected) {
         kind.detected = false;
-        kind.squished = programToken(file, kind) != std::pair{0xBB, 0x6C};
+        const ProgramToken* token = tokenOf(programToken(file, kind), *model);
+        kind.squished = !token || token->squished;
         return kind;
     }
     kind.origin = model->origin;

@@ -34,14 +34,6 @@ inline std::size_t wordAt(std::string_view file, std::size_t at) {
     return static_cast<unsigned char>(file[at]) | (static_cast<unsigned char>(file[at + 1]) << 8);
 }
 
-// What a TI-83 Plus program variable holds: only Z80 machine code can be
-// disassembled.
-enum class Content {
-    MachineCode,
-    TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
-    Ez80,     // a TI-84 Plus CE program
-};
-
 struct ProgramKind {
     Calculator calculator = Calculator::TI83;
     ShellKind shell = ShellKind::None;

@@ -393,7 +393,7 @@ void MainWindow::refreshList() {
     clearNames();
     setStatus("");
     QCoreApplication::processEvents();
-    fileList_->setPattern(kProgramPattern);
+    fileList_->setPattern(programPattern());
 }
 
 // Start, Stop and Exit
