@@ -51,7 +51,8 @@ constexpr CommandFlag kCommandFlags[] = {
 };
 
 const CommandFlag* commandFlag(std::string_view arg) {
-    for (std::span<const CommandFlag> flags : {std::span<const CommandFlag>(kNamingFlags), std::span<const CommandFlag>(kCommandFlags)})
+    using Flags = std::span<const CommandFlag>;
+    for (const Flags flags : {Flags(kNamingFlags), Flags(kCommandFlags)})
         for (const CommandFlag& f : flags)
             if (arg == f.flag || (!f.alias.empty() && arg == f.alias)) return &f;
     return nullptr;
