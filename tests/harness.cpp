@@ -138,7 +138,7 @@ RunOutput runFile(const TempDir& dir, const std::string& name, const std::string
                   const std::function<void(RunRequest&)>& adjust) {
     RunRequest r = selectedRequest(dir, name, content);
     if (adjust) adjust(r);
-    RecordingObserver observer;
+    RecordingReport observer;
     RunOutput out;
     out.result = startCommand(r, observer);
     out.statuses = observer.statuses;

@@ -13,8 +13,8 @@
 #include "disasm/options.h"
 #include "link/link_file.h"
 #include "render/document.h"
-#include "run/observer.h"
 #include "run/options.h"
+#include "run/run_report.h"
 #include "run/start_command.h"
 
 namespace kestrel::test {
@@ -31,10 +31,10 @@ std::string linkFile(const std::string& model, const std::string& body, bool plu
 // hex-text (BB 6C) program.
 std::string plusBody(const std::string& code, bool squished = true);
 
-// An observer that records every status text.
-struct RecordingObserver : RunObserver {
+// A run's report that records every status line.
+struct RecordingReport : RunReport {
     std::vector<std::string> statuses;
-    void setStatus(const std::string& text) override { statuses.push_back(text); }
+    RecordingReport() : RunReport([this](const std::string& text) { statuses.push_back(text); }) {}
 };
 
 // A temporary folder, removed with the object.

@@ -54,34 +54,73 @@ public:
         // About the width of a listing line and of a source line.
         doc_.listing.reserve(lines * 40);
         doc_.source.reserve(lines * 28);
+        doc_.map.listing.reserve(lines);
+        doc_.map.source.reserve(lines);
     }
     void both(const std::string& text) {
         listing(text);
         source(text);
     }
-    void listing(std::string_view text) { (doc_.listing += text) += style_.dialect.lineEnd; }
-    void source(std::string_view text) { (doc_.source += text) += style_.dialect.lineEnd; }
+    void listing(std::string_view text) {
+        (doc_.listing += text) += style_.dialect.lineEnd;
+        doc_.map.listing.emplace_back();
+    }
+    void source(std::string_view text) {
+        (doc_.source += text) += style_.dialect.lineEnd;
+        doc_.map.source.emplace_back();
+    }
+    // A label or comment line, which stands for the next program line.
+    void above(const std::string& text, std::string label = {}) {
+        pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), std::move(label)});
+        both(text);
+    }
     void line(const Line& line, const Listing& listing) {
+        if (std::holds_alternative<ShellCommentLine>(line))
+            pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), {}});
         appendLineText(line, listing, style_, doc_.listing, doc_.source);
-        ends();
+        ends(lineAddress(line), static_cast<std::uint32_t>(lineLength(line)));
     }
     // A system call and its word as one line, when the dialect has a macro.
     bool systemCall(const InstructionLine& call, const SystemCallLine& word, const Listing& listing) {
         if (!appendSystemCallMacro(call, word, listing, style_.dialect, doc_.listing, doc_.source)) return false;
-        ends();
+        ends(call.instruction.address, call.instruction.length + 2u);
         return true;
     }
     // A name defined as a value.
-    void definition(const std::string& name, const std::string& value) { both(name + std::string(style_.dialect.equate) + value); }
+    void definition(const std::string& name, const std::string& value) {
+        defined(name, name + std::string(style_.dialect.equate) + value);
+    }
+    void defined(const std::string& name, const std::string& text) {
+        doc_.map.definitions.push_back({name, text});
+        both(text);
+    }
     Document take() { return std::move(doc_); }
 
 private:
-    void ends() {
+    // The line is done: it and the lines waiting above it stand for its
+    // address, when it has one.
+    void ends(std::optional<Address> address, std::uint32_t bytes) {
         doc_.listing += style_.dialect.lineEnd;
         doc_.source += style_.dialect.lineEnd;
+        if (!address) {
+            doc_.map.listing.emplace_back();
+            doc_.map.source.emplace_back();
+            return;
+        }
+        for (Waiting& w : pending_) {
+            doc_.map.listing[w.listing] = doc_.map.source[w.source] = LinePlace{*address, bytes, std::move(w.label)};
+        }
+        pending_.clear();
+        doc_.map.listing.emplace_back(LinePlace{*address, bytes, {}});
+        doc_.map.source.emplace_back(LinePlace{*address, bytes, {}});
     }
+    struct Waiting {
+        std::size_t listing, source;
+        std::string label;
+    };
     const LineStyle& style_;
     Document doc_;
+    std::vector<Waiting> pending_;
 };
 
 // The labels at each line's address. Lines come in address order, so each
@@ -219,15 +258,18 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Ti
             for (; comment != listing.comments.end() && comment->first < ends[i]; ++comment) {
                 if (!commented) out.both("");
                 commented = true;
-                for (const std::string& text : comment->second) out.both("; " + text);
+                for (const std::string& text : comment->second) out.above("; " + text);
             }
             for (const Label* label : labelsAt.at(*a)) {
                 if (!commented) out.both("");
                 commented = false;
-                out.both(labelName(*label) + ":");
+                const std::string name = labelName(*label);
+                out.above(name + ":", name);
             }
-            for (auto [it, end] = inside.equal_range(*a); it != end; ++it)
-                out.both(labelName(*it->second) + " equ " + nameText(listing.symbols, *it->second->within));
+            for (auto [it, end] = inside.equal_range(*a); it != end; ++it) {
+                const std::string name = labelName(*it->second);
+                out.defined(name, name + " equ " + nameText(listing.symbols, *it->second->within));
+            }
         }
         if (i + 1 < listing.lines.size() && joinsNext(listing, i, labelsAt, inside) &&
             out.systemCall(std::get<InstructionLine>(line), std::get<SystemCallLine>(listing.lines[i + 1]), listing)) {

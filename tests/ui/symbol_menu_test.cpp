@@ -79,7 +79,7 @@ struct RunFixture : WindowFixture {
         open();
         if (!symbolFile) action("symfile")->trigger();
         select("game.83p");
-        child<QPushButton>("Command1")->click();
+        if (!startRun()) qFatal("the run did not end");
     }
     ViewerWindow& viewer() { return window->viewer(); }
     QString viewed() { return viewOf(viewer())->toPlainText(); }
@@ -155,7 +155,7 @@ void SymbolMenuTest::renameWritesTheNameAndRunsAgain() {
     QTRY_VERIFY(f.dir.read("game.z80").find("drawPlayer:") != std::string::npos);
     QVERIFY(f.dir.read("game.sym").find("932B name drawPlayer\r\n") != std::string::npos);
     QVERIFY(f.dir.read("game.sym").find("932B name Label1") == std::string::npos);
-    QCOMPARE(f.status(), QString("  Done Disassembling"));
+    QTRY_COMPARE(f.status(), QString("  Done Disassembling"));
     // The viewer opens on the new source.
     QTRY_VERIFY(f.viewer().isVisible() && f.viewed().contains("     call drawPlayer"));
     QVERIFY(f.viewed().contains("drawPlayer:"));
