@@ -56,7 +56,7 @@ std::string_view menuCommandName(MenuCommand command) {
 
 std::string_view menuCommandTip(MenuCommand command) {
     switch (command) {
-        case MenuCommand::high: return "Give the window a turn every 100 lines, not every line: faster, Stop answers a little later";
+        case MenuCommand::high: return "Kept as the settings have it: a run goes on beside the window and is as fast either way";
         case MenuCommand::save: return "Keep the hexadecimal text of a squished program in its own file";
         case MenuCommand::view: return "Open the finished source in the viewer";
         case MenuCommand::finddb: return "Look for data areas among the code (one more pass)";
