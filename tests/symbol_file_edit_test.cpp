@@ -29,6 +29,8 @@ std::string described(const std::optional<LinePlace>& a) {
 const std::string kProgram = bytes("212F93CD2E93C9C948454C4C4F00010203");
 const char* const kSymbols = "932E comment the routine\r\n932E name second\r\n9328 name inside\r\n";
 
+void withLineMap(RunRequest& r) { r.lineMap = true; }
+
 struct LineCase {
     const char* text;  // a line of the listing
     std::optional<LinePlace> expected;
@@ -58,7 +60,7 @@ const LineCase kLineCases[] = {
 TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
     TempDir dir;
     dir.write("game.sym", kSymbols);
-    const RunOutput run = runFile(dir, "game.83p", linkFile("83", kProgram));
+    const RunOutput run = runFile(dir, "game.83p", linkFile("83", kProgram), withLineMap);
     ASSERT_EQ(run.result.end, RunEnd::Done);
     const DocumentMap& map = run.result.lines;
     const std::vector<std::string_view> listing = splitLines(run.lst), source = splitLines(run.src);
@@ -83,7 +85,7 @@ TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
 // bytes and all.
 TEST(SymbolFileEditTest, FoundDataAreTheDataLines) {
     TempDir dir;
-    const RunOutput run = runFile(dir, "game.83p", linkFile("83", kProgram));
+    const RunOutput run = runFile(dir, "game.83p", linkFile("83", kProgram), withLineMap);
     ASSERT_EQ(run.result.end, RunEnd::Done);
     const std::vector<std::string_view> listing = splitLines(run.lst);
     const std::string found = dir.read("game.sym");
@@ -100,19 +102,29 @@ TEST(SymbolFileEditTest, FoundDataAreTheDataLines) {
     EXPECT_EQ(dataLines, 2);
 }
 
-// A system call and its word written as one macro line hold both.
+// A system call and its word written as one macro line hold both; a run
+// that is not asked says nothing of its lines.
 TEST(SymbolFileEditTest, AJoinedSystemCallHoldsItsWord) {
-    const Document doc = disassembleBytes(bytes("EF0A45C9"), [](BytesRun& r) {
-        r.kind.calculator = Calculator::TI83Plus;
-        r.syntax = SourceSyntax::Spasm;
+    TempDir dir;
+    const std::string program = linkFile("83", plusBody(bytes("EF0A45C9")), true);
+    const RunOutput run = runFile(dir, "game.8xp", program, [](RunRequest& r) {
+        r.lineMap = true;
+        r.options.syntax = SourceSyntax::Spasm;
     });
-    const std::vector<std::string_view> listing = splitLines(doc.listing);
-    ASSERT_EQ(doc.map.listing.size(), listing.size());
+    ASSERT_EQ(run.result.end, RunEnd::Done);
+    const std::vector<std::string_view> listing = splitLines(run.lst);
+    ASSERT_EQ(run.result.lines.listing.size(), listing.size());
     const auto call = std::find_if(listing.begin(), listing.end(),
-                                   [](std::string_view l) { return l.starts_with(" 9327   EF0A45    bcall("); });
-    ASSERT_NE(call, listing.end()) << doc.listing;
-    EXPECT_EQ(described(doc.map.listing[static_cast<std::size_t>(call - listing.begin())]),
-              described(LinePlace{0x9327, 3, ""}));
+                                   [](std::string_view l) { return l.starts_with(" 9D95   EF0A45    bcall("); });
+    ASSERT_NE(call, listing.end()) << run.lst;
+    EXPECT_EQ(described(run.result.lines.listing[static_cast<std::size_t>(call - listing.begin())]),
+              described(LinePlace{0x9D95, 3, ""}));
+
+    TempDir other;
+    const RunOutput unasked = runFile(other, "game.8xp", program);
+    ASSERT_EQ(unasked.result.end, RunEnd::Done);
+    EXPECT_TRUE(unasked.result.lines.listing.empty());
+    EXPECT_TRUE(unasked.result.lines.definitions.empty());
 }
 
 TEST(SymbolFileEditTest, MarksGiveTheLinesRange) {

@@ -50,10 +50,11 @@ std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp,
 
 class Writer {
 public:
-    Writer(std::size_t lines, const LineStyle& style) : style_(style) {
+    Writer(std::size_t lines, const LineStyle& style, bool mapped) : style_(style), mapped_(mapped) {
         // About the width of a listing line and of a source line.
         doc_.listing.reserve(lines * 40);
         doc_.source.reserve(lines * 28);
+        if (!mapped_) return;
         doc_.map.listing.reserve(lines);
         doc_.map.source.reserve(lines);
     }
@@ -63,20 +64,19 @@ public:
     }
     void listing(std::string_view text) {
         (doc_.listing += text) += style_.dialect.lineEnd;
-        doc_.map.listing.emplace_back();
+        placeless(doc_.map.listing);
     }
     void source(std::string_view text) {
         (doc_.source += text) += style_.dialect.lineEnd;
-        doc_.map.source.emplace_back();
+        placeless(doc_.map.source);
     }
     // A label or comment line, which stands for the next program line.
     void above(const std::string& text, std::string label = {}) {
-        pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), std::move(label)});
+        waitForLine(std::move(label));
         both(text);
     }
     void line(const Line& line, const Listing& listing) {
-        if (std::holds_alternative<ShellCommentLine>(line))
-            pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), {}});
+        if (std::holds_alternative<ShellCommentLine>(line)) waitForLine({});
         appendLineText(line, listing, style_, doc_.listing, doc_.source);
         ends(lineAddress(line), static_cast<std::uint32_t>(lineLength(line)));
     }
@@ -91,25 +91,31 @@ public:
         defined(name, name + std::string(style_.dialect.equate) + value);
     }
     void defined(const std::string& name, const std::string& text) {
-        doc_.map.definitions.push_back({name, text});
+        if (mapped_) doc_.map.definitions.push_back({name, text});
         both(text);
     }
     Document take() { return std::move(doc_); }
 
 private:
+    void placeless(LineMap& map) {
+        if (mapped_) map.emplace_back();
+    }
+    void waitForLine(std::string label) {
+        if (mapped_) pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), std::move(label)});
+    }
     // The line is done: it and the lines waiting above it stand for its
     // address, when it has one.
     void ends(std::optional<Address> address, std::uint32_t bytes) {
         doc_.listing += style_.dialect.lineEnd;
         doc_.source += style_.dialect.lineEnd;
+        if (!mapped_) return;
         if (!address) {
             doc_.map.listing.emplace_back();
             doc_.map.source.emplace_back();
             return;
         }
-        for (Waiting& w : pending_) {
+        for (Waiting& w : pending_)
             doc_.map.listing[w.listing] = doc_.map.source[w.source] = LinePlace{*address, bytes, std::move(w.label)};
-        }
         pending_.clear();
         doc_.map.listing.emplace_back(LinePlace{*address, bytes, {}});
         doc_.map.source.emplace_back(LinePlace{*address, bytes, {}});
@@ -119,6 +125,7 @@ private:
         std::string label;
     };
     const LineStyle& style_;
+    const bool mapped_;
     Document doc_;
     std::vector<Waiting> pending_;
 };
@@ -227,7 +234,8 @@ ProgramTokens programTokens(const Listing& listing) {
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp) {
     const Dialect& dialect = dialectOf(form.syntax);
     const LineStyle style{form.format, dialect};
-    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style);
+    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style,
+               form.lineMap);
     for (std::string_view text : dialect.header) out.listing(text);
     for (std::string_view text : dialect.header) out.source(text);
     out.source("");

@@ -54,7 +54,7 @@ struct DocumentMap {
 struct Document {
     std::string listing;
     std::string source;
-    DocumentMap map;
+    DocumentMap map;  // empty unless the form asks for it
 };
 
 // How the outputs are written, and what the program is.
@@ -65,6 +65,7 @@ struct SourceForm {
     // mark it as assembly.
     bool plusProgram = false;
     std::string includeName;  // the include file the system names come from; "": none
+    bool lineMap = false;     // the document says what each line stands for (Document::map)
 };
 
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp);

@@ -157,7 +157,7 @@ private:
 
         report_.status("Creating Labels...");
         const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : ""};
+                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap};
         Document doc = renderDocument(*listing, form, timestampNow());
         const std::vector<std::string>& paths = run_.outputs;
         OutputFiles outputs;

@@ -36,6 +36,8 @@ struct RunRequest {
     std::string symbolFile;
     RunOptions options;
     bool keepExisting = false;  // no existing output is replaced (--no-clobber)
+    // The result says what each line of the outputs stands for (RunResult::lines).
+    bool lineMap = false;
     // The outputs earlier runs of the same command wrote (RunResult::written)
     // and the input each was written for: they are kept, not replaced.
     const std::map<std::string, std::string>* earlierOutputs = nullptr;
@@ -60,7 +62,7 @@ struct RunResult {
     std::string message;               // the last status text of the run
     std::vector<std::string> written = {};  // Done: each output's absolute path
     std::string includeFile = {};           // Done: the include file the options chose ("" for none)
-    DocumentMap lines = {};                 // Done: what each line of the listing and the source stands for
+    DocumentMap lines = {};                 // Done, with lineMap: what each line of the outputs stands for
 };
 
 // A request that passed the checks: its input read once, what it is, the

@@ -413,6 +413,7 @@ void MainWindow::start() {
                        local(unsquishedNameBox_->text())};
     request.dataDir = setup_.tableDir;
     request.options = options();
+    request.lineMap = true;  // for the viewer's Rename and Mark
     if (!request.inputName.empty()) rememberFile(shown(request.folder + request.inputName));
     run(request);
 }
