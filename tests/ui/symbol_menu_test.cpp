@@ -114,6 +114,11 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
     QCOMPARE(items("Str1:"), kText + QStringList{"rename"} + kMarks);
     QCOMPARE(items(" 932A   C9        ret"), kText + kMarks);
     QVERIFY(f.dir.read("game.sym").find("name Label1 ; found") != std::string::npos);  // nothing written
+    // A source that has other lines than the run wrote gets the text actions only.
+    f.dir.write("game.z80", "; a line of mine\r\n" + f.dir.read("game.z80"));
+    f.viewer().findChild<QAction*>("loadz80")->trigger();
+    QVERIFY(f.viewed().startsWith("; a line of mine\n"));
+    QCOMPARE(items("Label1:"), kText);
 }
 
 void SymbolMenuTest::itemsAreGreyedWithoutASymbolFile() {
