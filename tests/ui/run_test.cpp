@@ -294,7 +294,8 @@ void RunTest::doubleClickOnAFileStartsTheRun() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
     QCOMPARE(f.status(), QString("TI-83 Program"));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry.center());
-    QTRY_COMPARE(f.status(), QString("  Done Disassembling"));
+    QVERIFY(f.waitForRun());
+    QCOMPARE(f.status(), QString("  Done Disassembling"));
     QVERIFY(f.dir.exists("game.z80"));
 }
 
