@@ -42,7 +42,8 @@ struct WindowSetup {
     std::string tableDir;      // tasm80.tab and the include files, ending in "/"
     QString openFile;          // a program to open with, selected (kestrel FILE)
     QString helpFile;          // the README, which Help opens
-    // Ends the program: its settings are written and a run under way is stopped.
+    // Ends the program, once the settings are written; a run under way
+    // stops as the window goes.
     std::function<void()> endProgram;
 };
 
