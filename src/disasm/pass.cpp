@@ -53,7 +53,7 @@ void Pass::step() {
         // data while a line is open or a run of data has not ended.
         if (number_ == 2 && (targets_.data.contains(pc_) || lineOpen_ || dataRun_)) return dataStep();
         dataItems_ = 0;
-        if (const auto insn = decode(in_.table, bytes, pc_); insn && !crossesTrace(*insn) && !crossesUserRange(*insn))
+        if (const auto insn = decode(in_.table, bytes, pc_, in_.mode); insn && !crossesTrace(*insn) && !crossesUserRange(*insn))
             return instructionStep(*insn);
     }
     dataStep();
@@ -175,12 +175,11 @@ std::optional<std::uint16_t> Pass::userAreaStart(std::uint16_t value, const Equa
 // bit, set and res n,(iy+d): iy points at the system flags, so d names a
 // flag byte and n one of its bits.
 std::optional<FlagNames> Pass::flagNames(const Instruction& insn) {
-    const std::uint8_t op = insn.bytes[3];
-    const bool onIy = insn.row->displacementInOpcode && insn.bytes[0] == 0xFD;
-    if (!onIy || op < 0x40 || *insn.displacement > 0x7F) return std::nullopt;  // rotates and shifts below 40h
+    const int bit = insn.row->bit;
+    const bool onIy = insn.row->index == IndexRegister::Iy;
+    if (!onIy || bit < 0 || static_cast<std::int8_t>(*insn.displacement) < 0) return std::nullopt;
     const EquateTable* table = equates();
     if (!table) return std::nullopt;
-    const int bit = (op >> 3) & 7;
     const FlagByte* flag = table->flagByte(*insn.displacement, bit);
     if (!flag) return std::nullopt;
     const auto byte = useIncludeName(flag->name, flag->offset);
@@ -215,8 +214,8 @@ std::optional<NameRef> Pass::labelFor(const Instruction& insn, Address a) {
     const InstructionRow& row = *insn.row;
     // Without Find Data, loaded addresses are named like jump targets; so
     // are those where Trace Code found an instruction.
-    const bool load = opt_.findData && row.roles.loadAddress && !tracedInstruction(a);
-    return targetName(a, row.relative, row.roles.jumpOrCall || (row.roles.loadAddress && !load), load);
+    const bool load = opt_.findData && loadsWord(row) && !tracedInstruction(a);
+    return targetName(a, row.relative, jumpsToWord(row) || (loadsWord(row) && !load), load);
 }
 
 std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, bool load) {

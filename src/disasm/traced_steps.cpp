@@ -39,7 +39,7 @@ void Pass::traceProgram() {
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
-    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries),
+    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.mode, in_.image.kind, std::move(entries),
                                 opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
                                 namedWith(in_.equates, "sprite")});
 }
@@ -54,7 +54,7 @@ bool Pass::tracedStep() {
         if (!copiedBlockStep() && !spriteStep()) dataStep();
         return true;
     case CodeMap::Mark::Instruction:
-        if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {
+        if (const auto insn = decode(in_.table, rest(), pc_, in_.mode); insn && !crossesUserRange(*insn)) {
             dataRun_ = false;  // code ends a run of data
             dataItems_ = 0;
             instructionStep(*insn);
