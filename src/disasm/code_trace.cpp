@@ -154,14 +154,15 @@ void Tracer::notePushedReturn(const Instruction& insn, Flow flow) {
         }
     }
     // push bc, de or hl right after its ld with nn.
+    const KnownInstructions& k = known_;
+    const InstructionRow* loadRow = insn.row == k.bc.push   ? k.bc.load
+                                    : insn.row == k.de.push ? k.de.load
+                                    : insn.row == k.hl.push ? k.hl.load
+                                                            : nullptr;
     const Instruction* load = recent_.back(1);
-    for (const KnownInstructions::Pair& pair : {known_.bc, known_.de, known_.hl}) {
-        if (insn.row != pair.push || !load || load->row != pair.load) continue;
-        const Address value = *load->word;
-        if (!map_.inside(value)) return;
-        pushedReturn_ = value;
-        pushedAge_ = 0;
-    }
+    if (!loadRow || !load || load->row != loadRow || !map_.inside(*load->word)) return;
+    pushedReturn_ = *load->word;
+    pushedAge_ = 0;
 }
 
 // A jump table's entries are the addresses of code in the program; the

@@ -16,11 +16,16 @@ bool opcodeMatches(const InstructionRow& row, std::span<const std::uint8_t> byte
 // A row's word operand takes 24 bits where words are that wide.
 Width widthIn(const InstructionRow& row, Width words) { return row.width == Width::Word ? words : row.width; }
 
+// The row's length with its words as wide as words: a 24-bit word is a
+// byte longer than the row's 16 bits.
+std::size_t lengthOf(const InstructionRow& row, Width words) {
+    return static_cast<std::size_t>(row.length) + (row.width == Width::Word && words == Width::Long ? 1 : 0);
+}
+
 // The little-endian value of the operand's bytes.
-std::uint32_t valueOf(std::span<const std::uint8_t> bytes, Width width) {
-    std::uint32_t value = 0;
-    for (std::size_t i = static_cast<std::size_t>(width) / 8; i-- > 0;) value = value << 8 | bytes[i];
-    return value;
+std::uint32_t valueOf(std::span<const std::uint8_t> b, Width width) {
+    const std::uint32_t word = b[0] | b[1] << 8;
+    return width == Width::Long ? word | b[2] << 16 : word;
 }
 
 // code: the instruction's bytes after its suffix.
@@ -48,35 +53,32 @@ void readOperand(const InstructionRow& row, std::span<const std::uint8_t> code, 
     }
 }
 
-// The instruction in bytes, its word operands as wide as words; after a
-// suffix, the instruction that follows it.
-std::optional<Instruction> decodeRow(const InstructionTable& table, std::span<const std::uint8_t> bytes,
-                                     Address address, Width words, const InstructionRow* suffix = nullptr) {
-    const std::size_t before = suffix ? 1 : 0;
-    const auto code = bytes.subspan(before);
-    if (code.empty()) return std::nullopt;
-    for (const InstructionRow* candidate : table.candidates(code)) {
-        const InstructionRow& row = *candidate;
-        const Width width = widthIn(row, words);
-        // A 24-bit word is a byte longer than the row's 16 bits.
-        const auto length = static_cast<std::size_t>(row.length) + (width == Width::Long && row.width == Width::Word);
+// The first row that matches the bytes with words as wide as words, or
+// null.
+const InstructionRow* matchingRow(const InstructionTable& table, std::span<const std::uint8_t> code, Width words) {
+    if (code.empty()) return nullptr;
+    for (const InstructionRow* row : table.candidates(code)) {
         // An instruction cut off by the end of the program is not one.
-        if (code.size() < length) continue;
-        if (!opcodeMatches(row, code)) continue;
-        if (row.suffix != Width::None)
-            return suffix ? std::nullopt : decodeRow(table, bytes, address, row.suffix, &row);
-        Instruction insn;
-        insn.row = &row;
-        insn.address = address;
-        insn.width = width;
-        insn.length = static_cast<int>(before + length);
-        insn.suffix = suffix;
-        // A fixed count, so that no call to memcpy copies them.
-        for (std::size_t i = 0; i < insn.bytes.size(); ++i) insn.bytes[i] = i < before + length ? bytes[i] : 0;
-        readOperand(row, code, insn);
-        return insn;
+        if (code.size() >= lengthOf(*row, words) && opcodeMatches(*row, code)) return row;
     }
-    return std::nullopt;
+    return nullptr;
+}
+
+// The instruction of row at the start of bytes, after the suffix when
+// there is one.
+Instruction instruction(const InstructionRow& row, std::span<const std::uint8_t> bytes, Address address, Width words,
+                        const InstructionRow* suffix) {
+    Instruction insn;
+    insn.row = &row;
+    insn.address = address;
+    insn.width = widthIn(row, words);
+    insn.suffix = suffix;
+    const std::size_t before = suffix ? 1 : 0;
+    const std::size_t length = before + lengthOf(row, words);
+    insn.length = static_cast<int>(length);
+    for (std::size_t i = 0; i < length; ++i) insn.bytes[i] = bytes[i];
+    readOperand(row, bytes.subspan(before), insn);
+    return insn;
 }
 
 }  // namespace
@@ -114,7 +116,14 @@ bool anyRowFits(const InstructionTable& table, std::span<const std::uint8_t> byt
 
 std::optional<Instruction> decode(const InstructionTable& table, std::span<const std::uint8_t> bytes,
                                   Address address, Mode mode) {
-    return decodeRow(table, bytes, address, mode == Mode::Adl ? Width::Long : Width::Word);
+    const Width words = mode == Mode::Adl ? Width::Long : Width::Word;
+    const InstructionRow* row = matchingRow(table, bytes, words);
+    if (!row) return std::nullopt;
+    if (row->suffix == Width::None) return instruction(*row, bytes, address, words, nullptr);
+    // A suffix: the instruction after it, its words as wide as it says.
+    const InstructionRow* next = matchingRow(table, bytes.subspan(1), row->suffix);
+    if (!next || next->suffix != Width::None) return std::nullopt;
+    return instruction(*next, bytes, address, row->suffix, row);
 }
 
 }  // namespace kestrel

@@ -287,13 +287,14 @@ std::span<const InstructionRow* const> InstructionTable::candidates(std::span<co
 namespace {
 
 // Whether the template reads as assembly once each run of blanks is one
-// and the blanks after it are gone. A template starts with no blank.
+// and the blanks after it are gone.
 bool writtenAs(std::string_view text, std::string_view assembly) {
-    text = text.substr(0, text.find_last_not_of(' ') + 1);
     std::size_t at = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == ' ' && text[i - 1] == ' ') continue;
-        if (at == assembly.size() || assembly[at++] != text[i]) return false;
+        const char c = text[i];
+        if (c == ' ' && i > 0 && text[i - 1] == ' ') continue;
+        if (at == assembly.size()) return text.find_first_not_of(' ', i) == std::string_view::npos;
+        if (assembly[at++] != c) return false;
     }
     return at == assembly.size();
 }
@@ -301,8 +302,9 @@ bool writtenAs(std::string_view text, std::string_view assembly) {
 }  // namespace
 
 const InstructionRow* InstructionTable::find(std::string_view assembly) const {
+    if (assembly.empty()) return nullptr;
     for (const InstructionRow& row : rows_)
-        if (!row.undocumented && writtenAs(row.text(), assembly)) return &row;
+        if (row.columns[0] == assembly[0] && !row.undocumented && writtenAs(row.text(), assembly)) return &row;
     return nullptr;
 }
 
