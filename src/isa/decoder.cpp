@@ -116,14 +116,18 @@ bool anyRowFits(const InstructionTable& table, std::span<const std::uint8_t> byt
 
 std::optional<Instruction> decode(const InstructionTable& table, std::span<const std::uint8_t> bytes,
                                   Address address, Mode mode) {
-    const Width words = mode == Mode::Adl ? Width::Long : Width::Word;
-    const InstructionRow* row = matchingRow(table, bytes, words);
-    if (!row) return std::nullopt;
-    if (row->suffix == Width::None) return instruction(*row, bytes, address, words, nullptr);
-    // A suffix: the instruction after it, its words as wide as it says.
-    const InstructionRow* next = matchingRow(table, bytes.subspan(1), row->suffix);
-    if (!next || next->suffix != Width::None) return std::nullopt;
-    return instruction(*next, bytes, address, row->suffix, row);
+    Width words = mode == Mode::Adl ? Width::Long : Width::Word;
+    const InstructionRow* suffix = nullptr;
+    // After a suffix, the instruction that follows it, its words as wide as
+    // the suffix says; a second suffix makes none.
+    for (std::size_t before = 0; before < 2; ++before) {
+        const InstructionRow* row = matchingRow(table, bytes.subspan(before), words);
+        if (!row || (suffix && row->suffix != Width::None)) return std::nullopt;
+        if (row->suffix == Width::None) return instruction(*row, bytes, address, words, suffix);
+        suffix = row;
+        words = row->suffix;
+    }
+    return std::nullopt;
 }
 
 }  // namespace kestrel

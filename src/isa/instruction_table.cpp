@@ -240,6 +240,14 @@ InstructionTable InstructionTable::fromRows(std::vector<InstructionRow> rows) {
 }
 
 void InstructionTable::index() {
+    // Templates are text: their characters are below 128.
+    for (const InstructionRow& row : rows_)
+        if (!row.undocumented) ++characterStart_[static_cast<unsigned char>(row.columns[0]) + 1];
+    for (std::size_t c = 0; c < 128; ++c) characterStart_[c + 1] += characterStart_[c];
+    auto next = characterStart_;
+    byFirstCharacter_.resize(characterStart_[128]);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].undocumented) byFirstCharacter_[next[static_cast<unsigned char>(rows_[i].columns[0])]++] = static_cast<std::uint32_t>(i);
     candidates_.reserve(2 * rows_.size());
     for (const InstructionRow& row : rows_) candidates_.push_back(&row);
     for (std::size_t first = 0; first < 256; ++first) {
@@ -302,9 +310,10 @@ bool writtenAs(std::string_view text, std::string_view assembly) {
 }  // namespace
 
 const InstructionRow* InstructionTable::find(std::string_view assembly) const {
-    if (assembly.empty()) return nullptr;
-    for (const InstructionRow& row : rows_)
-        if (row.columns[0] == assembly[0] && !row.undocumented && writtenAs(row.text(), assembly)) return &row;
+    const auto first = static_cast<unsigned char>(assembly.empty() ? 0 : assembly[0]);
+    if (first == 0 || first > 127) return nullptr;
+    for (std::size_t i = characterStart_[first]; i < characterStart_[first + 1]; ++i)
+        if (const InstructionRow& row = rows_[byFirstCharacter_[i]]; writtenAs(row.text(), assembly)) return &row;
     return nullptr;
 }
 

@@ -136,6 +136,9 @@ private:
     std::vector<const InstructionRow*> candidates_;
     std::array<std::uint16_t, 256> prefixSlot_{};  // 0: no prefix, else 1 + its place in secondStart_
     std::vector<std::array<std::uint32_t, 257>> secondStart_;
+    // The documented rows by their template's first character, for find.
+    std::vector<std::uint32_t> byFirstCharacter_;
+    std::array<std::uint32_t, 129> characterStart_{};
 };
 
 }  // namespace kestrel

@@ -75,7 +75,7 @@ std::string readFlow(const Assembly& a, InstructionRow& r) {
 // The operand's role and width, by its slot, the mnemonic and the bytes
 // after the opcode: an address in parentheses is read when it stands
 // after the comma and written when before it.
-void readOperand(const Assembly& a, InstructionRow& r) {
+void readRole(const Assembly& a, InstructionRow& r) {
     const int operandBytes = r.length - static_cast<int>(r.opcode.size());
     r.width = operandBytes >= 2 ? Width::Word : Width::Byte;
     if (r.slot == OperandSlot::Index) {
@@ -120,7 +120,7 @@ std::string addMeaning(InstructionRow& r) {
     const Assembly a = assemblyOf(r.text());
     if (a.mnemonic.starts_with('.')) return readSuffix(a.mnemonic, r);
     if (std::string problem = readFlow(a, r); !problem.empty()) return problem;
-    if (r.slot != OperandSlot::None) readOperand(a, r);
+    if (r.slot != OperandSlot::None) readRole(a, r);
     readIndexAndBit(a, r);
     return {};
 }
