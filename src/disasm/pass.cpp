@@ -1,10 +1,19 @@
 #include "disasm/pass.h"
 
+#include <limits>
+
 #include "base/hex.h"
 #include "disasm/operand_naming.h"
 #include "disasm/system_calls.h"
 
 namespace kestrel {
+
+namespace {
+
+// Equates name 16-bit values; a wider one has no name.
+bool fitsEquate(Address value) { return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max(); }
+
+}  // namespace
 
 AddressSet programAddresses(const DisassemblyInput& input) {
     return AddressSet(input.origin, input.image.body.size());
@@ -122,7 +131,7 @@ const EquateTable* Pass::equates() {
 }
 
 std::optional<NameRef> Pass::equateFor(Address value) {
-    if (value < 0 || value > 0xFFFF) return std::nullopt;
+    if (!fitsEquate(value)) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
     if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef::equate(it->second);
     // The user's equates come before the include file's.
@@ -141,7 +150,7 @@ std::optional<NameRef> Pass::equateFor(Address value) {
 // comes first; the start of an area is named as any value is, so a user's
 // name for it wins.
 std::optional<NameRef> Pass::areaName(Address value) {
-    if (value < 0 || value > 0xFFFF || (value >= in_.origin && value <= end_)) return std::nullopt;
+    if (!fitsEquate(value) || (value >= in_.origin && value <= end_)) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
     const EquateTable* table = equates();
     std::optional<std::uint16_t> start;
