@@ -4,7 +4,9 @@
 // after a suffix.
 #include <gtest/gtest.h>
 
+#include "base/hex.h"
 #include "base/run_error.h"
+#include "disasm/disassembler.h"
 #include "harness.h"
 #include "isa/instruction.h"
 
@@ -97,6 +99,28 @@ TEST(InstructionSet, SuffixRowsAreTheFourOfTheEz80) {
     for (const char* row : {".lll            52     1\n", ".sis            40     2\n", ".s              40     1\n"})
         EXPECT_THROW(InstructionTable::parse(row), RunError) << row;
     EXPECT_THROW(InstructionTable::parse("rst  xy         C7     1\n"), RunError);
+}
+
+// The disassembler takes the instruction set and mode it is given: Trace
+// Code follows an ADL program's 24-bit jump over bytes no path reaches.
+TEST(InstructionSet, TraceFollowsTheJumpsOfTheMode) {
+    const InstructionTable table = InstructionTable::parse(kEz80Rows);
+    // jp 0D1A889h; four nops no path reaches; ld hl,123456h; ret
+    const ProgramImage image{ProgramKind{},
+                             {0xC3, 0x89, 0xA8, 0xD1, 0x00, 0x00, 0x00, 0x00, 0x21, 0x56, 0x34, 0x12, 0xC9}};
+    DisassemblyInput input{image, 0xD1A881, table, nullptr, DisassemblyOptions{}};
+    input.mode = Mode::Adl;
+    PassObserver silent;
+    const auto listing = disassemble(input, silent);
+    ASSERT_TRUE(listing);
+    std::vector<std::string> lines;
+    for (const Line& line : listing->lines) {
+        if (const auto* code = std::get_if<InstructionLine>(&line))
+            lines.push_back("code " + hexDigits(code->instruction.address) + " " + std::to_string(code->instruction.length));
+        if (const auto* data = std::get_if<DataLine>(&line))
+            lines.push_back("data " + hexDigits(data->address) + " " + std::to_string(data->count));
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"code D1A881 4", "data D1A885 4", "code D1A889 4", "code D1A88D 1"}));
 }
 
 // The shipped table: each kind of flow and operand, the undocumented rows
