@@ -105,6 +105,10 @@ std::optional<std::string> spasmMissing();
 // when spasm-ng refuses the source.
 std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target);
 
+// The program bytes a link file holds, as its source assembles to them
+// (the calculator is told by the signature and the file name's extension).
+std::string programBytes(const std::string& file, const std::string& name);
+
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);
 
