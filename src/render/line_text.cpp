@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/hex.h"
+#include "isa/address_space.h"
 #include "render/numbers.h"
 
 namespace kestrel {
@@ -335,9 +336,11 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             out.source += shellComment(l.shell);
         }
         void operator()(const BlankLine&) {}
+        // A program that ends at the last address ends at the first: the
+        // column keeps the instruction set's width.
         void operator()(const EndLine& l) {
             out.listing += ' ';
-            appendAddressText(out.listing, l.address);
+            appendAddressText(out.listing, l.address % kAddressSpace);
             out.listing += "   ";
         }
     };
