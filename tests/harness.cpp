@@ -197,8 +197,8 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     const auto listing =
         disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);
     if (!listing) return {};
-    return renderDocument(*listing, SourceForm{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""},
-                          Timestamp{0, true});
+    const SourceForm form{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""};
+    return renderDocument(*listing, form, run.dialect ? *run.dialect : dialectOf(run.syntax), Timestamp{0, true});
 }
 
 std::string afterOrigin(const std::string& text) {

@@ -82,6 +82,7 @@ struct BytesRun {
     std::optional<std::string> equates;  // an include file's text
     std::optional<std::string> table;    // an instruction table's text
     SourceSyntax syntax = SourceSyntax::Tasm;
+    const Dialect* dialect = nullptr;  // a dialect of the test's own instead of the syntax's
 };
 
 // Disassembles and renders the program bytes in memory; the trailer's time
