@@ -12,9 +12,7 @@ using namespace kestrel::test;
 namespace {
 
 // A data line of the listing and of the source.
-std::string lstDb(const std::string& address, const std::string& items) {
-    return " " + address + std::string(13, ' ') + ".db  " + items;
-}
+std::string lstDb(const std::string& address, const std::string& items) { return listedData(address, items); }
 std::string srcDb(const std::string& items) { return "     .db  " + items; }
 
 // The label block above a line.

@@ -89,9 +89,9 @@ TEST(Dialect, ProgramIsWrittenInTheDialectsWordsAlone) {
               " 9330   C9        ret          \n"
               "\n"
               "Str1:\n"
-              " 9331             defb  \"Hi!\"\n"
-              " 9334             defs 5\n"
-              " 9339             defb  $8A\n"
+              " 9331   486921    defb  \"Hi!\"\n"
+              " 9334   00000000  defs 5\n"
+              " 9339   8A        defb  $8A\n"
               "\n"
               " 933A   " +
                   kTrailer);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "base/files.h"
+#include "base/hex.h"
 #include "base/lines.h"
 #include "disasm/disassembler.h"
 #include "disasm/equate_table.h"
@@ -248,6 +249,53 @@ void FixedTrailerTime::TearDown() {
         setenv("SOURCE_DATE_EPOCH", saved_->c_str(), 1);
     else
         unsetenv("SOURCE_DATE_EPOCH");
+}
+
+namespace {
+
+// The bytes data items stand for: strings in double quotes, numbers in hex
+// (h), binary (b) or decimal.
+std::vector<unsigned> itemBytes(const std::string& items) {
+    std::vector<unsigned> out;
+    for (std::size_t at = 0; at < items.size();) {
+        if (items[at] == '"') {
+            const std::size_t close = items.find('"', at + 1);
+            for (std::size_t i = at + 1; i < close; ++i) out.push_back(static_cast<unsigned char>(items[i]));
+            at = close + 1;
+        } else {
+            const std::size_t end = std::min(items.find(',', at), items.size());
+            const std::string item = items.substr(at, end - at);
+            const char suffix = item.back();
+            const int base = suffix == 'h' ? 16 : suffix == 'b' ? 2 : 10;
+            out.push_back(static_cast<unsigned>(std::stoul(base == 10 ? item : item.substr(0, item.size() - 1), nullptr, base)));
+            at = end;
+        }
+        at = items.find_first_not_of(", ", at);
+    }
+    return out;
+}
+
+std::string hexRow(const std::vector<unsigned>& bytes, std::size_t from) {
+    std::string row;
+    for (std::size_t i = from; i < std::min(bytes.size(), from + 4); ++i) row += hexDigits(bytes[i], 2);
+    return row;
+}
+
+}  // namespace
+
+std::string listedData(const std::string& address, const std::string& items, const std::string& directive) {
+    const std::vector<unsigned> bytes = itemBytes(items);
+    const std::string first = hexRow(bytes, 0);
+    std::string text = " " + address + "   " + first + std::string(10 - first.size(), ' ') + directive + items;
+    for (std::size_t at = 4; at < bytes.size(); at += 4)
+        text += "\r\n" + std::string(1 + address.size() + 3, ' ') + hexRow(bytes, at);
+    return text;
+}
+
+bool isByteRow(std::string_view line) {
+    const std::size_t bytes = line.find_first_not_of(' ');
+    return bytes >= 2 && bytes != std::string_view::npos &&
+           line.find_first_not_of("0123456789ABCDEF", bytes) == std::string_view::npos;
 }
 
 std::string trailer(long long opcodes, long long data) {

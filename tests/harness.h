@@ -142,6 +142,16 @@ private:
     std::optional<std::string> saved_;
 };
 
+// A data line of the listing as the listing shows it: its address, its
+// first four bytes, the directive and items ("01h, \"AB\"", decimal or
+// binary items too), then a row for every four bytes more. The bytes are
+// read back from the items; rows are parted by CR LF.
+std::string listedData(const std::string& address, const std::string& items, const std::string& directive = ".db  ");
+
+// A row of the listing that goes on with a data line's bytes: blanks, then
+// bytes.
+bool isByteRow(std::string_view line);
+
 // What follows the listing's end-address text and the source's last line,
 // with the trailer time of FixedTrailerTime.
 std::string trailer(long long opcodes, long long data);

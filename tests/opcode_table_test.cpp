@@ -68,7 +68,7 @@ TEST(InstructionLookup, RowsInAnyLayoutReadAlike) {
 
 TEST(InstructionLookup, ByteThatBeginsNoRowIsData) {
     EXPECT_EQ(decoded("01C9", {"ret             C9     1"}),
-              " 9327             .db  01h\r\n"
+              listedData("9327", "01h") + "\r\n"
               " 9328   C9        ret          \r\n"
               " 9329   ");
 }

@@ -1,7 +1,6 @@
 #include "render/document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 #include <span>
@@ -9,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/text_case.h"
 #include "kestrel_version.h"
 #include "render/line_text.h"
 #include "render/numbers.h"
@@ -161,11 +161,6 @@ struct ProgramTokens {
     std::vector<std::pair<std::string, std::string>> definitions;
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
-}
-
 // The names the tokens line uses, each defined unless the include file's
 // equates already define it (the assembler takes names in any case).
 ProgramTokens programTokens(const Listing& listing, const NumberStyle& numbers) {
@@ -176,7 +171,7 @@ ProgramTokens programTokens(const Listing& listing, const NumberStyle& numbers) 
         const char* name = tokenName;  // a lambda cannot take a structured binding with every compiler
         if (name == names[0].first && listing.origin != kUserMem) continue;
         const auto used = std::find_if(listing.symbols.equates.begin(), listing.symbols.equates.end(),
-                                       [&](const UsedEquate& e) { return sameName(e.name, name); });
+                                       [&](const UsedEquate& e) { return sameIgnoringCase(e.name, name); });
         if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, numbers, value > 0xFF ? 4 : 2));
         if (name == names[0].first) tokens.originName = used == listing.symbols.equates.end() ? name : used->name;
     }

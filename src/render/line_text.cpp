@@ -16,6 +16,9 @@ void appendTrimmed(std::string& out, std::string_view text) {
     out.append(text.substr(0, text.find_last_not_of(' ') + 1));
 }
 
+// The bytes a listing row shows: as many as the longest instruction has.
+constexpr std::size_t kListedBytes = 4;
+
 // Where a line's text goes: the listing line, then the source line.
 struct Out {
     std::string& listing;
@@ -26,6 +29,7 @@ struct Out {
         listing += ' ';
         appendAddressText(listing, address);
         listing.append(3, ' ');
+        bytesStart = listing.size();
         appendHexBytes(listing, bytes);
         const std::size_t digits = 2 * bytes.size();
         listing.append(digits < 10 ? 10 - digits : 1, ' ');  // a longer header line keeps a blank
@@ -41,6 +45,18 @@ struct Out {
         listing += text;
         sourceFromListing();
     }
+    // The bytes after a line's first row, a row of the listing each, as an
+    // assembler lists a long data line. The rows have no address column, so
+    // that every line with one is a line of the source.
+    void continuedBytes(std::size_t lineStart, std::span<const std::uint8_t> bytes, std::string_view lineEnd) {
+        const std::size_t column = bytesStart - lineStart;
+        for (std::size_t at = kListedBytes; at < bytes.size(); at += kListedBytes) {
+            listing += lineEnd;
+            listing.append(column, ' ');
+            appendHexBytes(listing, bytes.subspan(at, std::min(kListedBytes, bytes.size() - at)));
+        }
+    }
+    std::size_t bytesStart = 0;
     std::size_t textStart = 0;
 };
 
@@ -313,10 +329,9 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
         }
         void operator()(const DataLine& l) {
-            out.listing += ' ';
-            appendAddressText(out.listing, l.address);
-            out.listing.append(13, ' ');
-            out.textStart = out.listing.size();
+            const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(l.address - listing.origin), l.count);
+            const std::size_t lineStart = out.listing.size();
+            out.codePrefix(l.address, bytes.first(std::min(bytes.size(), kListedBytes)));
             if (l.zeroFill) {
                 out.listing += directive(style.dialect.zeroFill, 1) + std::to_string(l.count);
             } else {
@@ -325,6 +340,8 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
                 appendDataItems(l, listing, items, out.listing);
             }
             out.sourceFromListing();
+            // A zero run's line says what the rest of its bytes are.
+            if (!l.zeroFill) out.continuedBytes(lineStart, bytes, style.dialect.lineEnd);
         }
         void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
         void operator()(const JumpTableLine& l) { word(l.address, l.word, l.name); }
