@@ -164,9 +164,17 @@ TEST(SymbolFileEditTest, RealOutputsAgreeLineForLine) {
     const RunOutput run = runFile(dir, "game.83p", linkFile("83", bytes("212F93CD2E93C9C948454C4C4F00010203")));
     ASSERT_EQ(run.result.end, RunEnd::Done);
     const std::vector<std::string_view> source = splitLines(run.src), listing = splitLines(run.lst);
-    ASSERT_EQ(source.size(), listing.size() + 1);  // the source's header has a blank line more
+    // The listing's lines without its rows of bytes, which stand for the
+    // data line they go on from.
+    std::vector<std::size_t> lines;
+    for (std::size_t k = 0; k < listing.size(); ++k) {
+        if (!isByteRow(listing[k])) lines.push_back(k);
+        else EXPECT_EQ(described(listingLineAddress(run.lst, k)), described(listingLineAddress(run.lst, lines.back())));
+    }
+    ASSERT_EQ(source.size(), lines.size() + 1);  // the source's header has a blank line more
+    ASSERT_LT(lines.size(), listing.size());     // "HELLO", 0 goes on in a row
     for (std::size_t k = 1; k < source.size(); ++k)
-        EXPECT_EQ(described(sourceLineAddress(run.src, run.lst, k)), described(listingLineAddress(run.lst, k - 1)))
+        EXPECT_EQ(described(sourceLineAddress(run.src, run.lst, k)), described(listingLineAddress(run.lst, lines[k - 1])))
             << source[k];
     const std::string found = dir.read("game.sym");
     int dataLines = 0;

@@ -6,7 +6,8 @@
 #include "disasm/pass.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "base/text_case.h"
 
 namespace kestrel {
 
@@ -18,11 +19,8 @@ namespace {
 std::vector<Address> namedWith(const EquateTable* equates, std::string_view word) {
     std::vector<Address> out;
     if (!equates || equates->isMissing()) return out;
-    for (const Equate& e : equates->equates()) {
-        std::string name = e.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name.find(word) != std::string::npos) out.push_back(e.value);
-    }
+    for (const Equate& e : equates->equates())
+        if (holdsIgnoringCase(e.name, word)) out.push_back(e.value);
     return out;
 }
 

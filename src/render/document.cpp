@@ -1,7 +1,6 @@
 #include "render/document.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 #include <span>
@@ -9,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/hex.h"
+#include "base/text_case.h"
 #include "kestrel_version.h"
 #include "render/line_text.h"
 #include "render/numbers.h"
@@ -73,6 +72,7 @@ public:
     }
     // A name defined as a value.
     void definition(const std::string& name, const std::string& value) { both(name + std::string(style_.dialect.equate) + value); }
+    const NumberStyle& numbers() const { return style_.dialect.numbers; }
     Document take() { return std::move(doc_); }
 
 private:
@@ -116,7 +116,7 @@ void undefinedLabels(const Listing& listing, Writer& out) {
     for (const Label& label : listing.symbols.labels) {
         if (label.within || std::binary_search(starts.begin(), starts.end(), label.address)) continue;
         const std::string name = labelName(label);
-        if (defined.insert(name).second) out.definition(name, "0" + addressText(label.address) + "h");
+        if (defined.insert(name).second) out.definition(name, addressOperand(label.address, out.numbers()));
     }
 }
 
@@ -161,14 +161,9 @@ struct ProgramTokens {
     std::vector<std::pair<std::string, std::string>> definitions;
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
-}
-
 // The names the tokens line uses, each defined unless the include file's
 // equates already define it (the assembler takes names in any case).
-ProgramTokens programTokens(const Listing& listing) {
+ProgramTokens programTokens(const Listing& listing, const NumberStyle& numbers) {
     constexpr Address kUserMem = 0x9D95;
     const std::pair<const char*, Address> names[] = {{"userMem", kUserMem}, {"t2ByteTok", 0xBB}, {"tAsmCmp", 0x6D}};
     ProgramTokens tokens;
@@ -176,8 +171,8 @@ ProgramTokens programTokens(const Listing& listing) {
         const char* name = tokenName;  // a lambda cannot take a structured binding with every compiler
         if (name == names[0].first && listing.origin != kUserMem) continue;
         const auto used = std::find_if(listing.symbols.equates.begin(), listing.symbols.equates.end(),
-                                       [&](const UsedEquate& e) { return sameName(e.name, name); });
-        if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, value > 0xFF ? 4 : 2));
+                                       [&](const UsedEquate& e) { return sameIgnoringCase(e.name, name); });
+        if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, numbers, value > 0xFF ? 4 : 2));
         if (name == names[0].first) tokens.originName = used == listing.symbols.equates.end() ? name : used->name;
     }
     return tokens;
@@ -186,24 +181,27 @@ ProgramTokens programTokens(const Listing& listing) {
 }  // namespace
 
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp) {
-    const Dialect& dialect = dialectOf(form.syntax);
+    return renderDocument(listing, form, dialectOf(form.syntax), stamp);
+}
+
+Document renderDocument(const Listing& listing, const SourceForm& form, const Dialect& dialect, const Timestamp& stamp) {
     const LineStyle style{form.format, dialect};
     Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style);
     for (std::string_view text : dialect.header) out.listing(text);
     for (std::string_view text : dialect.header) out.source(text);
     out.source("");
     const bool tokens = dialect.programTokens && form.plusProgram;
-    const ProgramTokens names = tokens ? programTokens(listing) : ProgramTokens{};
+    const ProgramTokens names = tokens ? programTokens(listing, dialect.numbers) : ProgramTokens{};
     if (dialect.programTokens && !form.includeName.empty() && !listing.symbols.equates.empty())
         out.both("; #include \"" + form.includeName + "\" has the names below");
     for (const auto& [name, value] : names.definitions) out.definition(name, value);
     // Each name the include file gave is defined the one way the header's
     // #defines make assemble, whatever form its line had there.
-    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, 4));
+    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, dialect.numbers, 4));
     LabelsByAddress labelsAt(listing.symbols);
     undefinedLabels(listing, out);
     out.both("");
-    const std::string origin = names.originName.empty() ? hexNumber(listing.origin) : names.originName;
+    const std::string origin = names.originName.empty() ? hexNumber(listing.origin, dialect.numbers) : names.originName;
     out.both(std::string(dialect.origin) + (tokens ? origin + "-2" : origin));
     if (tokens) out.both(std::string(dialect.bytes) + "         t2ByteTok,tAsmCmp");
     out.both("");
@@ -227,7 +225,7 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Ti
                 out.both(labelName(*label) + ":");
             }
             for (auto [it, end] = inside.equal_range(*a); it != end; ++it)
-                out.both(labelName(*it->second) + " equ " + nameText(listing.symbols, *it->second->within));
+                out.definition(labelName(*it->second), nameText(listing.symbols, *it->second->within, dialect.numbers));
         }
         if (i + 1 < listing.lines.size() && joinsNext(listing, i, labelsAt, inside) &&
             out.systemCall(std::get<InstructionLine>(line), std::get<SystemCallLine>(listing.lines[i + 1]), listing)) {

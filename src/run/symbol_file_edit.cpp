@@ -19,10 +19,10 @@ namespace {
 using Lines = std::vector<std::string_view>;
 
 // A listing line with an address column: " 9327   216093    ld   hl, Str1",
-// " 9360             .db  ..." or the end line " 9386".
+// " 9360   48656C6C  .db  ..." or the end line " 9386".
 struct AddressColumn {
     Address address = 0;
-    std::optional<std::uint32_t> bytes;  // from the byte column; data and end lines have none
+    std::uint32_t bytes = 0;  // in the byte column
 };
 
 bool isHexWord(std::string_view word) {
@@ -33,13 +33,19 @@ std::optional<AddressColumn> addressColumn(std::string_view line) {
     if (line.empty() || line.front() != ' ') return std::nullopt;
     const std::string_view digits = line.substr(1, line.find(' ', 1) - 1);
     if (digits.size() < 4 || digits.size() > 8 || !isHexWord(digits)) return std::nullopt;
-    AddressColumn column{static_cast<Address>(leadingHexValue(digits)), std::nullopt};
     std::string_view rest = line.substr(1 + digits.size());
     rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
     const std::string_view word = rest.substr(0, rest.find(' '));
-    if (!word.empty() && word.size() % 2 == 0 && isHexWord(word))
-        column.bytes = static_cast<std::uint32_t>(word.size() / 2);
-    return column;
+    const bool bytes = !word.empty() && word.size() % 2 == 0 && isHexWord(word);
+    return AddressColumn{static_cast<Address>(leadingHexValue(digits)),
+                         bytes ? static_cast<std::uint32_t>(word.size() / 2) : 0};
+}
+
+// A row that goes on with a long data line's bytes ("        6F2C2077"): it
+// has no address column, and the source no line for it.
+bool isByteRow(std::string_view line) {
+    const std::string_view rest = trimmed(line);
+    return line.starts_with("  ") && !rest.empty() && isHexWord(rest);
 }
 
 // The name a "name:" line in column 0 defines, or "".
@@ -73,19 +79,20 @@ std::optional<std::size_t> orgLine(const Lines& lines) {
     return static_cast<std::size_t>(org - lines.begin());
 }
 
-// How many bytes the line at `at` holds: its byte column, else up to the
-// next address (a data line), else none (the end line).
+// How many bytes the line at `at` holds: up to the next line's address
+// (lines follow each other without a gap, up to the end line), else its
+// byte column.
 std::uint32_t bytesAt(const Lines& lines, std::size_t at, const AddressColumn& column) {
-    if (column.bytes) return *column.bytes;
     for (std::size_t i = at + 1; i < lines.size(); ++i)
         if (const auto next = addressColumn(lines[i]))
             return static_cast<std::uint32_t>(next->address - column.address);
-    return 0;
+    return column.bytes;
 }
 
 std::optional<LineAddress> addressOfListingLine(const Lines& lines, std::size_t line) {
     const auto org = orgLine(lines);
     if (!org || line <= *org || line >= lines.size()) return std::nullopt;
+    while (line > *org + 1 && isByteRow(lines[line])) --line;  // a row of bytes stands for its data line
     const std::string_view label = labelOf(lines[line]);
     if (!addressColumn(lines[line]) && label.empty() && !isComment(lines[line])) return std::nullopt;
     for (std::size_t i = line; i < lines.size(); ++i) {
@@ -115,7 +122,10 @@ std::optional<LineAddress> sourceLineAddress(std::string_view source, std::strin
     const Lines sourceLines = splitLines(source), listingLines = splitLines(listing);
     const auto sourceOrg = orgLine(sourceLines), listingOrg = orgLine(listingLines);
     if (!sourceOrg || !listingOrg || line <= *sourceOrg || line >= sourceLines.size()) return std::nullopt;
-    const std::size_t inListing = *listingOrg + (line - *sourceOrg);
+    // The listing has the source's lines, and rows of bytes between them.
+    std::size_t inListing = *listingOrg;
+    for (std::size_t seen = *sourceOrg; seen < line && ++inListing < listingLines.size();)
+        if (!isByteRow(listingLines[inListing])) ++seen;
     if (inListing >= listingLines.size()) return std::nullopt;
     // A source line is its listing line without the address and byte
     // columns, which take the place of its five blanks: other files than
