@@ -349,7 +349,8 @@ TEST(ShippedDataFiles, BuiltInTablesAreWhatReadingGives) {
 // The run takes a shipped include file without checking it again: each
 // one passes the check.
 TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
-    for (const auto& entry : fs::directory_iterator(dataDir()))
+    for (const auto& entry : fs::directory_iterator(dataDir())) {
         if (entry.path().extension() == ".inc")
             EXPECT_EQ(includeTextProblem(dataFile(entry.path().filename().string())), "") << entry.path();
+    }
 }

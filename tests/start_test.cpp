@@ -140,7 +140,7 @@ TEST_F(StartTest, TheExampleProgramFinished) {
     std::vector<std::string> lst = head;
     for (const char* line : {"", ".org        9327h", "", " 9327   212E93    ld   hl, Str1",
                              " 932A   CD0A47    call 0470Ah", " 932D   C9        ret          ", "", "Str1:",
-                             " 932E             .db  \"Hi\", 00h"})
+                             " 932E   486900    .db  \"Hi\", 00h"})
         lst.push_back(line);
     EXPECT_EQ(out.lst, crlf(lst) + " 9331   " + trailer(3, 3));
     std::vector<std::string> src = head;

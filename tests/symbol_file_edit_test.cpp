@@ -47,8 +47,9 @@ const LineCase kLineCases[] = {
     {"; the routine", LinePlace{0x932E, 1, ""}},                          // a comment too, past its label
     {"second:", LinePlace{0x932E, 1, "second"}},
     {"Str1:", LinePlace{0x932F, 6, "Str1"}},
-    {" 932F             .db  \"HELLO\", 00h", LinePlace{0x932F, 6, ""}},  // a data line's bytes
-    {" 9335             .db  01h, 02h, 03h", LinePlace{0x9335, 3, ""}},
+    {" 932F   48454C4C  .db  \"HELLO\", 00h", LinePlace{0x932F, 6, ""}},  // a data line's bytes
+    {"        4F00", LinePlace{0x932F, 6, ""}},                           // and the row they go on in
+    {" 9335   010203    .db  01h, 02h, 03h", LinePlace{0x9335, 3, ""}},
     {" 9338   ", LinePlace{0x9338, 0, ""}},                               // the end line holds no bytes
     {" ; Disassembled by Kestrel", std::nullopt},                         // trailer
 };
@@ -56,7 +57,8 @@ const LineCase kLineCases[] = {
 }  // namespace
 
 // The run says what each line of its outputs stands for; the source's lines
-// stand for what the same lines of the listing do.
+// stand for what the same lines of the listing do, past the listing's rows
+// of bytes.
 TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
     TempDir dir;
     dir.write("game.sym", kSymbols);
@@ -73,8 +75,8 @@ TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
             << c.text;
     }
     std::vector<LinePlace> inListing, inSource;
-    for (const auto& place : map.listing)
-        if (place) inListing.push_back(*place);
+    for (std::size_t k = 0; k < listing.size(); ++k)
+        if (map.listing[k] && !isByteRow(listing[k])) inListing.push_back(*map.listing[k]);
     for (const auto& place : map.source)
         if (place) inSource.push_back(*place);
     EXPECT_EQ(inSource, inListing);

@@ -34,20 +34,29 @@ bool leavesProgram(Calculator calculator, std::uint16_t routine) {
     return false;
 }
 
-bool isCall(const Instruction& insn) { return insn.length == 3 && insn.bytes[0] == 0xCD; }
+// The addresses the system's calls go through: the TI-83 Plus's rst 28h
+// (bcall) and call 50h (bjump), the TI-82 CrASH shell's ROM_CALL.
+constexpr Address kBcall = 0x0028;
+constexpr Address kBjump = 0x0050;
+constexpr Address kRomCall = 0x8D74;
+
+bool isCall(const Instruction& insn) { return insn.flow() == Flow::Call && !insn.row->conditional; }
+bool isRestart(const Instruction& insn, Address vector) {
+    return insn.flow() == Flow::Restart && insn.destination() == vector;
+}
+bool calls(const Instruction& insn, Address routine) { return isCall(insn) && insn.destination() == routine; }
 
 }  // namespace
 
 bool callsSystem(const ProgramKind& kind, const Instruction& insn) {
-    if (kind.calculator == Calculator::TI83Plus)
-        return (insn.length == 1 && insn.bytes[0] == 0xEF) || (isCall(insn) && insn.word == 0x0050);
-    return kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash && isCall(insn) && insn.word == 0x8D74;
+    if (kind.calculator == Calculator::TI83Plus) return isRestart(insn, kBcall) || calls(insn, kBjump);
+    return kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash && calls(insn, kRomCall);
 }
 
 bool neverReturns(const ProgramKind& kind, const Instruction& insn, std::uint16_t word) {
     if (kind.calculator == Calculator::TI83Plus) {
-        if (isCall(insn) && insn.word == 0x0050) return true;  // bjump
-        return insn.bytes[0] == 0xEF && leavesProgram(kind.calculator, word);
+        if (calls(insn, kBjump)) return true;
+        return isRestart(insn, kBcall) && leavesProgram(kind.calculator, word);
     }
     if (kind.calculator == Calculator::TI82 && kind.shell != ShellKind::Crash) return false;
     return isCall(insn) && leavesProgram(kind.calculator, *insn.word);

@@ -1,9 +1,9 @@
 #include "link/link_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "base/text_case.h"
 #include "link/shell_kind.h"
 #include "link/stored_body.h"
 
@@ -11,13 +11,7 @@ namespace kestrel {
 
 namespace {
 
-bool endsWith8xp(std::string_view name) {
-    if (name.size() < 3) return false;
-    std::string tail(name.substr(name.size() - 3));
-    std::transform(tail.begin(), tail.end(), tail.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return tail == "8xp";
-}
+bool endsWith8xp(std::string_view name) { return name.size() >= 3 && sameIgnoringCase(name.substr(name.size() - 3), "8xp"); }
 
 // The first bytes read to tell the shell: Venus's launcher line is seven.
 constexpr std::size_t kOpening = 8;

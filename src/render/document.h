@@ -70,4 +70,7 @@ struct SourceForm {
 
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp);
 
+// The same in any dialect; the form's syntax is not read.
+Document renderDocument(const Listing& listing, const SourceForm& form, const Dialect& dialect, const Timestamp& stamp);
+
 }  // namespace kestrel
