@@ -224,7 +224,7 @@ TEST(DataFiles, StartCommandChecksEachDataFile) {
         RunRequest s = selectedRequest(at.box.folder, "prog.83p", kProgram);
         s.options.ti83Equates = Ti83Equates::TiAsm;
         s.dataDir = at.data.path;
-        RecordingObserver host;
+        RecordingReport host;
         const RunResult r = [&] {
             const TmpdirSetting tmp(at.box.tmp);
             return startCommand(s, host);
@@ -349,7 +349,8 @@ TEST(ShippedDataFiles, BuiltInTablesAreWhatReadingGives) {
 // The run takes a shipped include file without checking it again: each
 // one passes the check.
 TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
-    for (const auto& entry : fs::directory_iterator(dataDir()))
+    for (const auto& entry : fs::directory_iterator(dataDir())) {
         if (entry.path().extension() == ".inc")
             EXPECT_EQ(includeTextProblem(dataFile(entry.path().filename().string())), "") << entry.path();
+    }
 }

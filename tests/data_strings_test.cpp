@@ -12,9 +12,7 @@ using namespace kestrel::test;
 namespace {
 
 // A data line of the listing and of the source.
-std::string lstDb(const std::string& address, const std::string& items) {
-    return " " + address + std::string(13, ' ') + ".db  " + items;
-}
+std::string lstDb(const std::string& address, const std::string& items) { return listedData(address, items); }
 std::string srcDb(const std::string& items) { return "     .db  " + items; }
 
 // The label block above a line.
@@ -80,7 +78,7 @@ TEST(DataLines, StringsTakeTheTextBytesButNeitherDoubleQuoteNorBackslash) {
         const bool listed = v == 0x20 || v == 0x21 || v == 0x23 || v == 0x25 || v == 0x26 || v == 0x28 || v == 0x29;
         const bool printable = listed || (v >= 43 && v <= 90) || (v >= 93 && v <= 122);
         const Body out = dataAt9D98(hexDigits(v, 2) + "00");
-        EXPECT_EQ(out.src.substr(kFirstSrc.size(), 11), srcDb(printable ? "\"" : byteText(v, DataFormat::Hex).substr(0, 1)))
+        EXPECT_EQ(out.src.substr(kFirstSrc.size(), 11), srcDb(printable ? "\"" : byteText(v, DataFormat::Hex, dialectOf(SourceSyntax::Tasm).numbers).substr(0, 1)))
             << v;
     }
 }

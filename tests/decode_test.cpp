@@ -80,11 +80,11 @@ TEST(Decode, RelativeJumpWithLabelsGetsALabelOrElseTheTargetForm) {
 TEST(Decode, InstructionCutOffByTheEndIsData) {
     // ld hl needs three bytes and call two more; ld a,(bc) fits.
     const Document cut = disassembleBytes(bytes("21CB"), [](BytesRun& r) { r.options.findStrings = false; });
-    EXPECT_EQ(afterOrigin(cut.listing), " 9327             .db  21h, 0CBh\r\n\r\n 9329   " + trailer(0, 2));
+    EXPECT_EQ(afterOrigin(cut.listing), listedData("9327", "21h, 0CBh") + "\r\n\r\n 9329   " + trailer(0, 2));
     EXPECT_EQ(afterOrigin(cut.source), "     .db  21h, 0CBh\r\n\r\n" + trailer(0, 2));
     const Document rest = disassembleBytes(bytes("CD0A"));
     EXPECT_EQ(afterOrigin(rest.listing),
-              " 9327             .db  0CDh\r\n"
+              listedData("9327", "0CDh") + "\r\n"
               " 9328   0A        ld   a,(bc)  \r\n"
               " 9329   " +
                   trailer(1, 1));
@@ -97,9 +97,8 @@ TEST(Decode, PassTwoTurnsDataStartsAndTheirRunsIntoData) {
     EXPECT_EQ(afterOrigin(doc.listing),
               " 9327   212B93    ld   hl, Str1\r\n"
               " 932A   C9        ret          \r\n"
-              "\r\nStr1:\r\n"
-              " 932B             .db  \">A\", 0C9h\r\n\r\n"
-              " 932E   " +
+              "\r\nStr1:\r\n" +
+                  listedData("932B", "\">A\", 0C9h") + "\r\n\r\n 932E   " +
                   trailer(2, 3));
     EXPECT_EQ(afterOrigin(doc.source),
               "     ld   hl, Str1\r\n"

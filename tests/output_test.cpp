@@ -2,6 +2,7 @@
 // trailer and its time, and the two files always in step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -33,12 +34,12 @@ TEST(FinishedFiles, TrailerHasTenLinesInBothFiles) {
 TEST(FinishedFiles, LineOpenAtTheEndIsClosedBeforeTheTrailer) {
     // A number item open at the end: its line and an empty one.
     const Document number = disassembleBytes(bytes("ED"));
-    EXPECT_EQ(afterOrigin(number.listing), " 9327             .db  0EDh\r\n\r\n 9328   " + trailer(0, 1));
+    EXPECT_EQ(afterOrigin(number.listing), listedData("9327", "0EDh") + "\r\n\r\n 9328   " + trailer(0, 1));
     EXPECT_EQ(afterOrigin(number.source), "     .db  0EDh\r\n\r\n" + trailer(0, 1));
     // An open string gets its closing quote. ld hl,932A gives pass 2 "AB".
     const Document string = disassembleBytes(bytes("212A934142"));
     EXPECT_EQ(afterOrigin(string.listing),
-              " 9327   212A93    ld   hl, Str1\r\n\r\nStr1:\r\n 932A             .db  \"AB\"\r\n 932C   " + trailer(1, 2));
+              " 9327   212A93    ld   hl, Str1\r\n\r\nStr1:\r\n" + listedData("932A", "\"AB\"") + "\r\n 932C   " + trailer(1, 2));
     EXPECT_EQ(afterOrigin(string.source), "     ld   hl, Str1\r\n\r\nStr1:\r\n     .db  \"AB\"\r\n" + trailer(1, 2));
 }
 
@@ -46,12 +47,24 @@ TEST(FinishedFiles, InstructionAfterADataLineStartsWithItsOwnAddress) {
     // ED 00 is no instruction: ED is a one-item data line.
     const Document doc = disassembleBytes(bytes("ED00C9"));
     EXPECT_EQ(afterOrigin(doc.listing),
-              " 9327             .db  0EDh\r\n"
+              listedData("9327", "0EDh") + "\r\n"
               " 9328   00        nop          \r\n"
               " 9329   C9        ret          \r\n"
               " 932A   " +
                   trailer(2, 1));
     EXPECT_EQ(afterOrigin(doc.source), "     .db  0EDh\r\n     nop          \r\n     ret          \r\n" + trailer(2, 1));
+}
+
+TEST(FinishedFiles, ProgramEndingAtFFFFEndsAtAddress0000) {
+    // jr to the end of the program, past FFFF: the label there still
+    // assembles, and the listing's addresses keep four digits.
+    const std::string program = bytes("1801C9");
+    const Document doc = disassembleBytes(program, [](BytesRun& r) { r.origin = 0xFFFD; });
+    EXPECT_EQ(afterOrigin(doc.listing),
+              " FFFD   1801      jr   Label1\r\n FFFF   C9        ret          \r\n\r\nLabel1:\r\n 0000   " + trailer(2, 0));
+    if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
+    TempDir dir;
+    EXPECT_EQ(assembleTasm(dir, doc.source), program);
 }
 
 TEST(FinishedFiles, ListingAndSourceAlwaysHaveTheSameNumberOfLines) {
@@ -71,8 +84,11 @@ TEST(FinishedFiles, ListingAndSourceAlwaysHaveTheSameNumberOfLines) {
     };
     for (const std::string& program : programs) {
         const Document doc = disassembleBytes(bytes(program), [](BytesRun& r) { r.origin = 0x9D95; });
-        // The source has one empty line more above its origin line.
-        EXPECT_EQ(linesOf(doc.listing).size() + 1, linesOf(doc.source).size()) << program;
+        // The source has one empty line more above its origin line; the
+        // listing has rows of bytes that go on from its data lines.
+        const auto lines = linesOf(doc.listing);
+        const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return isByteRow(l); });
+        EXPECT_EQ(lines.size() - static_cast<std::size_t>(rows) + 1, linesOf(doc.source).size()) << program;
     }
 }
 

@@ -20,6 +20,6 @@ TEST(RenderLayerAlone, DecodesAndRendersBytesInMemory) {
     const Document doc = renderDocument(*listing, SourceForm{}, Timestamp{0, true});
     const std::string body = "     ld   hl, Str1\r\n     ret          \r\n\r\nStr1:\r\n     .db  \"Hi\", 00h\r\n";
     EXPECT_NE(doc.source.find(".org        9327h\r\n\r\n" + body), std::string::npos) << doc.source;
-    EXPECT_NE(doc.listing.find(" 932B             .db  \"Hi\", 00h\r\n 932E   \r\n"), std::string::npos)
+    EXPECT_NE(doc.listing.find(" 932B   486900    .db  \"Hi\", 00h\r\n 932E   \r\n"), std::string::npos)
         << doc.listing;
 }

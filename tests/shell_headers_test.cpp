@@ -185,10 +185,10 @@ TEST(ShellHeaderTest, SosFileVariants) {
 TEST(ShellHeaderTest, IonFileNamesItsDescription) {
     const Output out = shell("C93005" "414200" "C9", Calculator::TI83Plus, ShellKind::IonFile, 0x9D95);
     EXPECT_EQ(out.lst[0].substr(0, 10), " 9D95   C9");  // decoded from the first byte
-    EXPECT_TRUE(holds(out.lstText, "\r\nDescription:\r\n 9D98             .db  \"AB\", 00h"));
+    EXPECT_TRUE(holds(out.lstText, "\r\nDescription:\r\n" + listedData("9D98", "\"AB\", 00h")));
 
     const Output ti83 = shell("AF3005" "414200" "C9", Calculator::TI83, ShellKind::IonFile, 0x9327);
-    EXPECT_TRUE(holds(ti83.lstText, "\r\nDescription:\r\n 932A             .db  \"AB\", 00h"));
+    EXPECT_TRUE(holds(ti83.lstText, "\r\nDescription:\r\n" + listedData("932A", "\"AB\", 00h")));
 }
 
 TEST(ShellHeaderTest, TiEightyTwoDescriptionAndShellComment) {
@@ -198,7 +198,7 @@ TEST(ShellHeaderTest, TiEightyTwoDescriptionAndShellComment) {
         SCOPED_TRACE(comment);
         const Output out = shell("486900C9", Calculator::TI82, kind, 0x9104);
         const std::string line = *comment ? std::string(comment) + "\r\n\r\n" : "";
-        const std::string body = line + "\r\nStr1:\r\n 9104             .db  \"Hi\", 00h\r\n\r\nLabel1:\r\n 9107   C9";
+        const std::string body = line + "\r\nStr1:\r\n" + listedData("9104", "\"Hi\", 00h") + "\r\n\r\nLabel1:\r\n 9107   C9";
         EXPECT_EQ(afterOrigin(out.lstText).substr(0, body.size()), body);
         EXPECT_EQ(afterOrigin(out.srcText).substr(0, line.size()), line);
     }

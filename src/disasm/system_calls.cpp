@@ -4,23 +4,27 @@ namespace kestrel {
 
 namespace {
 
-bool isCall(const Instruction& insn) { return insn.length == 3 && insn.bytes[0] == 0xCD; }
+bool isCall(const Instruction& insn) { return insn.flow() == Flow::Call && !insn.row->conditional; }
+bool isRestart(const Instruction& insn, std::optional<std::uint16_t> vector) {
+    return vector && insn.flow() == Flow::Restart && insn.destination() == *vector;
+}
+bool calls(const Instruction& insn, std::optional<std::uint16_t> routine) {
+    return routine && isCall(insn) && insn.destination() == *routine;
+}
 
 }  // namespace
 
 bool callsSystem(const ProgramKind& kind, const Instruction& insn) {
     const SystemCallForms forms = systemCallForms(kind.calculator, kind.shell);
-    if (forms.restartOpcode && insn.length == 1 && insn.bytes[0] == *forms.restartOpcode) return true;
-    return isCall(insn) && ((forms.callAddress && insn.word == *forms.callAddress) ||
-                            (forms.jumpAddress && insn.word == *forms.jumpAddress));
+    return isRestart(insn, forms.restartVector) || calls(insn, forms.callAddress) || calls(insn, forms.jumpAddress);
 }
 
 bool neverReturns(const ProgramKind& kind, const Instruction& insn, std::uint16_t word) {
     const SystemCallForms forms = systemCallForms(kind.calculator, kind.shell);
     const CalculatorModel& model = calculatorModel(kind.calculator);
-    if (forms.jumpAddress && isCall(insn) && insn.word == *forms.jumpAddress) return true;
-    if (forms.restartOpcode && insn.bytes[0] == *forms.restartOpcode) return leavesProgram(model, word);
-    return forms.callsRoutines && isCall(insn) && leavesProgram(model, *insn.word);
+    if (calls(insn, forms.jumpAddress)) return true;
+    if (isRestart(insn, forms.restartVector)) return leavesProgram(model, word);
+    return forms.callsRoutines && isCall(insn) && leavesProgram(model, static_cast<std::uint16_t>(insn.destination()));
 }
 
 }  // namespace kestrel

@@ -6,7 +6,8 @@
 #include "disasm/pass.h"
 
 #include <algorithm>
-#include <cctype>
+
+#include "base/text_case.h"
 
 namespace kestrel {
 
@@ -18,11 +19,8 @@ namespace {
 std::vector<Address> namedWith(const EquateTable* equates, std::string_view word) {
     std::vector<Address> out;
     if (!equates || equates->isMissing()) return out;
-    for (const Equate& e : equates->equates()) {
-        std::string name = e.name;
-        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name.find(word) != std::string::npos) out.push_back(e.value);
-    }
+    for (const Equate& e : equates->equates())
+        if (holdsIgnoringCase(e.name, word)) out.push_back(e.value);
     return out;
 }
 
@@ -39,7 +37,7 @@ void Pass::traceProgram() {
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
-    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries),
+    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.mode, in_.image.kind, std::move(entries),
                                 opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
                                 namedWith(in_.equates, "sprite")});
 }
@@ -54,7 +52,7 @@ bool Pass::tracedStep() {
         if (!copiedBlockStep() && !spriteStep()) dataStep();
         return true;
     case CodeMap::Mark::Instruction:
-        if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {
+        if (const auto insn = decode(in_.table, rest(), pc_, in_.mode); insn && !crossesUserRange(*insn)) {
             dataRun_ = false;  // code ends a run of data
             dataItems_ = 0;
             instructionStep(*insn);

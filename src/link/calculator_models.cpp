@@ -53,7 +53,7 @@ constexpr CalculatorModel kModels[] = {
      kTi82NeverReturn, false},
     {Calculator::TI83Plus, "8xp", kTi83PlusSignatures, "83+", {0, kPlusToken, true}, kTi83PlusTokens, "9D95",
      kTi83PlusIncludes,
-     {0xEF, {}, 0x0050, false}, kTi83PlusNeverReturn, true},
+     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true},
 };
 
 }  // namespace

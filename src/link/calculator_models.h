@@ -53,7 +53,7 @@ struct RoutineRange {
 // How programs call the system. A routine's address follows the restart or
 // either call in the program's bytes.
 struct SystemCallForms {
-    std::optional<std::uint8_t> restartOpcode;  // a one-byte call: rst 28h (EF), bcall
+    std::optional<std::uint16_t> restartVector;  // a one-byte call through a restart: rst 28h, bcall
     std::optional<std::uint16_t> callAddress;   // call 8D74h, ROM_CALL
     std::optional<std::uint16_t> jumpAddress;   // call 50h, bjump: it never comes back
     bool callsRoutines;                         // the ROM's routines are called at their addresses

@@ -1,9 +1,9 @@
 #include "link/link_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
+#include "base/text_case.h"
 #include "link/stored_body.h"
 
 namespace kestrel {
@@ -11,10 +11,7 @@ namespace kestrel {
 namespace {
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
-    if (name.size() < ending.size()) return false;
-    return std::ranges::equal(name.substr(name.size() - ending.size()), ending, [](char a, char b) {
-        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-    });
+    return name.size() >= ending.size() && sameIgnoringCase(name.substr(name.size() - ending.size()), ending);
 }
 
 // The first bytes read to tell the shell: Venus's launcher line is seven.

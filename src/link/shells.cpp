@@ -74,7 +74,7 @@ SystemCallForms systemCallForms(Calculator calculator, ShellKind kind) {
     const Shell* shell = shellRow(calculator, kind);
     if (!shell) return forms;
     const SystemCallForms& more = shell->systemCalls;
-    if (more.restartOpcode) forms.restartOpcode = more.restartOpcode;
+    if (more.restartVector) forms.restartVector = more.restartVector;
     if (more.callAddress) forms.callAddress = more.callAddress;
     if (more.jumpAddress) forms.jumpAddress = more.jumpAddress;
     forms.callsRoutines = forms.callsRoutines || more.callsRoutines;

@@ -26,7 +26,7 @@ constexpr int kSquishFile = 0;
 
 constexpr OptionItem kHighItem[] = {
     {"high", "&High Speed",
-     "Give the window a turn every 100 lines, not every line: faster, Stop answers a little later", 1, {}}};
+     "Kept as the settings have it: a run goes on beside the window and is as fast either way", 1, {}}};
 constexpr OptionItem kSaveItem[] = {
     {"save", "&Save Unsquished File", "Keep the hexadecimal text of a squished program in its own file", 1, {}}};
 constexpr OptionItem kViewItem[] = {{"view", "&View in Viewer", "Open the finished source in the viewer", 1, {}}};
