@@ -7,7 +7,8 @@
 // (.83p .82p .8xp .8XP), TI-83 include file (set: ti83asm.inc, clear:
 // squish.inc), three bits of origin (the proposed one, 0, FFFF, FFFFFFF0,
 // 7FFFFFF0, zz, nine digits, " 9d 95"), two bits of the Stop button (never,
-// at the 1st, 3rd or 50th yield).
+// at the 1st, 3rd or 50th step: a line of the passes in memory, a status
+// line in a whole run).
 // The program also has a symbol file made from its last bytes.
 #pragma once
 

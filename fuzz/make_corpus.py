@@ -58,8 +58,9 @@ SEEDS = {
 
 
 # Byte 1, bits 3 to 5: origin choice; bits 6 and 7: Stop at the 1st, 3rd or
-# 50th yield. Seeds of the stopped and the refused runs, on the plain TI-83
-# program four times over (more than 50 lines).
+# 50th step (a line of the passes, a status line of a whole run). Seeds of
+# the stopped and the refused runs, on the plain TI-83 program four times
+# over (more than 50 lines).
 RUN_ENDS = {
     "83-stop-at-1st-yield": 0x40,
     "83-stop-at-3rd-yield": 0x80,

@@ -35,18 +35,19 @@ struct TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
 };
 
-// An observer whose Stop button is pressed at the given yield (0: never)
-// and stays pressed.
-class StoppingObserver : public RunObserver {
+// A report whose Stop button is pressed at the given status line (0:
+// never) and stays pressed.
+class StoppingReport : public RunReport {
 public:
-    explicit StoppingObserver(int stopAt) : stopAt_(stopAt) {}
-    void yield(const RunProgress&) override { ++yields_; }
-    bool stopRequested() override { return pressed(); }
-    bool pressed() const { return stopAt_ > 0 && yields_ >= stopAt_; }
+    explicit StoppingReport(int stopAt)
+        : RunReport([this](const std::string&) {
+              if (++lines_ == stopAt_) requestStop();
+          }),
+          stopAt_(stopAt) {}
 
 private:
     int stopAt_;
-    int yields_ = 0;
+    int lines_ = 0;
 };
 
 void writeInput(const std::string& path, const std::string& bytes) {
@@ -92,11 +93,11 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     request.dataDir = KESTREL_DATA_DIR "/";
     request.options = choice.options;
 
-    StoppingObserver observer(choice.stopAt);
-    const RunResult result = startCommand(request, observer);
+    StoppingReport report(choice.stopAt);
+    const RunResult result = startCommand(request, report);
 
     if (readWholeFile(folder.path + choice.name) != file) return "the input file changed";
-    if (result.end == RunEnd::Canceled && !observer.pressed()) return "a run ended canceled without Stop";
+    if (result.end == RunEnd::Canceled && !report.stopRequested()) return "a run ended canceled without Stop";
     // Only a finished run writes, and then all of its outputs at once.
     std::set<std::string> expected = {choice.name, choice.symbolFileName};
     if (result.end == RunEnd::Done) {

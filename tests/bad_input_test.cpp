@@ -25,13 +25,6 @@ using namespace kestrel::test;
 
 namespace {
 
-// A host that knows whether the window is busy, as the buttons would show.
-struct WindowObserver : RecordingObserver {
-    bool busy = false;
-    void enterBusy() override { busy = true; }
-    void enterIdle() override { busy = false; }
-};
-
 // The outputs a finished run writes for the input: its listing and source,
 // as paths relative to the sandbox's parent.
 std::vector<std::string> outputsOf(const Sandbox& box, const std::string& folder, const std::string& name) {
@@ -393,7 +386,7 @@ TEST(BadInput, StartCommandAnswersEachCase) {
         s.currentDir = parent;
         s.keepExisting = c.way.noClobber;
         const Snapshot before = box.snapshot();
-        WindowObserver host;
+        RecordingReport host;
         const RunResult r = [&] {
             const TmpdirSetting tmp(box.tmp);
             return startCommand(s, host);
@@ -411,7 +404,6 @@ TEST(BadInput, StartCommandAnswersEachCase) {
         if (c.end != RunEnd::Done) {
             EXPECT_FALSE(said(kDone));
         }
-        EXPECT_FALSE(host.busy);
         EXPECT_EQ(changedPaths(before, box.snapshot()), intendedChanges(c, box, dir));
         if (!c.inListing.empty()) {
             EXPECT_NE(box.folder.read(s.outputs.listing).find(c.inListing), std::string::npos);
@@ -481,11 +473,10 @@ TEST(BadInput, UnwritableOutputFolder) {
     box.folder.write("plain", "");
     s.outputDir = box.folder.path + "plain/";
     const Snapshot before = box.snapshot();
-    WindowObserver host;
+    RecordingReport host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Failed);
     EXPECT_EQ(r.message, "  cannot write " + box.folder.path + "plain/prog.lst: Not a directory");
-    EXPECT_FALSE(host.busy);
     EXPECT_EQ(changedPaths(before, box.snapshot()), std::vector<std::string>{});
 }
 
@@ -495,11 +486,10 @@ TEST(BadInput, InstructionTableMissing) {
     RunRequest s = selectedRequest(box.folder, "prog.83p", kIon83);
     s.dataDir = data.path;
     const Snapshot before = box.snapshot();
-    WindowObserver host;
+    RecordingReport host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Failed);
     EXPECT_EQ(r.message.rfind("  cannot read the instruction table " + data.path + "tasm80.tab", 0), 0u) << r.message;
-    EXPECT_FALSE(host.busy);
 
     const CliResult cli = runCli({"--data-dir", data.path, box.folder.path + "prog.83p"}, box.tmp);
     EXPECT_EQ(cli.status, 1);
@@ -518,14 +508,13 @@ TEST(BadInput, IncludeFileMissing) {
     data.write("tasm80.tab", dataFile("tasm80.tab"));
     const RunRequest s = requestWithData(box, data);
     const Snapshot before = box.snapshot();
-    WindowObserver host;
+    RecordingReport host;
     const RunResult r = startCommand(s, host);
     EXPECT_EQ(r.end, RunEnd::Done);
     EXPECT_EQ(r.message, "  Done Disassembling (no equates: ti83asm.inc not found)");
     EXPECT_NE(std::find(host.statuses.begin(), host.statuses.end(),
                         "  Include file ti83asm.inc not found: no equates"),
               host.statuses.end());
-    EXPECT_FALSE(host.busy);
     EXPECT_NE(box.folder.read("prog.z80").find("call 0470Dh"), std::string::npos);
     EXPECT_EQ(changedPaths(before, box.snapshot()), sorted(outputsOf(box, box.folder.path, "prog.83p")));
     EXPECT_EQ(data.names(), std::vector<std::string>{"tasm80.tab"});
@@ -569,7 +558,7 @@ TEST(BadInput, DataFilesThatAreNoRegularFiles) {
         fs::create_symlink("/dev/zero", data.path + "ti83asm.inc");
         const RunRequest s = requestWithData(box, data);
         const Snapshot before = box.snapshot();
-        WindowObserver host;
+        RecordingReport host;
         const RunResult r = startCommand(s, host);
         EXPECT_EQ(r.end, tableToo ? RunEnd::Failed : RunEnd::Done) << r.message;
         const std::string missed = tableToo ? "tasm80.tab" : "ti83asm.inc";

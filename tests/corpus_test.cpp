@@ -65,42 +65,6 @@ void forEachAssemblyProgram(const std::function<void(TempDir&, const std::string
     }
 }
 
-// The program bytes the passes decode, worked out from the link file layout:
-// a TI-83 Plus program is as long as its variable header says, a TI-82 or
-// TI-83 one ends before the checksum; a TI-82 program starts after its
-// shell's signature, but for a CrASH program, whose source holds it; hex
-// text loses its line breaks and its End, 0000, End lines.
-std::string decodedBody(const std::string& file, const std::string& name) {
-    std::string sig = file.substr(4, 2);
-    const int plus = file.substr(6, 2) == "**" ? 0 : 1;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (sig == "83" && lower.size() >= 3 && lower.substr(lower.size() - 3) == "8xp") sig = "8p";
-    const std::size_t at = 72 + 2 * plus;  // after the stored length
-    std::string stored;
-    if (sig == "8p" || plus == 1) {
-        const std::size_t length = static_cast<unsigned char>(file[at - 2]) | static_cast<unsigned char>(file[at - 1]) << 8;
-        const std::size_t token = sig == "8p" ? 2 : 0;
-        stored = file.substr(at + token, length - token);
-    } else {
-        const std::size_t start = sig == "82" && file.substr(72, 3) != std::string("\xD5\x00\x11", 3) ? 75 : 72;
-        const std::size_t tail = sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F" ? 3 : 2;
-        stored = file.substr(start, file.size() - tail - start);
-    }
-    std::string text;
-    for (const char c : stored)
-        if (c != 0x3F) text += c;
-    // The last End may be missing.
-    const auto endsWith = [&](const std::string& end) {
-        return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-    };
-    const std::size_t endLines = endsWith("\xD4" "0000" "\xD4") ? 6 : endsWith("\xD4" "0000") ? 5 : 0;
-    const bool hex = sig == "8p" ? file.substr(at, 2) == "\xBB\x6C" : endLines > 0;
-    if (!hex) return stored;
-    text.resize(text.size() - endLines);
-    return bytes(text);
-}
-
 void allEquates(RunOptions& o) {
     o.ti83Equates = Ti83Equates::TiAsm;
     o.ti82Equates = o.ti83PlusEquates = true;
@@ -222,7 +186,7 @@ TEST_F(Corpus, EveryFileEndsFinishedOrRefused) {
 // a failed expectation.
 void expectAssemblesBack(const RunOutput& out, const std::string& content, const std::string& name) {
     TempDir work;
-    EXPECT_TRUE(assembleTasm(work, out.src) == decodedBody(content, name)) << "bytes differ";
+    EXPECT_TRUE(assembleTasm(work, out.src) == programBytes(content, name)) << "bytes differ";
 }
 
 // The option sets every assembly program is checked with.
@@ -348,12 +312,12 @@ TEST_F(Corpus, SpasmSourceAssemblesWithSpasmToTheProgramBytes) {
         TempDir work;
         const std::string made = assembleSpasm(work, out.src, plus ? "prog.8xp" : "prog.bin");
         if (!plus) {
-            EXPECT_TRUE(made == decodedBody(content, name)) << "bytes differ";
+            EXPECT_TRUE(made == programBytes(content, name)) << "bytes differ";
             return;
         }
         // The variable's data: its length, then the program from the tokens on.
         ASSERT_GE(made.size(), 74u);
         const std::size_t length = static_cast<unsigned char>(made[72]) | static_cast<unsigned char>(made[73]) << 8;
-        EXPECT_TRUE(made.substr(74, length) == std::string("\xBB\x6D") + decodedBody(content, name)) << "program data differ";
+        EXPECT_TRUE(made.substr(74, length) == std::string("\xBB\x6D") + programBytes(content, name)) << "program data differ";
     });
 }

@@ -224,7 +224,7 @@ TEST(DataFiles, StartCommandChecksEachDataFile) {
         RunRequest s = selectedRequest(at.box.folder, "prog.83p", kProgram);
         s.options.ti83Equates = Ti83Equates::TiAsm;
         s.dataDir = at.data.path;
-        RecordingObserver host;
+        RecordingReport host;
         const RunResult r = [&] {
             const TmpdirSetting tmp(at.box.tmp);
             return startCommand(s, host);

@@ -78,7 +78,7 @@ TEST(DataLines, StringsTakeTheTextBytesButNeitherDoubleQuoteNorBackslash) {
         const bool listed = v == 0x20 || v == 0x21 || v == 0x23 || v == 0x25 || v == 0x26 || v == 0x28 || v == 0x29;
         const bool printable = listed || (v >= 43 && v <= 90) || (v >= 93 && v <= 122);
         const Body out = dataAt9D98(hexDigits(v, 2) + "00");
-        EXPECT_EQ(out.src.substr(kFirstSrc.size(), 11), srcDb(printable ? "\"" : byteText(v, DataFormat::Hex).substr(0, 1)))
+        EXPECT_EQ(out.src.substr(kFirstSrc.size(), 11), srcDb(printable ? "\"" : byteText(v, DataFormat::Hex, dialectOf(SourceSyntax::Tasm).numbers).substr(0, 1)))
             << v;
     }
 }

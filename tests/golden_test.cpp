@@ -1,8 +1,9 @@
 // Golden outputs written by the core before its rewrite: the rewritten core
 // must give byte-identical files. tests/golden/README.md says how they are
 // made. Each case folder holds an input, its command-line options and the
-// expected outputs; corpus.tsv holds hashes of the outputs for the shared
-// corpus's real programs.
+// expected outputs; each expected source, and the spasm-ng source of the
+// same run, assembles back to the program's bytes. corpus.tsv holds hashes
+// of the outputs for the shared corpus's real programs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,14 +124,24 @@ TEST_P(Golden, OutputsMatchTodaysCore) {
     }
 }
 
-// The case's spasm-ng source, assembled by spasm-ng alone, gives the bytes
-// z80asm makes of its expected TASM source; a TI-83 Plus program's come
-// after its assembly tokens.
-TEST_P(Golden, SpasmSourceAssemblesToTheSameBytes) {
-    if (const auto missing = kestrel::test::spasmMissing()) GTEST_SKIP() << *missing;
+// The case's expected source, assembled by z80asm: the program's bytes.
+TEST_P(Golden, SourceAssemblesToTheProgramBytes) {
     if (const auto missing = kestrel::test::assemblerMissing()) GTEST_SKIP() << *missing;
     const fs::path folder = kCases / GetParam();
-    if (fs::exists(folder / "status") || !fs::exists(folder / "prog.z80")) GTEST_SKIP() << "no source";
+    if (!fs::exists(folder / "prog.z80")) GTEST_SKIP() << "refused: no source";
+    const std::string input = inputOf(folder);
+    TempDir tasm;
+    EXPECT_TRUE(kestrel::test::assembleTasm(tasm, readAll(folder / "prog.z80")) ==
+                kestrel::test::programBytes(readAll(folder / input), input))
+        << "bytes differ";
+}
+
+// The case's spasm-ng source, assembled by spasm-ng alone: the program's
+// bytes; a TI-83 Plus program's come after its assembly tokens.
+TEST_P(Golden, SpasmSourceAssemblesToTheProgramBytes) {
+    if (const auto missing = kestrel::test::spasmMissing()) GTEST_SKIP() << *missing;
+    const fs::path folder = kCases / GetParam();
+    if (!fs::exists(folder / "prog.z80")) GTEST_SKIP() << "refused: no source";
     const std::string input = inputOf(folder);
     TempDir dir;
     dir.write(input, readAll(folder / input));
@@ -143,8 +154,7 @@ TEST_P(Golden, SpasmSourceAssemblesToTheSameBytes) {
         ASSERT_EQ(made.substr(0, 2), "\xBB\x6D");
         made.erase(0, 2);
     }
-    TempDir tasm;
-    EXPECT_TRUE(made == kestrel::test::assembleTasm(tasm, readAll(folder / "prog.z80"))) << "bytes differ";
+    EXPECT_TRUE(made == kestrel::test::programBytes(readAll(folder / input), input)) << "bytes differ";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(caseNames()),

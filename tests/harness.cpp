@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +121,42 @@ std::string assembleSpasm(const TempDir& dir, const std::string& source, const s
     return dir.read(target);
 }
 
+// The program bytes the passes decode, worked out from the link file layout:
+// a TI-83 Plus program is as long as its variable header says, a TI-82 or
+// TI-83 one ends before the checksum; a TI-82 program starts after its
+// shell's signature, but for a CrASH program, whose source holds it; hex
+// text loses its line breaks and its End, 0000, End lines.
+std::string programBytes(const std::string& file, const std::string& name) {
+    std::string sig = file.substr(4, 2);
+    const int plus = file.substr(6, 2) == "**" ? 0 : 1;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (sig == "83" && lower.size() >= 3 && lower.substr(lower.size() - 3) == "8xp") sig = "8p";
+    const std::size_t at = 72 + 2 * plus;  // after the stored length
+    std::string stored;
+    if (sig == "8p" || plus == 1) {
+        const std::size_t length = static_cast<unsigned char>(file[at - 2]) | static_cast<unsigned char>(file[at - 1]) << 8;
+        const std::size_t token = sig == "8p" ? 2 : 0;
+        stored = file.substr(at + token, length - token);
+    } else {
+        const std::size_t start = sig == "82" && file.substr(72, 3) != std::string("\xD5\x00\x11", 3) ? 75 : 72;
+        const std::size_t tail = sig == "82" && file.substr(72, 3) == "\xFE\x82\x0F" ? 3 : 2;
+        stored = file.substr(start, file.size() - tail - start);
+    }
+    std::string text;
+    for (const char c : stored)
+        if (c != 0x3F) text += c;
+    // The last End may be missing.
+    const auto endsWith = [&](const std::string& end) {
+        return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+    };
+    const std::size_t endLines = endsWith("\xD4" "0000" "\xD4") ? 6 : endsWith("\xD4" "0000") ? 5 : 0;
+    const bool hex = sig == "8p" ? file.substr(at, 2) == "\xBB\x6C" : endLines > 0;
+    if (!hex) return stored;
+    text.resize(text.size() - endLines);
+    return bytes(text);
+}
+
 std::string dataFile(const std::string& name) { return readWholeFile(dataDir() + name).value_or(""); }
 
 RunRequest selectedRequest(const TempDir& dir, const std::string& name, const std::string& content) {
@@ -139,7 +176,7 @@ RunOutput runFile(const TempDir& dir, const std::string& name, const std::string
                   const std::function<void(RunRequest&)>& adjust) {
     RunRequest r = selectedRequest(dir, name, content);
     if (adjust) adjust(r);
-    RecordingObserver observer;
+    RecordingReport observer;
     RunOutput out;
     out.result = startCommand(r, observer);
     out.statuses = observer.statuses;
@@ -161,8 +198,8 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     const auto listing =
         disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);
     if (!listing) return {};
-    return renderDocument(*listing, SourceForm{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""},
-                          Timestamp{0, true});
+    const SourceForm form{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""};
+    return renderDocument(*listing, form, run.dialect ? *run.dialect : dialectOf(run.syntax), Timestamp{0, true});
 }
 
 std::string afterOrigin(const std::string& text) {

@@ -13,8 +13,8 @@
 #include "disasm/options.h"
 #include "link/link_file.h"
 #include "render/document.h"
-#include "run/observer.h"
 #include "run/options.h"
+#include "run/run_report.h"
 #include "run/start_command.h"
 
 namespace kestrel::test {
@@ -31,10 +31,10 @@ std::string linkFile(const std::string& model, const std::string& body, bool plu
 // hex-text (BB 6C) program.
 std::string plusBody(const std::string& code, bool squished = true);
 
-// An observer that records every status text.
-struct RecordingObserver : RunObserver {
+// A run's report that records every status line.
+struct RecordingReport : RunReport {
     std::vector<std::string> statuses;
-    void setStatus(const std::string& text) override { statuses.push_back(text); }
+    RecordingReport() : RunReport([this](const std::string& text) { statuses.push_back(text); }) {}
 };
 
 // A temporary folder, removed with the object.
@@ -82,6 +82,7 @@ struct BytesRun {
     std::optional<std::string> equates;  // an include file's text
     std::optional<std::string> table;    // an instruction table's text
     SourceSyntax syntax = SourceSyntax::Tasm;
+    const Dialect* dialect = nullptr;  // a dialect of the test's own instead of the syntax's
 };
 
 // Disassembles and renders the program bytes in memory; the trailer's time
@@ -104,6 +105,10 @@ std::optional<std::string> spasmMissing();
 // (target prog.bin) or a calculator file (prog.8xp); the calling test fails
 // when spasm-ng refuses the source.
 std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target);
+
+// The program bytes a link file holds, as its source assembles to them
+// (the calculator is told by the signature and the file name's extension).
+std::string programBytes(const std::string& file, const std::string& name);
 
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);

@@ -4,11 +4,14 @@
 #include <climits>
 
 #include "base/hex.h"
+#include "render/dialect.h"
 #include "render/numbers.h"
 
 using namespace kestrel;
 
 namespace {
+
+const NumberStyle& kTasm = dialectOf(SourceSyntax::Tasm).numbers;
 
 TEST(HexValue, ReadsHexadecimalTextTheWayTheOriginBoxNeedsIt) {
     const std::pair<std::string, std::int32_t> cases[] = {
@@ -53,14 +56,14 @@ TEST(ByteText, RendersADataByteInTheChosenForm) {
         {DataFormat::Digits, 0xFF, "FF"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(byteText(c.value, c.format), c.text) << static_cast<int>(c.format) << ", " << c.value;
+        EXPECT_EQ(byteText(c.value, c.format, kTasm), c.text) << static_cast<int>(c.format) << ", " << c.value;
 }
 
 TEST(AddressOperand, HasALeadingZeroAndAtLeastFourDigits) {
     const std::pair<Address, std::string> cases[] = {
         {0x9D95, "09D95h"}, {0x0001, "00001h"}, {0x1234, "01234h"}, {0x10000, "010000h"},
     };
-    for (const auto& [value, text] : cases) EXPECT_EQ(addressOperand(value), text) << value;
+    for (const auto& [value, text] : cases) EXPECT_EQ(addressOperand(value, kTasm), text) << value;
 }
 
 }  // namespace

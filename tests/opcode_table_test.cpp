@@ -1,6 +1,7 @@
 // The instruction table: how a window of program bytes finds its row, what
 // the loader refuses, and that the project's own table decodes every one of
-// its rows back to the row's text and length.
+// its rows back to the row's text and length, which z80asm assembles to the
+// row's bytes.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -163,6 +164,74 @@ TEST(ProjectTable, EveryRowDecodesItsOwnBytesToItsOwnTextAndLength) {
         EXPECT_EQ(afterOrigin(doc.listing),
                   " 9327   " + field + e.text + "\r\n " + addressText(0x9327 + r.length) + "   " + trailer(1, 0));
         EXPECT_EQ(afterOrigin(doc.source), "     " + e.text + "\r\n" + trailer(1, 0));
+    }
+}
+
+
+// The row's text as z80asm reads it, with the operands expectedFor puts in
+// its bytes: displacement +5, then 12h, 1234h, or a relative jump of 5.
+std::string assemblerText(const TableRow& r) {
+    std::string text = r.templ.substr(0, r.templ.find_last_not_of(' ') + 1);
+    const bool index = text.find("x*)") != std::string::npos || text.find("y*)") != std::string::npos;
+    const int operandBytes = r.length - static_cast<int>(r.opcode.size()) / 2 - (index ? 1 : 0);
+    for (auto star = text.find('*'); star != std::string::npos; star = text.find('*')) {
+        std::string value = operandBytes == 2 ? "1234h" : "12h";
+        if (text[star - 1] == 'x' || text[star - 1] == 'y') value = "+5";
+        else if (isRelative(r.opcode)) value = "$+" + std::to_string(r.length + 5);
+        text.replace(star, 1, value);
+    }
+    return text;
+}
+
+// The first row whose bytes differ in made, by the rows' places in the
+// program their bytes make in order.
+std::string firstDifferentRow(const std::vector<TableRow>& rows, const std::string& expected, const std::string& made) {
+    std::size_t at = 0;
+    for (const TableRow& r : rows) {
+        const std::size_t n = static_cast<std::size_t>(r.length);
+        if (made.compare(at, n, expected, at, n) != 0) return r.line + " (at byte " + std::to_string(at) + ")";
+        at += n;
+    }
+    return made.size() == expected.size() ? "none" : "the lengths differ";
+}
+
+// The bytes of every row of the project's table, one after the other.
+std::string everyRowsBytes(const std::vector<TableRow>& rows) {
+    std::string program;
+    for (const TableRow& r : rows) program += bytes(expectedFor(r).bytes);
+    return program;
+}
+
+// The table checked against an assembler that knows nothing of it: z80asm
+// makes each row's bytes from the row's text.
+TEST(ProjectTable, Z80asmMakesEveryRowsBytesFromItsText) {
+    if (const auto missing = assemblerMissing()) GTEST_SKIP() << *missing;
+    const std::vector<TableRow> rows = projectRows();
+    std::string source = ".org 09327h\n";
+    for (const TableRow& r : rows) source += "     " + assemblerText(r) + "\n";
+    const std::string expected = everyRowsBytes(rows);
+    TempDir work;
+    const std::string made = assembleTasm(work, source);
+    EXPECT_TRUE(made == expected) << "first row that differs: " << firstDifferentRow(rows, expected, made);
+}
+
+// Every row's bytes in one program, decoded as instructions only: z80asm
+// assembles the source back to them.
+TEST(ProjectTable, EveryRowDisassembledAssemblesBackWithZ80asm) {
+    if (const auto missing = assemblerMissing()) GTEST_SKIP() << *missing;
+    const std::vector<TableRow> rows = projectRows();
+    const std::string program = everyRowsBytes(rows);
+    for (const bool labels : {false, true}) {
+        SCOPED_TRACE(labels ? "labels" : "no labels");
+        const Document doc = disassembleBytes(program, [&](BytesRun& run) {
+            run.options.labels = labels;
+            run.options.findData = false;
+            run.options.traceCode = false;
+            run.options.systemCalls = false;
+        });
+        TempDir work;
+        const std::string made = assembleTasm(work, doc.source);
+        EXPECT_TRUE(made == program) << "first row that differs: " << firstDifferentRow(rows, program, made);
     }
 }
 

@@ -55,6 +55,18 @@ TEST(FinishedFiles, InstructionAfterADataLineStartsWithItsOwnAddress) {
     EXPECT_EQ(afterOrigin(doc.source), "     .db  0EDh\r\n     nop          \r\n     ret          \r\n" + trailer(2, 1));
 }
 
+TEST(FinishedFiles, ProgramEndingAtFFFFEndsAtAddress0000) {
+    // jr to the end of the program, past FFFF: the label there still
+    // assembles, and the listing's addresses keep four digits.
+    const std::string program = bytes("1801C9");
+    const Document doc = disassembleBytes(program, [](BytesRun& r) { r.origin = 0xFFFD; });
+    EXPECT_EQ(afterOrigin(doc.listing),
+              " FFFD   1801      jr   Label1\r\n FFFF   C9        ret          \r\n\r\nLabel1:\r\n 0000   " + trailer(2, 0));
+    if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
+    TempDir dir;
+    EXPECT_EQ(assembleTasm(dir, doc.source), program);
+}
+
 TEST(FinishedFiles, ListingAndSourceAlwaysHaveTheSameNumberOfLines) {
     std::string longString;
     for (int i = 0; i < 35; ++i) longString += "41";

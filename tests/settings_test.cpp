@@ -60,6 +60,11 @@ protected:
     std::string file_;
 };
 
+// The window's clicks and looks, by the names of its items.
+void click(OptionMenu& menu, std::string_view item) { clickItem(optionMenuItem(item), menu); }
+bool ticked(const OptionMenu& menu, std::string_view item) { return itemTicked(menu, optionMenuItem(item)); }
+bool enabled(const OptionMenu& menu, std::string_view item) { return itemEnabled(menu, optionMenuItem(item)); }
+
 }  // namespace
 
 TEST_F(SettingsTest, AbsentValuesReadAsUnknown) {
@@ -108,10 +113,10 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_FALSE(position.drive);
     EXPECT_FALSE(position.path);
     const OptionMenu design;
-    for (MenuCommand c : kMenuCommands)
-        EXPECT_EQ(menuTick(menu, c), menuTick(design, c)) << menuCommandName(c);
-    EXPECT_TRUE(menu.findstringsEnabled);
-    EXPECT_TRUE(menu.equateTablesEnabled);
+    for (OptionMenuItem item : optionMenuItems())
+        EXPECT_EQ(itemTicked(menu, item), itemTicked(design, item)) << item.item->name;
+    EXPECT_TRUE(enabled(menu, "findstrings"));
+    EXPECT_TRUE(enabled(menu, "useti"));
     EXPECT_FALSE(menu.unsquishedNameEnabled);
 
     const RunOptions o = runOptionsOf(menu);
@@ -133,12 +138,9 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
 TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     OptionMenu menu;
     loadSettings(IniFile::read(file_), menu);
-    for (MenuCommand c : {MenuCommand::high, MenuCommand::finddb, MenuCommand::view,
-                          MenuCommand::save, MenuCommand::usesquish, MenuCommand::noequates,
-                          MenuCommand::noequates82, MenuCommand::labs, MenuCommand::dataasb,
-                          MenuCommand::syscalls, MenuCommand::trace, MenuCommand::symfile,
-                          MenuCommand::syntaxspasm})
-        runMenuCommand(c, menu);
+    for (const char* item : {"high", "finddb", "view", "save", "usesquish", "noequates", "noequates82", "labs",
+                             "dataasb", "syscalls", "trace", "symfile", "syntaxspasm"})
+        click(menu, item);
     save(menu, "/", "/home/user/progs");
 
     EXPECT_EQ(fileText(),
@@ -151,10 +153,10 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     const BrowserPosition position = loadSettings(IniFile::read(file_), again);
     EXPECT_EQ(position.drive, "/");
     EXPECT_EQ(position.path, "/home/user/progs");
-    for (MenuCommand c : kMenuCommands)
-        EXPECT_EQ(menuTick(again, c), menuTick(menu, c)) << menuCommandName(c);
-    EXPECT_EQ(again.findstringsEnabled, menu.findstringsEnabled);
-    EXPECT_EQ(again.equateTablesEnabled, menu.equateTablesEnabled);
+    for (OptionMenuItem item : optionMenuItems())
+        EXPECT_EQ(itemTicked(again, item), itemTicked(menu, item)) << item.item->name;
+    EXPECT_EQ(enabled(again, "findstrings"), enabled(menu, "findstrings"));
+    EXPECT_EQ(enabled(again, "useti"), enabled(menu, "useti"));
     EXPECT_EQ(again.unsquishedNameEnabled, menu.unsquishedNameEnabled);
 
     const RunOptions o = runOptionsOf(again);
@@ -184,169 +186,169 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
     const StoredCase cases[] = {
         {"FindDb=5", "FindDb=-1",  // ticked, so on
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.finddb);
+             EXPECT_TRUE(ticked(m, "finddb"));
              EXPECT_TRUE(o.disassembly.findData);
-             EXPECT_TRUE(m.findstringsEnabled);
+             EXPECT_TRUE(enabled(m, "findstrings"));
          }},
         {"FindDb= 0", "FindDb= 0",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.finddb);
+             EXPECT_FALSE(ticked(m, "finddb"));
              EXPECT_FALSE(o.disassembly.findData);
-             EXPECT_FALSE(m.findstringsEnabled);
-             EXPECT_TRUE(m.findstrings);
+             EXPECT_FALSE(enabled(m, "findstrings"));
+             EXPECT_TRUE(ticked(m, "findstrings"));
          }},
         {"findDB=x", "FindDb=-1",  // not a number: absent
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.finddb);
+             EXPECT_TRUE(ticked(m, "finddb"));
              EXPECT_TRUE(o.disassembly.findData);
          }},
         {"View=1", "View= 0",  // only -1 is on
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.view);
+             EXPECT_FALSE(ticked(m, "view"));
              EXPECT_FALSE(o.showViewer);
          }},
         {"View=yes", "View= 0",  // not -1 either
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.view);
+             EXPECT_FALSE(ticked(m, "view"));
              EXPECT_FALSE(o.showViewer);
          }},
         {"View=", "View=-1",  // empty: absent, so on
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.view);
+             EXPECT_TRUE(ticked(m, "view"));
              EXPECT_TRUE(o.showViewer);
          }},
         {"HighSpeed=3", "HighSpeed=-1",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.high);
+             EXPECT_TRUE(ticked(m, "high"));
              EXPECT_TRUE(o.highSpeed);
          }},
         {"HighSpeed=99999", "HighSpeed= 0",  // beyond 16 bits: absent
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.high);
+             EXPECT_FALSE(ticked(m, "high"));
              EXPECT_FALSE(o.highSpeed);
          }},
         {"DataType=4", "DataType= 0",  // Hex keeps its tick, bytes are plain digits
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.dataash);
-             EXPECT_FALSE(m.dataasd || m.dataasb);
+             EXPECT_TRUE(ticked(m, "dataash"));
+             EXPECT_FALSE(ticked(m, "dataasd") || ticked(m, "dataasb"));
              EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Digits);
          }},
         {"DataType=abc", "DataType= 0",  // no number: a value other than 1, 2, 3
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.dataash);
+             EXPECT_TRUE(ticked(m, "dataash"));
              EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Digits);
          }},
         {"DataType=unknown", "DataType= 1",  // absent: Hex
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.dataash);
+             EXPECT_TRUE(ticked(m, "dataash"));
              EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Hex);
          }},
         {"DataType= 2", "DataType= 2",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.dataasd);
-             EXPECT_FALSE(m.dataash || m.dataasb);
+             EXPECT_TRUE(ticked(m, "dataasd"));
+             EXPECT_FALSE(ticked(m, "dataash") || ticked(m, "dataasb"));
              EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Decimal);
          }},
         {"Save=False", "Save=False",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.save || o.saveUnsquished || m.unsquishedNameEnabled);
+             EXPECT_FALSE(ticked(m, "save") || o.saveUnsquished || m.unsquishedNameEnabled);
          }},
         {"Save=true", "Save=True",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.save && o.saveUnsquished && m.unsquishedNameEnabled);
+             EXPECT_TRUE(ticked(m, "save") && o.saveUnsquished && m.unsquishedNameEnabled);
          }},
         {"Save=-1", "Save=True",
-         [](const OptionMenu& m, const RunOptions&) { EXPECT_TRUE(m.save && m.unsquishedNameEnabled); }},
+         [](const OptionMenu& m, const RunOptions&) { EXPECT_TRUE(ticked(m, "save") && m.unsquishedNameEnabled); }},
         {"Save=", "Save=False",  // empty: absent
-         [](const OptionMenu& m, const RunOptions&) { EXPECT_FALSE(m.save); }},
+         [](const OptionMenu& m, const RunOptions&) { EXPECT_FALSE(ticked(m, "save")); }},
         {"UseTIASM= 0", "UseTIASM= 0",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.usesquish);
-             EXPECT_FALSE(m.useti);
+             EXPECT_TRUE(ticked(m, "usesquish"));
+             EXPECT_FALSE(ticked(m, "useti"));
              EXPECT_EQ(o.ti83Equates, Ti83Equates::Squish);
          }},
         {"UseTIASM=5", "UseTIASM= 1",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.useti);
+             EXPECT_TRUE(ticked(m, "useti"));
              EXPECT_EQ(o.ti83Equates, Ti83Equates::TiAsm);
          }},
         {"Equates= 0", "Equates= 0",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.noequates);
-             EXPECT_FALSE(m.equateTablesEnabled);
-             EXPECT_TRUE(m.useti);  // keeps its tick while greyed
+             EXPECT_TRUE(ticked(m, "noequates"));
+             EXPECT_FALSE(enabled(m, "useti"));
+             EXPECT_TRUE(ticked(m, "useti"));  // keeps its tick while greyed
              EXPECT_EQ(o.ti83Equates, Ti83Equates::None);
          }},
         {"Equates82= 0", "Equates82= 0",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.noequates82);
-             EXPECT_FALSE(m.useti82);
+             EXPECT_TRUE(ticked(m, "noequates82"));
+             EXPECT_FALSE(ticked(m, "useti82"));
              EXPECT_FALSE(o.ti82Equates);
          }},
         {"Equates83p=2", "Equates83p=-1",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.useti83p);
-             EXPECT_FALSE(m.noequates83p);
+             EXPECT_TRUE(ticked(m, "useti83p"));
+             EXPECT_FALSE(ticked(m, "noequates83p"));
              EXPECT_TRUE(o.ti83PlusEquates);
          }},
         {"FindStrings=7", "FindStrings=-1",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.findstrings);
+             EXPECT_TRUE(ticked(m, "findstrings"));
              EXPECT_TRUE(o.disassembly.findStrings);
          }},
         {"Labels= 0", "Labels= 0",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.labs);
+             EXPECT_FALSE(ticked(m, "labs"));
              EXPECT_FALSE(o.disassembly.labels);
          }},
         {"Labels=unknown", "Labels=-1",  // literally "unknown": absent
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.labs);
+             EXPECT_TRUE(ticked(m, "labs"));
              EXPECT_TRUE(o.disassembly.labels);
          }},
         {"SysCalls=9", "SysCalls=-1",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.syscalls);
+             EXPECT_TRUE(ticked(m, "syscalls"));
              EXPECT_TRUE(o.disassembly.systemCalls);
          }},
         {"SysCalls= 0", "SysCalls= 0",  // a file that turned it off keeps it off
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.syscalls);
+             EXPECT_FALSE(ticked(m, "syscalls"));
              EXPECT_FALSE(o.disassembly.systemCalls);
          }},
         {"SysCalls=unknown", "SysCalls=-1",  // absent: on
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.syscalls);
+             EXPECT_TRUE(ticked(m, "syscalls"));
              EXPECT_TRUE(o.disassembly.systemCalls);
          }},
         {"TraceCode=unknown", "TraceCode=-1",  // absent: on
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.trace);
+             EXPECT_TRUE(ticked(m, "trace"));
              EXPECT_TRUE(o.disassembly.traceCode);
          }},
         {"TraceCode= 0", "TraceCode= 0",  // a file that turned it off keeps it off
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.trace);
+             EXPECT_FALSE(ticked(m, "trace"));
              EXPECT_FALSE(o.disassembly.traceCode);
          }},
         {"TraceCode=-1", "TraceCode=-1",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.trace);
+             EXPECT_TRUE(ticked(m, "trace"));
              EXPECT_TRUE(o.disassembly.traceCode);
          }},
         {"SymbolFile=unknown", "SymbolFile=-1",  // absent: on
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.symfile);
+             EXPECT_TRUE(ticked(m, "symfile"));
              EXPECT_TRUE(o.useSymbolFile);
          }},
         {"SymbolFile= 0", "SymbolFile= 0",
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(m.symfile);
+             EXPECT_FALSE(ticked(m, "symfile"));
              EXPECT_FALSE(o.useSymbolFile);
          }},
         {"SymbolFile=x", "SymbolFile=-1",  // not a number: absent
          [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(m.symfile);
+             EXPECT_TRUE(ticked(m, "symfile"));
              EXPECT_TRUE(o.useSymbolFile);
          }},
     };
@@ -499,73 +501,74 @@ TEST_F(SettingsTest, ExitsKeysAreOneReadAndOneWrite) {
 TEST(OptionMenuTest, ChoicesIgnoreAClickOnTheTickedItem) {
     OptionMenu menu;
     const OptionMenu before = menu;
-    runMenuCommand(MenuCommand::useti, menu);
-    runMenuCommand(MenuCommand::useti82, menu);
-    runMenuCommand(MenuCommand::dataash, menu);
-    for (MenuCommand c : kMenuCommands) EXPECT_EQ(menuTick(menu, c), menuTick(before, c));
+    click(menu, "useti");
+    click(menu, "useti82");
+    click(menu, "dataash");
+    EXPECT_EQ(menu.values, before.values);
     EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::TiAsm);
     EXPECT_TRUE(runOptionsOf(menu).ti82Equates);
 }
 
 TEST(OptionMenuTest, ChoosingHexEndsPlainDigits) {
     OptionMenu menu;
-    menu.plainDigits = true;  // as a stored DataType of 4 leaves it
+    menu.values[OptionId::PrintDataAs] = 0;  // as a stored DataType of 4 leaves it
+    EXPECT_TRUE(ticked(menu, "dataash"));
     EXPECT_EQ(runOptionsOf(menu).disassembly.dataFormat, DataFormat::Digits);
-    runMenuCommand(MenuCommand::dataash, menu);
-    EXPECT_TRUE(menu.dataash);
+    click(menu, "dataash");
+    EXPECT_TRUE(ticked(menu, "dataash"));
     EXPECT_EQ(runOptionsOf(menu).disassembly.dataFormat, DataFormat::Hex);
 }
 
 TEST(OptionMenuTest, MenuCommandsFollowTheOptionRules) {
     OptionMenu menu;
 
-    runMenuCommand(MenuCommand::high, menu);
-    EXPECT_TRUE(menu.high);
+    click(menu, "high");
+    EXPECT_TRUE(ticked(menu, "high"));
     EXPECT_TRUE(runOptionsOf(menu).highSpeed);
 
-    runMenuCommand(MenuCommand::finddb, menu);
-    EXPECT_FALSE(menu.finddb);
-    EXPECT_FALSE(menu.findstringsEnabled);
-    EXPECT_TRUE(menu.findstrings);
+    click(menu, "finddb");
+    EXPECT_FALSE(ticked(menu, "finddb"));
+    EXPECT_FALSE(enabled(menu, "findstrings"));
+    EXPECT_TRUE(ticked(menu, "findstrings"));
     EXPECT_FALSE(runOptionsOf(menu).disassembly.findData);
     EXPECT_TRUE(runOptionsOf(menu).disassembly.findStrings);
-    runMenuCommand(MenuCommand::finddb, menu);
-    EXPECT_TRUE(menu.findstringsEnabled);
+    click(menu, "finddb");
+    EXPECT_TRUE(enabled(menu, "findstrings"));
 
-    runMenuCommand(MenuCommand::noequates, menu);
-    EXPECT_TRUE(menu.noequates);
-    EXPECT_FALSE(menu.equateTablesEnabled);
-    EXPECT_TRUE(menu.useti);
+    click(menu, "noequates");
+    EXPECT_TRUE(ticked(menu, "noequates"));
+    EXPECT_FALSE(enabled(menu, "useti"));
+    EXPECT_TRUE(ticked(menu, "useti"));
     EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::None);
-    runMenuCommand(MenuCommand::noequates, menu);
-    EXPECT_FALSE(menu.noequates);
-    EXPECT_TRUE(menu.equateTablesEnabled);
+    click(menu, "noequates");
+    EXPECT_FALSE(ticked(menu, "noequates"));
+    EXPECT_TRUE(enabled(menu, "useti"));
     EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::TiAsm);
 
-    runMenuCommand(MenuCommand::usesquish, menu);
-    EXPECT_TRUE(menu.usesquish);
-    EXPECT_FALSE(menu.useti);
+    click(menu, "usesquish");
+    EXPECT_TRUE(ticked(menu, "usesquish"));
+    EXPECT_FALSE(ticked(menu, "useti"));
     EXPECT_EQ(runOptionsOf(menu).ti83Equates, Ti83Equates::Squish);
 
-    runMenuCommand(MenuCommand::dataasd, menu);
-    EXPECT_TRUE(menu.dataasd && !menu.dataash && !menu.dataasb);
+    click(menu, "dataasd");
+    EXPECT_TRUE(ticked(menu, "dataasd") && !ticked(menu, "dataash") && !ticked(menu, "dataasb"));
     EXPECT_EQ(runOptionsOf(menu).disassembly.dataFormat, DataFormat::Decimal);
 
-    runMenuCommand(MenuCommand::noequates83p, menu);
-    EXPECT_TRUE(menu.noequates83p && !menu.useti83p);
+    click(menu, "noequates83p");
+    EXPECT_TRUE(ticked(menu, "noequates83p") && !ticked(menu, "useti83p"));
     EXPECT_FALSE(runOptionsOf(menu).ti83PlusEquates);
 
-    runMenuCommand(MenuCommand::labs, menu);
-    EXPECT_FALSE(menu.labs);
+    click(menu, "labs");
+    EXPECT_FALSE(ticked(menu, "labs"));
     EXPECT_FALSE(runOptionsOf(menu).disassembly.labels);
 
-    runMenuCommand(MenuCommand::save, menu);
-    EXPECT_TRUE(menu.save && menu.unsquishedNameEnabled);
+    click(menu, "save");
+    EXPECT_TRUE(ticked(menu, "save") && menu.unsquishedNameEnabled);
     EXPECT_TRUE(runOptionsOf(menu).saveUnsquished);
 
-    runMenuCommand(MenuCommand::symfile, menu);
-    EXPECT_FALSE(menu.symfile);
+    click(menu, "symfile");
+    EXPECT_FALSE(ticked(menu, "symfile"));
     EXPECT_FALSE(runOptionsOf(menu).useSymbolFile);
-    runMenuCommand(MenuCommand::symfile, menu);
+    click(menu, "symfile");
     EXPECT_TRUE(runOptionsOf(menu).useSymbolFile);
 }

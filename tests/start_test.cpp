@@ -1,5 +1,5 @@
-// The Start command: refusals before a run, the order of a run's effects,
-// Stop, and what a run leaves behind.
+// The Start command: refusals before a run, the status lines of a run in
+// order, Stop, and what a run leaves behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,34 +12,16 @@ using namespace kestrel::test;
 
 namespace {
 
-// An observer that records every effect of a run in order, and presses
-// Stop at a chosen turn (0: never).
-struct EventObserver : RecordingObserver {
-    std::vector<std::string> events;
-    int yields = 0;
-    int stopAtYield = 0;
-    std::function<bool(const RunProgress&)> stopWhen;
-    bool stopped = false;
-    void setStatus(const std::string& text) override {
-        RecordingObserver::setStatus(text);
-        events.push_back("status " + text);
-    }
-    void setProgressLine(const std::string& text) override { events.push_back("progress " + text); }
-    void setCaption(const std::string& text) override { events.push_back("caption " + text); }
-    void yield(const RunProgress& progress) override {
-        ++yields;
-        if (yields == stopAtYield || (stopWhen && stopWhen(progress))) stopped = true;
-    }
-    bool stopRequested() override { return stopped; }
-    void startClock() override { events.push_back("startClock"); }
-    void closeViewer() override { events.push_back("closeViewer"); }
-    void storeBrowserPosition() override { events.push_back("storeBrowserPosition"); }
-    void enterBusy() override { events.push_back("enterBusy"); }
-    void startProgress() override { events.push_back("startProgress"); }
-    void stopProgress() override { events.push_back("stopProgress"); }
-    void enterIdle() override { events.push_back("enterIdle"); }
-    void showViewer() override { events.push_back("showViewer"); }
-    long count(const std::string& event) const { return std::count(events.begin(), events.end(), event); }
+// The status lines of a run, with Stop pressed as the first one that
+// stopAt picks comes.
+struct StoppingReport : RunReport {
+    std::vector<std::string> statuses;
+    std::function<bool(const std::string&)> stopAt;
+    StoppingReport()
+        : RunReport([this](const std::string& text) {
+              statuses.push_back(text);
+              if (stopAt && stopAt(text)) requestStop();
+          }) {}
 };
 
 // The example program: ld hl to a string, a call outside the program, ret,
@@ -54,12 +36,13 @@ TEST_F(StartTest, NothingSelectedOnlyAsksForAFile) {
     TempDir dir;
     RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
     r.inputName.clear();
-    EventObserver observer;
-    observer.stopped = true;
-    const RunResult result = startCommand(r, observer);
+    RecordingReport report;
+    const auto accepted = acceptRun(r, report);
+    ASSERT_TRUE(std::holds_alternative<RunResult>(accepted));
+    const RunResult& result = std::get<RunResult>(accepted);
     EXPECT_EQ(result.end, RunEnd::NoSelection);
     EXPECT_EQ(result.message, "Please select a file!");
-    EXPECT_EQ(observer.events, std::vector<std::string>{"status Please select a file!"});
+    EXPECT_EQ(report.statuses, std::vector<std::string>{"Please select a file!"});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
@@ -72,12 +55,12 @@ TEST_F(StartTest, UnknownSignatureIsNotAValidFile) {
     for (const auto& [what, content] : cases) {
         SCOPED_TRACE(what);
         TempDir dir;
-        EventObserver observer;
-        const RunResult result = startCommand(selectedRequest(dir, "p.83p", content), observer);
-        EXPECT_EQ(result.end, RunEnd::InvalidFile);
-        // The passing name check clears the status line first; no clock,
-        // no busy state, no settings.
-        EXPECT_EQ(observer.events, (std::vector<std::string>{"status ", "status Not a valid file!"}));
+        RecordingReport report;
+        const auto accepted = acceptRun(selectedRequest(dir, "p.83p", content), report);
+        ASSERT_TRUE(std::holds_alternative<RunResult>(accepted));
+        EXPECT_EQ(std::get<RunResult>(accepted).end, RunEnd::InvalidFile);
+        // The passing name check clears the status line first.
+        EXPECT_EQ(report.statuses, (std::vector<std::string>{"", "Not a valid file!"}));
         EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
     }
 }
@@ -86,10 +69,10 @@ TEST_F(StartTest, UnusableNamesEndTheCommand) {
     TempDir dir;
     RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
     r.outputs.source = "p.lst";
-    EventObserver observer;
-    EXPECT_EQ(startCommand(r, observer).end, RunEnd::InvalidNames);
-    EXPECT_EQ(observer.events, std::vector<std::string>{
-                                   "status  Invalid File Name: the listing and the source are both named p.lst"});
+    RecordingReport report;
+    EXPECT_EQ(startCommand(r, report).end, RunEnd::InvalidNames);
+    EXPECT_EQ(report.statuses,
+              std::vector<std::string>{" Invalid File Name: the listing and the source are both named p.lst"});
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
@@ -97,57 +80,54 @@ TEST_F(StartTest, OriginOfMoreThanEightDigitsIsRefused) {
     TempDir dir;
     RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
     r.originText = "123456789";
-    EventObserver observer;
-    const RunResult result = startCommand(r, observer);
+    RecordingReport report;
+    const auto accepted = acceptRun(r, report);
+    ASSERT_TRUE(std::holds_alternative<RunResult>(accepted));
+    const RunResult& result = std::get<RunResult>(accepted);
     EXPECT_EQ(result.end, RunEnd::BadOrigin);
     EXPECT_EQ(result.message.rfind("Origin too long", 0), 0u);
-    EXPECT_EQ(observer.count("enterBusy"), 0);
     EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
 }
 
-TEST_F(StartTest, EffectsOfACompleteRunInOrder) {
+TEST_F(StartTest, StatusLinesOfACompleteRunInOrder) {
     TempDir dir;
-    EventObserver observer;
-    const RunResult result = startCommand(selectedRequest(dir, "p.83p", sealed(linkFile("83", kProgram))), observer);
+    RecordingReport report;
+    const RunRequest r = selectedRequest(dir, "p.83p", sealed(linkFile("83", kProgram)));
+    auto accepted = acceptRun(r, report);
+    ASSERT_TRUE(std::holds_alternative<AcceptedRun>(accepted));
+    // The checks write nothing.
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
+    EXPECT_EQ(report.statuses, (std::vector<std::string>{"", "TI-83 Program"}));
+    const RunResult result = makeRun(r, std::get<AcceptedRun>(accepted), report);
     EXPECT_EQ(result.end, RunEnd::Done);
     EXPECT_EQ(result.message, "  Done Disassembling");
-    // Pass 1 finds the string, so a second pass runs.
-    EXPECT_EQ(observer.events, (std::vector<std::string>{
-                                   "status ",
-                                   "status TI-83 Program",
-                                   "startClock",
-                                   "closeViewer",
-                                   "storeBrowserPosition",
-                                   "enterBusy",
-                                   "status   Stripping Headers...",
-                                   "status ",
-                                   "stopProgress",
-                                   "status   Unsquishing   100 %",
-                                   "status ",
-                                   "startProgress",
-                                   "caption Kestrel ...Working",
-                                   "progress ",
-                                   "caption Kestrel ...Working",
-                                   "progress ",
-                                   "stopProgress",
-                                   "status Creating Labels...",
-                                   "caption Kestrel",
-                                   "progress ",
-                                   "status   Done Disassembling",
-                                   "enterIdle",
-                                   "showViewer",
+    EXPECT_EQ(report.statuses, (std::vector<std::string>{
+                                   "",
+                                   "TI-83 Program",
+                                   "  Stripping Headers...",
+                                   "",
+                                   "  Unsquishing   100 %",
+                                   "",
+                                   "Creating Labels...",
+                                   "  Done Disassembling",
                                }));
+    // The progress display's span is the program's; the passes are over.
+    const RunProgress progress = report.progress();
+    EXPECT_EQ(progress.origin, 0x9327);
+    EXPECT_EQ(progress.end, 0x9327 + 10);
+    EXPECT_EQ(progress.pass, 0);
+    EXPECT_TRUE(progress.findData);
 }
 
 TEST_F(StartTest, HexTextProgramIsNotUnsquished) {
     TempDir dir;
     const std::string text = "212E93CD0A47C9486900" "\x3F" "\xD4" "\x3F" "0000" "\x3F" "\xD4";
-    EventObserver observer;
-    ASSERT_EQ(startCommand(selectedRequest(dir, "p.83p", linkFile("83", text)), observer).end, RunEnd::Done);
-    const auto at = std::find(observer.events.begin(), observer.events.end(), "status   Stripping Headers...");
-    ASSERT_NE(at, observer.events.end());
+    RecordingReport report;
+    ASSERT_EQ(startCommand(selectedRequest(dir, "p.83p", linkFile("83", text)), report).end, RunEnd::Done);
+    const auto at = std::find(report.statuses.begin(), report.statuses.end(), "  Stripping Headers...");
+    ASSERT_NE(at, report.statuses.end());
     EXPECT_EQ(std::vector<std::string>(at, at + 4),
-              (std::vector<std::string>{"status   Stripping Headers...", "status ", "status ", "startProgress"}));
+              (std::vector<std::string>{"  Stripping Headers...", "", "", "Creating Labels..."}));
 }
 
 TEST_F(StartTest, TheExampleProgramFinished) {
@@ -170,64 +150,28 @@ TEST_F(StartTest, TheExampleProgramFinished) {
     EXPECT_EQ(out.src, crlf(src) + trailer(3, 3));
 }
 
-TEST_F(StartTest, OneOrTwoPasses) {
-    struct Case {
-        const char* what;
-        std::string program;
-        bool findData;
-        long passes;
-    };
-    const Case cases[] = {
-        {"data found, Find Data on", kProgram, true, 2},
-        {"data found, Find Data off", kProgram, false, 1},
-        {"no data found", bytes("CD 0A 47 C9"), true, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempDir dir;
-        RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", c.program));
-        r.options.disassembly.findData = c.findData;
-        EventObserver observer;
-        ASSERT_EQ(startCommand(r, observer).end, RunEnd::Done);
-        EXPECT_EQ(observer.count("caption Kestrel ...Working"), c.passes);
-    }
-}
-
-TEST_F(StartTest, ViewerOnlyWhenShowViewerIsOn) {
-    TempDir dir;
-    RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
-    r.options.showViewer = false;
-    EventObserver observer;
-    ASSERT_EQ(startCommand(r, observer).end, RunEnd::Done);
-    EXPECT_EQ(observer.count("showViewer"), 0);
-}
-
 // A stopped run writes nothing: outputs of an earlier run stay as they were.
 TEST_F(StartTest, StopWritesNothingAndKeepsEarlierOutputs) {
     struct Case {
         const char* what;
-        int stopAtYield;
-        std::function<bool(const RunProgress&)> stopWhen;
+        std::function<bool(const std::string&)> stopAt;
     };
     const Case cases[] = {
-        {"while unsquishing", 1, {}},
-        {"during the first pass", 0, [](const RunProgress& p) { return p.pass == 1 && p.pc > 0x932A; }},
-        {"during the second pass", 0, [](const RunProgress& p) { return p.pass == 2; }},
+        {"before the run", [](const std::string& s) { return s == "TI-83 Program"; }},
+        {"while unsquishing", [](const std::string& s) { return s.starts_with("  Unsquishing"); }},
+        {"while the outputs are made", [](const std::string& s) { return s == "Creating Labels..."; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         RunRequest r = selectedRequest(dir, "p.83p", linkFile("83", kProgram));
         dir.write("p.lst", "earlier listing");
-        EventObserver observer;
-        observer.stopAtYield = c.stopAtYield;
-        observer.stopWhen = c.stopWhen;
-        const RunResult result = startCommand(r, observer);
+        StoppingReport report;
+        report.stopAt = c.stopAt;
+        const RunResult result = startCommand(r, report);
         EXPECT_EQ(result.end, RunEnd::Canceled);
         EXPECT_EQ(result.message, "  Disassembling Canceled");
-        EXPECT_EQ(observer.statuses.back(), "  Disassembling Canceled");
-        EXPECT_EQ(observer.events.back(), "enterIdle");
-        EXPECT_EQ(observer.count("showViewer"), 0);
+        EXPECT_EQ(report.statuses.back(), "  Disassembling Canceled");
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"p.83p", "p.lst"}));
         EXPECT_EQ(dir.read("p.lst"), "earlier listing");
     }
@@ -276,12 +220,11 @@ TEST_F(StartTest, MissingOrEmptyInstructionTableRefusesTheRun) {
         const std::string content = linkFile("83", kProgram);
         RunRequest r = selectedRequest(dir, "p.83p", content);
         r.dataDir = table.path;
-        EventObserver observer;
-        const RunResult result = startCommand(r, observer);
+        RecordingReport report;
+        const RunResult result = startCommand(r, report);
         EXPECT_EQ(result.end, RunEnd::Failed);
         EXPECT_NE(result.message.find("tasm80.tab"), std::string::npos);
-        EXPECT_EQ(observer.statuses.back(), result.message);
-        EXPECT_EQ(observer.events.back(), "enterIdle");
+        EXPECT_EQ(report.statuses.back(), result.message);
         EXPECT_EQ(dir.names(), std::vector<std::string>{"p.83p"});
         EXPECT_EQ(dir.read("p.83p"), content);
     }

@@ -1,8 +1,9 @@
 // The viewer's edits of the symbol file: the address, bytes and label each
-// line of a listing or source stands for, and the file with one entry set,
-// its other lines and line ends as they were.
+// line of a run's listing and source stands for, as the run says, and the
+// file with one entry set, its other lines and line ends as they were.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -17,169 +18,82 @@ using namespace kestrel::test;
 
 namespace {
 
-// A listing as a run writes it, one string a line.
-const char* const kListing[] = {
-    ".NOLIST",                                 // 0
-    "#define     equ             .equ",        // 1
-    ".LIST",                                   // 2
-    "Label9 equ 09400h",                       // 3
-    "",                                        // 4
-    ".org        9327h",                       // 5
-    "",                                        // 6
-    " 9327   00        nop",                   // 7
-    " 9328   1805      jr   Label1",           // 8
-    "",                                        // 9
-    "; the title",                             // 10
-    "Str1:",                                   // 11
-    " 932A             .db  \"Ash\", 00h",     // 12
-    " 932E             .db  00h",              // 13
-    "",                                        // 14
-    "Label1:",                                 // 15
-    "",                                        // 16
-    "Label2:",                                 // 17
-    " 932F   216F93    ld   hl, Str2",         // 18
-    " 9332   C9        ret          ",         // 19
-    " 9333   ",                                // 20
-    "",                                        // 21
-    " ; Disassembled by Kestrel",              // 22
-    "",                                        // 23
-    ".end",                                    // 24
-    "end",                                     // 25
-};
-
-// The source the same run writes: its header has one more line.
-const char* const kSource[] = {
-    ".NOLIST",
-    "#define     equ             .equ",
-    ".LIST",
-    "",
-    "Label9 equ 09400h",
-    "",
-    ".org        9327h",  // 6
-    "",
-    "     nop",
-    "     jr   Label1",
-    "",
-    "; the title",
-    "Str1:",
-    "     .db  \"Ash\", 00h",
-    "     .db  00h",
-    "",
-    "Label1:",
-    "",
-    "Label2:",
-    "     ld   hl, Str2",
-    "     ret          ",
-    "",
-    "",
-    " ; Disassembled by Kestrel",
-    "",
-    ".end",
-    "end",
-};
-
-template <std::size_t N>
-std::string joined(const char* const (&lines)[N], const char* end = "\r\n") {
-    std::string text;
-    for (const char* line : lines) (text += line) += end;
-    return text;
+std::string described(const std::optional<LinePlace>& a) {
+    if (!a) return "none";
+    return addressText(a->address) + " " + std::to_string(a->bytes) + " '" + a->label + "'";
 }
 
+// The program of the run below: ld hl,932Fh / call 932Eh / ret / ret /
+// "HELLO",0 / 1,2,3, with a comment and a name from its symbol file, and a
+// name for a place inside its first instruction.
+const std::string kProgram = bytes("212F93CD2E93C9C948454C4C4F00010203");
+const char* const kSymbols = "932E comment the routine\r\n932E name second\r\n9328 name inside\r\n";
+
+void withLineMap(RunRequest& r) { r.lineMap = true; }
+
 struct LineCase {
-    std::size_t line;  // in the listing
-    std::optional<LineAddress> expected;
+    const char* text;  // a line of the listing
+    std::optional<LinePlace> expected;
 };
 
 const LineCase kLineCases[] = {
-    {0, std::nullopt},                        // header
-    {3, std::nullopt},                        // an equate of the header
-    {5, std::nullopt},                        // .org
-    {6, std::nullopt},                        // blank
-    {7, LineAddress{0x9327, 1, ""}},          // bytes from the byte column
-    {8, LineAddress{0x9328, 2, ""}},
-    {9, std::nullopt},                        // blank
-    {10, LineAddress{0x932A, 4, ""}},         // a comment stands for the line under its label
-    {11, LineAddress{0x932A, 4, "Str1"}},     // a data line's bytes run to the next address
-    {12, LineAddress{0x932A, 4, ""}},
-    {13, LineAddress{0x932E, 1, ""}},
-    {15, LineAddress{0x932F, 3, "Label1"}},   // past the blank before the next label
-    {17, LineAddress{0x932F, 3, "Label2"}},
-    {19, LineAddress{0x9332, 1, ""}},
-    {20, LineAddress{0x9333, 0, ""}},         // the end line holds no bytes
-    {22, std::nullopt},                       // trailer
-    {24, std::nullopt},
-    {26, std::nullopt},                       // past the end
+    {".LIST", std::nullopt},                                              // header
+    {".org        9327h", std::nullopt},
+    {"Label3:", LinePlace{0x9327, 3, "Label3"}},                          // a label stands for the line below
+    {"inside equ Label3+1", std::nullopt},                                // a name inside that line
+    {" 9327   212F93    ld   hl, Str1", LinePlace{0x9327, 3, ""}},
+    {" 932A   CD2E93    call second", LinePlace{0x932A, 3, ""}},
+    {" 932D   C9        ret          ", LinePlace{0x932D, 1, ""}},
+    {"; the routine", LinePlace{0x932E, 1, ""}},                          // a comment too, past its label
+    {"second:", LinePlace{0x932E, 1, "second"}},
+    {"Str1:", LinePlace{0x932F, 6, "Str1"}},
+    {" 932F   48454C4C  .db  \"HELLO\", 00h", LinePlace{0x932F, 6, ""}},  // a data line's bytes
+    {"        4F00", LinePlace{0x932F, 6, ""}},                           // and the row they go on in
+    {" 9335   010203    .db  01h, 02h, 03h", LinePlace{0x9335, 3, ""}},
+    {" 9338   ", LinePlace{0x9338, 0, ""}},                               // the end line holds no bytes
+    {" ; Disassembled by Kestrel", std::nullopt},                         // trailer
 };
-
-std::string described(const std::optional<LineAddress>& a) {
-    if (!a) return "none";
-    return std::to_string(a->address) + " " + std::to_string(a->bytes) + " '" + a->label + "'";
-}
 
 }  // namespace
 
-TEST(SymbolFileEditTest, ListingLinesStandForTheirAddresses) {
-    for (const char* end : {"\r\n", "\n"}) {
-        const std::string listing = joined(kListing, end);
-        for (const LineCase& c : kLineCases)
-            EXPECT_EQ(described(listingLineAddress(listing, c.line)), described(c.expected)) << "line " << c.line;
-    }
-}
-
-// A user's name for a place inside an instruction is defined right under
-// the instruction's label: the label line still stands for the instruction.
-TEST(SymbolFileEditTest, LabelAboveANameInsideItsLineStandsForTheLine) {
-    const std::string listing = crlf({".org        9327h", "", "Label4:", "inside equ Label4+1", " 9327   213A93    ld   hl, Str1"});
-    EXPECT_EQ(described(listingLineAddress(listing, 2)), described(LineAddress{0x9327, 3, "Label4"}));
-    EXPECT_EQ(described(listingLineAddress(listing, 3)), "none");
-}
-
-TEST(SymbolFileEditTest, SourceLinesStandForTheirListingLines) {
-    const std::string listing = joined(kListing), source = joined(kSource);
-    // Line K of the listing is line K + 1 of the source after .org.
-    for (const LineCase& c : kLineCases) {
-        if (c.line <= 5 || c.line + 1 >= std::size(kSource)) continue;
-        EXPECT_EQ(described(sourceLineAddress(source, listing, c.line + 1)), described(c.expected))
-            << "line " << c.line;
-    }
-    EXPECT_EQ(sourceLineAddress(source, listing, 4), std::nullopt);  // the header's equate
-    // A source that is not the listing's: its lines differ.
-    std::string other = source;
-    other.replace(other.find("     nop"), 8, "     halt");
-    EXPECT_EQ(sourceLineAddress(other, listing, 8), std::nullopt);
-    EXPECT_EQ(sourceLineAddress(source, "no listing\r\n", 8), std::nullopt);
-}
-
-TEST(SymbolFileEditTest, AddressesPastFFFFHaveMoreDigits) {
-    const std::string listing = ".org        10009327h\r\n\r\n 10009327   C9        ret\r\n 10009328   \r\n";
-    EXPECT_EQ(described(listingLineAddress(listing, 2)), described(LineAddress{0x10009327, 1, ""}));
-}
-
-// Every line of a real run's source stands for what its listing line does;
-// the data the run found and wrote in the symbol file are its data lines,
-// bytes and all.
-TEST(SymbolFileEditTest, RealOutputsAgreeLineForLine) {
+// The run says what each line of its outputs stands for; the source's lines
+// stand for what the same lines of the listing do, past the listing's rows
+// of bytes.
+TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
     TempDir dir;
-    // ld hl,932Fh / call 932Eh / ret / ret / "HELLO",0 / 1,2,3
-    const RunOutput run = runFile(dir, "game.83p", linkFile("83", bytes("212F93CD2E93C9C948454C4C4F00010203")));
+    dir.write("game.sym", kSymbols);
+    const RunOutput run = runFile(dir, "game.83p", linkFile("83", kProgram), withLineMap);
     ASSERT_EQ(run.result.end, RunEnd::Done);
-    const std::vector<std::string_view> source = splitLines(run.src), listing = splitLines(run.lst);
-    // The listing's lines without its rows of bytes, which stand for the
-    // data line they go on from.
-    std::vector<std::size_t> lines;
-    for (std::size_t k = 0; k < listing.size(); ++k) {
-        if (!isByteRow(listing[k])) lines.push_back(k);
-        else EXPECT_EQ(described(listingLineAddress(run.lst, k)), described(listingLineAddress(run.lst, lines.back())));
+    const DocumentMap& map = run.result.lines;
+    const std::vector<std::string_view> listing = splitLines(run.lst), source = splitLines(run.src);
+    ASSERT_EQ(map.listing.size(), listing.size());
+    ASSERT_EQ(map.source.size(), source.size());
+    for (const LineCase& c : kLineCases) {
+        const auto at = std::find(listing.begin(), listing.end(), c.text);
+        ASSERT_NE(at, listing.end()) << c.text << " in\n" << run.lst;
+        EXPECT_EQ(described(map.listing[static_cast<std::size_t>(at - listing.begin())]), described(c.expected))
+            << c.text;
     }
-    ASSERT_EQ(source.size(), lines.size() + 1);  // the source's header has a blank line more
-    ASSERT_LT(lines.size(), listing.size());     // "HELLO", 0 goes on in a row
-    for (std::size_t k = 1; k < source.size(); ++k)
-        EXPECT_EQ(described(sourceLineAddress(run.src, run.lst, k)), described(listingLineAddress(run.lst, lines[k - 1])))
-            << source[k];
+    std::vector<LinePlace> inListing, inSource;
+    for (std::size_t k = 0; k < listing.size(); ++k)
+        if (map.listing[k] && !isByteRow(listing[k])) inListing.push_back(*map.listing[k]);
+    for (const auto& place : map.source)
+        if (place) inSource.push_back(*place);
+    EXPECT_EQ(inSource, inListing);
+    EXPECT_EQ(map.definitions, (std::vector<DefinedName>{{"inside", "inside equ Label3+1"}}));
+}
+
+// The data the run found and wrote in the symbol file are its data lines,
+// bytes and all.
+TEST(SymbolFileEditTest, FoundDataAreTheDataLines) {
+    TempDir dir;
+    const RunOutput run = runFile(dir, "game.83p", linkFile("83", kProgram), withLineMap);
+    ASSERT_EQ(run.result.end, RunEnd::Done);
+    const std::vector<std::string_view> listing = splitLines(run.lst);
     const std::string found = dir.read("game.sym");
     int dataLines = 0;
     for (std::size_t k = 0; k < listing.size(); ++k) {
-        const auto at = listingLineAddress(run.lst, k);
+        const auto& at = run.result.lines.listing[k];
         if (!at || listing[k].find(".db") == std::string_view::npos) continue;
         ++dataLines;
         const std::string count = " " + std::to_string(at->bytes) + " ; found";
@@ -188,7 +102,31 @@ TEST(SymbolFileEditTest, RealOutputsAgreeLineForLine) {
             << listing[k] << " in\n" << found;
     }
     EXPECT_EQ(dataLines, 2);
-    EXPECT_EQ(described(sourceLineAddress(run.src, run.lst, source.size() - 1)), "none");
+}
+
+// A system call and its word written as one macro line hold both; a run
+// that is not asked says nothing of its lines.
+TEST(SymbolFileEditTest, AJoinedSystemCallHoldsItsWord) {
+    TempDir dir;
+    const std::string program = linkFile("83", plusBody(bytes("EF0A45C9")), true);
+    const RunOutput run = runFile(dir, "game.8xp", program, [](RunRequest& r) {
+        r.lineMap = true;
+        r.options.syntax = SourceSyntax::Spasm;
+    });
+    ASSERT_EQ(run.result.end, RunEnd::Done);
+    const std::vector<std::string_view> listing = splitLines(run.lst);
+    ASSERT_EQ(run.result.lines.listing.size(), listing.size());
+    const auto call = std::find_if(listing.begin(), listing.end(),
+                                   [](std::string_view l) { return l.starts_with(" 9D95   EF0A45    bcall("); });
+    ASSERT_NE(call, listing.end()) << run.lst;
+    EXPECT_EQ(described(run.result.lines.listing[static_cast<std::size_t>(call - listing.begin())]),
+              described(LinePlace{0x9D95, 3, ""}));
+
+    TempDir other;
+    const RunOutput unasked = runFile(other, "game.8xp", program);
+    ASSERT_EQ(unasked.result.end, RunEnd::Done);
+    EXPECT_TRUE(unasked.result.lines.listing.empty());
+    EXPECT_TRUE(unasked.result.lines.definitions.empty());
 }
 
 TEST(SymbolFileEditTest, MarksGiveTheLinesRange) {
@@ -273,8 +211,10 @@ TEST(SymbolFileEditTest, BadNamesAreRefusedWithTheReadersReason) {
 }
 
 TEST(SymbolFileEditTest, RenameRefusesANameGivenElsewhere) {
-    std::string listing;
-    for (const char* line : kListing) (listing += line) += "\r\n";
+    DocumentMap outputs;
+    outputs.definitions = {{"Label9", "Label9 equ 09400h"}};
+    outputs.listing = {std::nullopt, LinePlace{0x932A, 4, "Str1"}, LinePlace{0x932A, 4, ""},
+                       LinePlace{0x932F, 3, "Label1"}, LinePlace{0x932F, 3, "Label2"}, LinePlace{0x932F, 3, ""}};
     const EquateTable equates = EquateTable::parse("_puts equ 470Dh\nbuffer equ 932Fh\n");
     const struct {
         std::string name;
@@ -290,8 +230,8 @@ TEST(SymbolFileEditTest, RenameRefusesANameGivenElsewhere) {
         {"hl", "a register's name: hl"},  // what the symbol file cannot take comes first
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(renameProblem("", listing, nameEntry(0x932F, c.name), &equates), c.problem) << c.name;
-        if (c.problem.starts_with("the include")) EXPECT_EQ(renameProblem("", "", nameEntry(0x932F, c.name), nullptr), "");
+        EXPECT_EQ(renameProblem("", outputs, nameEntry(0x932F, c.name), &equates), c.problem) << c.name;
+        if (c.problem.starts_with("the include")) EXPECT_EQ(renameProblem("", {}, nameEntry(0x932F, c.name), nullptr), "");
     }
 }
 

@@ -24,13 +24,12 @@ namespace {
 
 // Status lines go to stderr; when nobody reads them any more the run goes
 // on without them.
-class CliObserver : public RunObserver {
+class StatusLines {
 public:
-    CliObserver(std::string prefix, bool quiet) : prefix_(std::move(prefix)), quiet_(quiet) {}
-    void setStatus(const std::string& text) override {
+    StatusLines(std::string prefix, bool quiet) : prefix_(std::move(prefix)), quiet_(quiet) {}
+    void status(const std::string& text) const {
         if (!quiet_) say(text);
     }
-    bool stopRequested() override { return stopSignal() != 0; }
     void say(const std::string& text) const {
         const auto first = text.find_first_not_of(' ');
         if (first == std::string::npos) return;
@@ -58,9 +57,9 @@ enum class Ran { Ok, Failed, Stopped };
 
 Ran runOne(const CliOptions& opt, const std::string& file, const std::string& dataDir, const std::string& cwd,
            Written& written) {
-    CliObserver observer(file.empty() ? std::string("\"\"") : file, opt.quiet);
+    const StatusLines lines(file.empty() ? std::string("\"\"") : file, opt.quiet);
     if (const std::string problem = pathProblem(file); !problem.empty()) {
-        observer.say(problem);
+        lines.say(problem);
         return Ran::Failed;
     }
     const fs::path path(file);
@@ -84,11 +83,14 @@ Ran runOne(const CliOptions& opt, const std::string& file, const std::string& da
     request.earlierOutputs = &written;
     request.commandInputs = &opt.files;
 
-    const RunResult result = startCommand(request, observer);
+    RunReport report([&lines](const std::string& text) { lines.status(text); });
+    stopOnSignal(&report);
+    const RunResult result = startCommand(request, report);
+    stopOnSignal(nullptr);
     for (const std::string& output : result.written) written[output] = file;
     if (result.end == RunEnd::Canceled) return Ran::Stopped;
     const bool ok = result.end == RunEnd::Done || result.end == RunEnd::Kept;
-    if (!ok && opt.quiet) observer.say(result.message);
+    if (!ok && opt.quiet) lines.say(result.message);
     return ok ? Ran::Ok : Ran::Failed;
 }
 
@@ -117,11 +119,11 @@ int runCommand(int argc, char** argv) {
     CliOptions opt;
     std::string error;
     if (!parseOptions(argc, argv, opt, error)) {
-        std::cerr << "kestrel-cli: " << terminalText(error) << "\n\n" << kUsage;
+        std::cerr << "kestrel-cli: " << terminalText(error) << "\n\n" << usageText();
         return 2;
     }
     if (opt.help) {
-        std::cout << kUsage;
+        std::cout << usageText();
         return 0;
     }
     if (opt.version) {

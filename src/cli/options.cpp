@@ -1,59 +1,171 @@
 #include "cli/options.h"
 
+#include <algorithm>
+#include <span>
+#include <string_view>
 #include <utility>
+
+#include "run/option_table.h"
 
 namespace kestrel {
 
-const char* const kUsage =
-    "Usage: kestrel-cli [OPTIONS] FILE...\n"
-    "Disassembles TI-82, TI-83 and TI-83 Plus programs (.82p .83p .8xp) into a\n"
-    "TASM source (.z80) and a listing (.lst) beside each input file.\n"
-    "\n"
-    "  --org HEX              load origin (kind detection may replace it)\n"
-    "  --list NAME            listing file name (default: base name + .lst)\n"
-    "  --source NAME          source file name (default: base name + .z80)\n"
-    "  --unsquished NAME      unsquished text name (default: base name + .txt)\n"
-    "                         (a NAME goes beside the input; a path with a\n"
-    "                         folder part is taken from the current folder)\n"
-    "  --save-unsquished      keep the hexadecimal text of a squished program\n"
-    "  --no-clobber           replace no existing output: an input whose\n"
-    "                         output exists is left out, and that is no error\n"
-    "  --no-find-data         do not look for data areas (one pass)\n"
-    "  --no-find-strings      write data bytes as numbers only\n"
-    "  --data hex|dec|bin     how data bytes are written (default hex)\n"
-    "  --no-labels            keep addresses as numbers\n"
-    "  --no-syscalls          decode the word after a system call (rst 28h and\n"
-    "                         call 50h, CrASH call 8D74h) as instructions, not\n"
-    "                         as a named word (.dw _ClrLCDFull)\n"
-    "  --trace, --no-trace    follow the program's paths from its entry points\n"
-    "                         and write every byte they reach as code (on)\n"
-    "  --symbols FILE         the symbol file to read and write (default: the\n"
-    "                         input's name with .sym, beside the source; a\n"
-    "                         FILE is placed as the names above)\n"
-    "  --no-symbols           neither read nor write a symbol file\n"
-    "  --equates83 tiasm|squish|none\n"
-    "                         include file for TI-83 programs (default tiasm)\n"
-    "  --no-equates82         no equates for TI-82 programs\n"
-    "  --no-equates83p        no equates for TI-83 Plus programs\n"
-    "  --syntax tasm|spasm    the assembler the source is written for: TASM\n"
-    "                         (default) or spasm-ng\n"
-    "  --data-dir DIR         where tasm80.tab and the include files are\n"
-    "  --quiet                print errors only\n"
-    "  --help                 show this text\n"
-    "  --version              show the version\n"
-    "An option's value may also follow it after \"=\" (--org=9D95).\n";
+namespace {
 
-RunOptions defaultOptions() {
-    RunOptions o;
-    o.highSpeed = true;
-    o.showViewer = false;
-    return o;
+// A flag of the command itself, not of an option of the run.
+struct CommandFlag {
+    std::string_view flag;
+    std::string_view alias;      // a short form ("-q"), or empty
+    std::string_view valueName;  // "HEX" when it takes a value, else empty
+    std::string_view help;       // lines split by '\n'
+    void (*take)(CliOptions& out, std::string value);
+};
+
+// Before the options' flags in --help.
+constexpr CommandFlag kNamingFlags[] = {
+    {"--org", {}, "HEX", "load origin (kind detection may replace it)",
+     [](CliOptions& o, std::string v) { o.org = std::move(v); }},
+    {"--list", {}, "NAME", "listing file name (default: base name + .lst)",
+     [](CliOptions& o, std::string v) { o.list = std::move(v); }},
+    {"--source", {}, "NAME", "source file name (default: base name + .z80)",
+     [](CliOptions& o, std::string v) { o.source = std::move(v); }},
+    {"--unsquished", {}, "NAME",
+     "unsquished text name (default: base name + .txt)\n(a NAME goes beside the input; a path with a\n"
+     "folder part is taken from the current folder)",
+     [](CliOptions& o, std::string v) { o.unsquished = std::move(v); }},
+    {"--symbols", {}, "FILE",
+     "the symbol file to read and write (default: the\ninput's name with .sym, beside the source; a\n"
+     "FILE is placed as the names above)",
+     [](CliOptions& o, std::string v) { o.symbols = std::move(v); }},
+    {"--no-clobber", "-n", {},
+     "replace no existing output: an input whose\noutput exists is left out, and that is no error",
+     [](CliOptions& o, std::string) { o.noClobber = true; }},
+};
+
+// After the options' flags in --help.
+constexpr CommandFlag kCommandFlags[] = {
+    {"--data-dir", {}, "DIR", "where tasm80.tab and the include files are",
+     [](CliOptions& o, std::string v) { o.dataDir = std::move(v); }},
+    {"--quiet", "-q", {}, "print errors only", [](CliOptions& o, std::string) { o.quiet = true; }},
+    {"--help", "-h", {}, "show this text", [](CliOptions& o, std::string) { o.help = true; }},
+    {"--version", {}, {}, "show the version", [](CliOptions& o, std::string) { o.version = true; }},
+};
+
+const CommandFlag* commandFlag(std::string_view arg) {
+    using Flags = std::span<const CommandFlag>;
+    for (const Flags flags : {Flags(kNamingFlags), Flags(kCommandFlags)})
+        for (const CommandFlag& f : flags)
+            if (arg == f.flag || (!f.alias.empty() && arg == f.alias)) return &f;
+    return nullptr;
+}
+
+// The option table's forms of one flag, in the table's order.
+struct FormOf {
+    const OptionRow* row;
+    const FlagForm* form;
+};
+
+std::vector<FormOf> formsOf(std::string_view flag) {
+    std::vector<FormOf> forms;
+    for (const OptionRow& row : optionTable())
+        for (const FlagForm& form : row.flags)
+            if (form.flag == flag) forms.push_back({&row, &form});
+    return forms;
+}
+
+// The words a flag takes, each once: {"hex", "dec", "bin"}.
+std::vector<std::string_view> wordsOf(const std::vector<FormOf>& forms) {
+    std::vector<std::string_view> words;
+    for (const FormOf& f : forms)
+        if (std::ranges::find(words, f.form->word) == words.end()) words.push_back(f.form->word);
+    return words;
+}
+
+// "hex, dec or bin"
+std::string wordList(const std::vector<std::string_view>& words) {
+    std::string list;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i > 0) list += i + 1 == words.size() ? " or " : ", ";
+        list += words[i];
+    }
+    return list;
+}
+
+// Sets the values a flag's forms give; the word picks the forms of a flag
+// that takes one.
+bool takeOptionFlag(const std::vector<FormOf>& forms, const std::string& flag, const std::string* word,
+                    OptionValues& values, std::string& error) {
+    bool taken = false;
+    for (const FormOf& f : forms)
+        if (!word || f.form->word == *word) {
+            values[f.row->id] = f.form->value;
+            taken = true;
+        }
+    if (!taken) error = flag + " takes " + wordList(wordsOf(forms));
+    return taken;
+}
+
+// "  --data hex|dec|bin     how data bytes are written": the description
+// from the 26th column, on a line of its own below a longer usage.
+void addHelp(std::string& text, const std::string& usage, std::string_view help) {
+    constexpr std::size_t kColumn = 25;
+    std::string line = "  " + usage;
+    if (line.size() + 1 > kColumn) {
+        text += line + '\n';
+        line.clear();
+    }
+    for (std::size_t start = 0; start <= help.size();) {
+        const std::size_t end = std::min(help.find('\n', start), help.size());
+        line.resize(kColumn, ' ');
+        text += line;
+        text += help.substr(start, end - start);
+        text += '\n';
+        line.clear();
+        start = end + 1;
+    }
+}
+
+void addCommandHelp(std::string& text, std::span<const CommandFlag> flags) {
+    for (const CommandFlag& f : flags) {
+        std::string usage(f.flag);
+        if (!f.valueName.empty()) usage += " " + std::string(f.valueName);
+        addHelp(text, usage, f.help);
+    }
+}
+
+// "--trace, --no-trace" or "--data hex|dec|bin".
+std::string optionUsage(const OptionRow& row) {
+    std::string usage;
+    for (const FlagForm& form : row.flags) {
+        if (usage.find(form.flag) != std::string::npos && !form.word.empty()) {
+            usage += "|" + std::string(form.word);
+            continue;
+        }
+        if (!usage.empty()) usage += ", ";
+        usage += form.flag;
+        if (!form.word.empty()) usage += " " + std::string(form.word);
+    }
+    return usage;
+}
+
+}  // namespace
+
+std::string usageText() {
+    std::string text =
+        "Usage: kestrel-cli [OPTIONS] FILE...\n"
+        "Disassembles TI-82, TI-83 and TI-83 Plus programs (.82p .83p .8xp) into a\n"
+        "TASM source (.z80) and a listing (.lst) beside each input file.\n"
+        "\n";
+    addCommandHelp(text, kNamingFlags);
+    // A row whose flags an earlier row describes has no text of its own.
+    for (const OptionRow& row : optionTable())
+        if (!row.flags.empty() && !row.help.empty()) addHelp(text, optionUsage(row), row.help);
+    addCommandHelp(text, kCommandFlags);
+    text += "An option's value may also follow it after \"=\" (--org=9D95).\n";
+    return text;
 }
 
 bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
-    out.options = defaultOptions();
-    RunOptions& o = out.options;
-    DisassemblyOptions& d = o.disassembly;
+    OptionValues values = commandLineValues();
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         // --org=9D95 is --org 9D95.
@@ -75,44 +187,14 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
             return true;
         };
         std::string v;
-        if (arg == "--help" || arg == "-h") out.help = true;
-        else if (arg == "--version") out.version = true;
-        else if (arg == "--quiet" || arg == "-q") out.quiet = true;
-        else if (arg == "--no-clobber" || arg == "-n") out.noClobber = true;
-        else if (arg == "--org") { if (!value(v)) return false; out.org = v; }
-        else if (arg == "--list") { if (!value(v)) return false; out.list = v; }
-        else if (arg == "--source") { if (!value(v)) return false; out.source = v; }
-        else if (arg == "--unsquished") { if (!value(v)) return false; out.unsquished = v; }
-        else if (arg == "--data-dir") { if (!value(out.dataDir)) return false; }
-        else if (arg == "--symbols") { if (!value(v)) return false; out.symbols = v; }
-        else if (arg == "--no-symbols") o.useSymbolFile = false;
-        else if (arg == "--save-unsquished") o.saveUnsquished = true;
-        else if (arg == "--no-find-data") d.findData = false;
-        else if (arg == "--no-find-strings") d.findStrings = false;
-        else if (arg == "--no-labels") d.labels = false;
-        else if (arg == "--syscalls") d.systemCalls = true;
-        else if (arg == "--no-syscalls") d.systemCalls = false;
-        else if (arg == "--trace") d.traceCode = true;
-        else if (arg == "--no-trace") d.traceCode = false;
-        else if (arg == "--no-equates82") o.ti82Equates = false;
-        else if (arg == "--no-equates83p") o.ti83PlusEquates = false;
-        else if (arg == "--data") {
-            if (!value(v)) return false;
-            if (v == "hex") d.dataFormat = DataFormat::Hex;
-            else if (v == "dec") d.dataFormat = DataFormat::Decimal;
-            else if (v == "bin") d.dataFormat = DataFormat::Binary;
-            else { error = "--data takes hex, dec or bin"; return false; }
-        } else if (arg == "--syntax") {
-            if (!value(v)) return false;
-            if (v == "tasm") o.syntax = SourceSyntax::Tasm;
-            else if (v == "spasm") o.syntax = SourceSyntax::Spasm;
-            else { error = "--syntax takes tasm or spasm"; return false; }
-        } else if (arg == "--equates83") {
-            if (!value(v)) return false;
-            if (v == "tiasm") o.ti83Equates = Ti83Equates::TiAsm;
-            else if (v == "squish") o.ti83Equates = Ti83Equates::Squish;
-            else if (v == "none") o.ti83Equates = Ti83Equates::None;
-            else { error = "--equates83 takes tiasm, squish or none"; return false; }
+        const std::vector<FormOf> forms = formsOf(arg);
+        if (const CommandFlag* flag = commandFlag(arg)) {
+            if (!flag->valueName.empty() && !value(v)) return false;
+            flag->take(out, std::move(v));
+        } else if (!forms.empty()) {
+            const bool takesWord = !forms.front().form->word.empty();
+            if (takesWord && !value(v)) return false;
+            if (!takeOptionFlag(forms, arg, takesWord ? &v : nullptr, values, error)) return false;
         } else if (arg == "--" && !attached) {
             for (++i; i < argc; ++i) out.files.push_back(argv[i]);
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -126,6 +208,7 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
             return false;
         }
     }
+    out.options = runOptionsFrom(values);
     if (out.files.empty() && !out.help && !out.version) {
         error = "no input file";
         return false;

@@ -1,4 +1,5 @@
-// The command line's options: the window's menus and boxes as flags.
+// The command line's options: the option table's flags, and the command's
+// own for names, folders and what it prints.
 #pragma once
 
 #include <optional>
@@ -18,12 +19,10 @@ struct CliOptions {
     std::vector<std::string> files;
 };
 
-// The options of a run from the command line when no flag changes them.
-RunOptions defaultOptions();
-
 // Parses argv; on a usage error returns false with the message in error.
 bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error);
 
-extern const char* const kUsage;
+// What --help prints.
+std::string usageText();
 
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 #include "base/files.h"
 
 namespace kestrel {
@@ -9,11 +11,15 @@ namespace kestrel {
 namespace {
 
 volatile sig_atomic_t received = 0;
+std::atomic<RunReport*> running = nullptr;
+static_assert(std::atomic<RunReport*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
 
 // Only async-signal-safe calls here.
 void onStopSignal(int signal) {
     if (received == 0) {
         received = signal;
+        if (RunReport* report = running.load()) report->requestStop();
         return;
     }
     removeUnfinishedOutputs();
@@ -40,5 +46,10 @@ void installStopSignals() {
 }
 
 int stopSignal() { return received; }
+
+void stopOnSignal(RunReport* report) {
+    running.store(report);
+    if (report && received != 0) report->requestStop();
+}
 
 }  // namespace kestrel

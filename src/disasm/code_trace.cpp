@@ -8,7 +8,7 @@
 namespace kestrel {
 
 Tracer::Tracer(const TraceInput& in)
-    : in_(in), map_(in.origin, in.bytes.size()), end_(in.origin + static_cast<Address>(in.bytes.size())) {}
+    : in_(in), known_(in.table), map_(in.origin, in.bytes.size()), end_(in.origin + static_cast<Address>(in.bytes.size())) {}
 
 // Paths from the entry points first; then each rule for code reached
 // indirectly, again and again while one finds new code; then the rules that
@@ -60,14 +60,14 @@ void Tracer::follow(Address pc) {
         const auto insn = decodeAt(pc);
         if (!insn || map_.anyTraced(pc + 1, pc + insn->length)) return;
         markInstruction(*insn);
-        recent_.add(pc);
-        if (insn->bytes[0] == 0x22) noteStore(*insn->word);
+        recent_.add(*insn);
+        if (insn->row == known_.storeHl) noteStore(*insn->word);
         noteRamWord(*insn);
         noteLoad(*insn);
         noteWordRead();
-        if (insn->bytes[0] == 0xED && insn->bytes[1] == 0xB0) noteCopy();
-        if (insn->bytes[0] == 0xED && insn->bytes[1] == 0x5E) interruptMode2_ = true;
-        const Flow flow = flowOf(*insn);
+        if (insn->row == known_.copyBlock) noteCopy();
+        if (insn->row == known_.interruptMode2) interruptMode2_ = true;
+        const Flow flow = insn->flow();
         notePushedReturn(*insn, flow);
         Address next = pc + insn->length;
         switch (flow) {
@@ -75,12 +75,13 @@ void Tracer::follow(Address pc) {
             break;
         case Flow::Jump:
             noteSprite(*insn);
-            return pushTarget(targetOf(*insn));
+            return pushTarget(*insn->destination());
         case Flow::Branch:
-            pushTarget(targetOf(*insn));
+            pushTarget(*insn->destination());
             break;
-        case Flow::Call: {
-            pushTarget(targetOf(*insn));
+        case Flow::Call:
+        case Flow::Restart: {
+            pushTarget(*insn->destination());
             noteSprite(*insn);
             std::uint16_t routine = 0;
             if (callsSystem(in_.kind, *insn)) {
@@ -94,45 +95,33 @@ void Tracer::follow(Address pc) {
             if (neverReturns(in_.kind, *insn, routine)) return;
             break;
         }
-        case Flow::End:
-            if (jumpsThroughRegister(*insn)) {
-                const auto before = recent_.back(1);
-                if (insn->bytes[0] == 0xE9 && before && byteAt(*before) == 0xCD) hlCallees_.push_back(wordAt(*before + 1));
-                jumpTable(pc, next);
-            }
+        case Flow::Return:
             return;
+        case Flow::IndirectJump: {
+            const Instruction* before = recent_.back(1);
+            if (insn->row == known_.jumpHl && before && before->row == known_.call) hlCallees_.push_back(*before->word);
+            jumpTable(pc, next);
+            return;
+        }
         }
         pc = next;
     }
 }
 
-std::uint8_t Tracer::recentOpcode(std::size_t back) const {
-    const auto a = recent_.back(back);
-    return a ? byteAt(*a) : 0;
-}
-
 // jp (hl) after a word read from a table: ld e,(hl) / inc hl /
 // ld d,(hl) / ex de,hl, or ld a,(hl) / inc hl / ld h,(hl) / ld l,a.
 bool Tracer::jumpsThroughTable() const {
-    static constexpr std::array<std::uint8_t, 4> kByDe = {0xEB, 0x56, 0x23, 0x5E};
-    static constexpr std::array<std::uint8_t, 4> kByA = {0x6F, 0x66, 0x23, 0x7E};
-    const auto matches = [&](const std::array<std::uint8_t, 4>& ops) {
-        for (std::size_t i = 0; i < ops.size(); ++i)
-            if (recentOpcode(i + 1) != ops[i]) return false;
-        return true;
-    };
-    return matches(kByDe) || matches(kByA);
+    return recent_.are(1, known_.wordByDe) || recent_.are(1, known_.wordByA);
 }
 
 // The table's address: loaded into hl, de or bc (then added to hl) a
 // few instructions before the word is read.
 std::optional<Address> Tracer::tableLoaded() const {
     for (std::size_t back = 5; back < RecentInstructions::kKept; ++back) {
-        const auto a = recent_.back(back);
-        if (!a) break;
-        const std::uint8_t op = byteAt(*a);
-        if (op != 0x21 && op != 0x11 && op != 0x01) continue;
-        const Address table = wordAt(*a + 1);
+        const Instruction* load = recent_.back(back);
+        if (!load) break;
+        if (!loadsPair(*load)) continue;
+        const Address table = *load->word;
         if (map_.inside(table)) return table;
     }
     return std::nullopt;
@@ -155,21 +144,24 @@ void Tracer::jumpTable(Address dispatch, Address afterDispatch) {
 // ld de,nn / push de, then a jump: the routine jumped to returns to nn.
 // A push followed by a call, a pop or a return saves a value instead.
 void Tracer::notePushedReturn(const Instruction& insn, Flow flow) {
-    const std::uint8_t op = insn.bytes[0];
     if (pushedReturn_) {
-        if (flow == Flow::Jump || flow == Flow::Branch || jumpsThroughRegister(insn)) {
+        const bool pops = std::find(known_.pops.begin(), known_.pops.end(), insn.row) != known_.pops.end();
+        if (flow == Flow::Jump || flow == Flow::Branch || flow == Flow::IndirectJump) {
             push(*pushedReturn_);
             pushedReturn_.reset();
-        } else if (++pushedAge_ > 3 || flow != Flow::Next || (op & 0xCF) == 0xC1 || op == 0xE3) {
+        } else if (++pushedAge_ > 3 || flow != Flow::Next || pops || insn.row == known_.exchangeTop) {
             pushedReturn_.reset();
         }
     }
-    if (op != 0xC5 && op != 0xD5 && op != 0xE5) return;  // push bc, de, hl
-    const auto load = recent_.back(1);
-    if (!load || byteAt(*load) != op - 0xC4) return;  // ld bc, de, hl with nn
-    const Address value = wordAt(*load + 1);
-    if (!map_.inside(value)) return;
-    pushedReturn_ = value;
+    // push bc, de or hl right after its ld with nn.
+    const KnownInstructions& k = known_;
+    const InstructionRow* loadRow = insn.row == k.bc.push   ? k.bc.load
+                                    : insn.row == k.de.push ? k.de.load
+                                    : insn.row == k.hl.push ? k.hl.load
+                                                            : nullptr;
+    const Instruction* load = recent_.back(1);
+    if (!loadRow || !load || load->row != loadRow || !map_.inside(*load->word)) return;
+    pushedReturn_ = *load->word;
     pushedAge_ = 0;
 }
 
@@ -199,23 +191,27 @@ bool Tracer::tableAt(Address table, std::size_t fewest, Address dispatch) {
 // ld hl,nn then ld (mm),hl: when mm turns out to be the operand of a
 // traced jp or call, the code rewrites where it goes, and nn is code.
 void Tracer::noteStore(Address operand) {
-    for (std::size_t back = 1; back <= 3; ++back) {
-        const auto a = recent_.back(back);
-        if (!a || byteAt(*a) != 0x21) continue;
-        const Address value = wordAt(*a + 1);
-        if (map_.inside(value) && map_.inside(operand - 1)) stores_.push_back({operand, value});
-        return;
-    }
+    const Instruction* load = recentLoadOfHl();
+    if (!load) return;
+    const Address value = *load->word;
+    if (map_.inside(value) && map_.inside(operand - 1)) stores_.push_back({operand, value});
+}
+
+// The ld hl,nn one to three instructions before the last one.
+const Instruction* Tracer::recentLoadOfHl() const {
+    for (std::size_t back = 1; back <= 3; ++back)
+        if (const Instruction* load = recent_.back(back); load && load->row == known_.hl.load) return load;
+    return nullptr;
 }
 
 // Takes the stores into the operands of traced jumps and calls found so
 // far; false when none leads to new code.
 bool Tracer::storedTargets() {
     const auto intoJump = [&](const Store& store) {
-        const Address insn = store.operand - 1;
-        const std::uint8_t op = byteAt(insn);
-        const bool jumpOrCall = op == 0xC3 || op == 0xCD || (op & 0xC7) == 0xC2 || (op & 0xC7) == 0xC4;
-        if (map_.at(insn) != Mark::Instruction || !jumpOrCall) return false;
+        const Address at = store.operand - 1;
+        if (map_.at(at) != Mark::Instruction) return false;
+        const auto insn = decodeAt(at);
+        if (!insn || insn->row->role != OperandRole::Target || insn->row->relative) return false;
         push(store.value);
         return true;
     };

@@ -16,6 +16,7 @@ struct TraceInput {
     std::span<const std::uint8_t> bytes;  // the program, from the origin on
     Address origin = 0;
     const InstructionTable& table;
+    Mode mode;                     // how wide its word operands are
     ProgramKind kind;              // the calculator and shell tell its system calls
     std::vector<Address> entries;  // where execution starts
     // Instructions a shell reads but no path runs (ION's xor a / jr nc).

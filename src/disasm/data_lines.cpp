@@ -48,8 +48,8 @@ bool Pass::nextIsKnown() const {
 // address after it, tells nothing.
 bool Pass::jumpsToNext() const {
     if (!targets_.trace || pos_ == 0 || tracedInstruction(pc_ - 1)) return false;
-    const std::uint8_t op = bytes_[pos_ - 1];
-    return op == 0x10 || op == 0x18 || op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38;
+    const auto jump = decode(in_.table, bytes_.subspan(pos_ - 1), pc_ - 1, in_.mode);
+    return jump && jump->row->relative;
 }
 
 bool Pass::stringAhead() {

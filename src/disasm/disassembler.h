@@ -36,6 +36,7 @@ struct DisassemblyInput {
     DisassemblyOptions options;
     // The symbol file's entries, fitted to the program (fitUserSymbols); null: none.
     const UserSymbols* user = nullptr;
+    Mode mode = Mode::Z80;  // how wide the instruction set's word operands are
 };
 
 // Pass 1 decodes everything it can and finds where data and code are

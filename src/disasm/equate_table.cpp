@@ -7,6 +7,7 @@
 
 #include "base/hex.h"
 #include "base/lines.h"
+#include "base/text_case.h"
 #include "disasm/user_symbols.h"
 
 namespace kestrel {
@@ -60,13 +61,6 @@ constexpr KnownArea kKnownAreas[] = {
 
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
-char lowerLetter(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lowerLetter(x) == lowerLetter(y); });
-}
-
 }  // namespace
 
 IncludeLineFields includeLineFields(std::string_view line) {
@@ -87,7 +81,7 @@ IncludeLineFields includeLineFields(std::string_view line) {
 }
 
 bool isEquateWord(std::string_view word) {
-    return sameName(word, "equ") || sameName(word, ".equ") || word == "=";
+    return sameIgnoringCase(word, "equ") || sameIgnoringCase(word, ".equ") || word == "=";
 }
 
 EquateTable EquateTable::parse(const std::string& text) {
@@ -138,7 +132,7 @@ void EquateTable::index() {
     std::sort(areaStarts_.begin(), areaStarts_.end());
     for (const KnownArea& known : kKnownAreas)
         for (const Equate& equate : equates_)
-            if (equate.value >= kLowestRam && sameName(equate.name, known.name))
+            if (equate.value >= kLowestRam && sameIgnoringCase(equate.name, known.name))
                 knownAreas_.emplace_back(equate.value, known.size);
 }
 
@@ -179,11 +173,11 @@ const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
 
 bool EquateTable::names(std::string_view name) const {
     for (const Equate& equate : equates_)
-        if (sameName(equate.name, name)) return true;
+        if (sameIgnoringCase(equate.name, name)) return true;
     for (const FlagByte& flag : flagBytes_) {
-        if (sameName(flag.name, name)) return true;
+        if (sameIgnoringCase(flag.name, name)) return true;
         for (const std::string& bit : flag.bits)
-            if (sameName(bit, name)) return true;
+            if (sameIgnoringCase(bit, name)) return true;
     }
     return false;
 }

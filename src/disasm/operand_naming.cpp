@@ -11,7 +11,7 @@ constexpr std::uint16_t kNegativeLooking = 0xFF00;
 
 OperandNaming operandNaming(const Instruction& insn) {
     const InstructionRow& row = *insn.row;
-    if (row.relative || row.roles.jumpOrCall || !insn.word) return {true, false};
+    if (row.relative || jumpsToWord(row) || !insn.word) return {true, false};
     if (row.slot == OperandSlot::InParentheses) return {true, true};
     if (*insn.word >= kNegativeLooking) return {false, false};
     if (row.text().find("bc,") != std::string_view::npos) return {true, false};

@@ -7,6 +7,15 @@
 
 namespace kestrel {
 
+// jp nn and call nn: the word is the address of code.
+inline bool jumpsToWord(const InstructionRow& row) { return row.role == OperandRole::Target && !row.relative; }
+
+// ld with a word: an address (or a number) loaded, read or written.
+inline bool loadsWord(const InstructionRow& row) {
+    return row.width == Width::Word &&
+           (row.role == OperandRole::Load || row.role == OperandRole::Store || row.role == OperandRole::Immediate);
+}
+
 struct OperandNaming {
     bool exact = false;  // a name the include file or the user gives the value
     bool area = false;   // an area's name plus an offset (plotSScreen+0C0h)

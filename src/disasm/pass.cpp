@@ -1,10 +1,19 @@
 #include "disasm/pass.h"
 
+#include <limits>
+
 #include "base/hex.h"
 #include "disasm/operand_naming.h"
 #include "disasm/system_calls.h"
 
 namespace kestrel {
+
+namespace {
+
+// Equates name 16-bit values; a wider one has no name.
+bool fitsEquate(Address value) { return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max(); }
+
+}  // namespace
 
 AddressSet programAddresses(const DisassemblyInput& input) {
     return AddressSet(input.origin, input.image.body.size());
@@ -53,7 +62,7 @@ void Pass::step() {
         // data while a line is open or a run of data has not ended.
         if (number_ == 2 && (targets_.data.contains(pc_) || lineOpen_ || dataRun_)) return dataStep();
         dataItems_ = 0;
-        if (const auto insn = decode(in_.table, bytes, pc_); insn && !crossesTrace(*insn) && !crossesUserRange(*insn))
+        if (const auto insn = decode(in_.table, bytes, pc_, in_.mode); insn && !crossesTrace(*insn) && !crossesUserRange(*insn))
             return instructionStep(*insn);
     }
     dataStep();
@@ -122,7 +131,7 @@ const EquateTable* Pass::equates() {
 }
 
 std::optional<NameRef> Pass::equateFor(Address value) {
-    if (value < 0 || value > 0xFFFF) return std::nullopt;
+    if (!fitsEquate(value)) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
     if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef::equate(it->second);
     // The user's equates come before the include file's.
@@ -141,7 +150,7 @@ std::optional<NameRef> Pass::equateFor(Address value) {
 // comes first; the start of an area is named as any value is, so a user's
 // name for it wins.
 std::optional<NameRef> Pass::areaName(Address value) {
-    if (value < 0 || value > 0xFFFF || (value >= in_.origin && value <= end_)) return std::nullopt;
+    if (!fitsEquate(value) || (value >= in_.origin && value <= end_)) return std::nullopt;
     const auto key = static_cast<std::uint16_t>(value);
     const EquateTable* table = equates();
     std::optional<std::uint16_t> start;
@@ -175,12 +184,11 @@ std::optional<std::uint16_t> Pass::userAreaStart(std::uint16_t value, const Equa
 // bit, set and res n,(iy+d): iy points at the system flags, so d names a
 // flag byte and n one of its bits.
 std::optional<FlagNames> Pass::flagNames(const Instruction& insn) {
-    const std::uint8_t op = insn.bytes[3];
-    const bool onIy = insn.row->displacementInOpcode && insn.bytes[0] == 0xFD;
-    if (!onIy || op < 0x40 || *insn.displacement > 0x7F) return std::nullopt;  // rotates and shifts below 40h
+    const int bit = insn.row->bit;
+    const bool onIy = insn.row->index == IndexRegister::Iy;
+    if (!onIy || bit < 0 || static_cast<std::int8_t>(*insn.displacement) < 0) return std::nullopt;
     const EquateTable* table = equates();
     if (!table) return std::nullopt;
-    const int bit = (op >> 3) & 7;
     const FlagByte* flag = table->flagByte(*insn.displacement, bit);
     if (!flag) return std::nullopt;
     const auto byte = useIncludeName(flag->name, flag->offset);
@@ -215,8 +223,8 @@ std::optional<NameRef> Pass::labelFor(const Instruction& insn, Address a) {
     const InstructionRow& row = *insn.row;
     // Without Find Data, loaded addresses are named like jump targets; so
     // are those where Trace Code found an instruction.
-    const bool load = opt_.findData && row.roles.loadAddress && !tracedInstruction(a);
-    return targetName(a, row.relative, row.roles.jumpOrCall || (row.roles.loadAddress && !load), load);
+    const bool load = opt_.findData && loadsWord(row) && !tracedInstruction(a);
+    return targetName(a, row.relative, jumpsToWord(row) || (loadsWord(row) && !load), load);
 }
 
 std::optional<NameRef> Pass::targetName(Address a, bool relative, bool jump, bool load) {

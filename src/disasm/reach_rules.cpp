@@ -2,7 +2,7 @@
 // does that makes an address code, and none takes a byte a path reached.
 #include <algorithm>
 
-#include "disasm/system_calls.h"
+#include "disasm/operand_naming.h"
 #include "disasm/system_calls.h"
 #include "disasm/tracer.h"
 
@@ -10,10 +10,9 @@ namespace kestrel {
 
 namespace {
 
-constexpr std::uint8_t kJp = 0xC3;
-constexpr std::uint8_t kLdHl = 0x21;
-
-bool isRet(const Instruction& insn) { return insn.bytes[0] == 0xC9; }
+// A jump, a return or a jump through a register: execution never goes on
+// to the next instruction.
+bool endsPath(Flow flow) { return flow == Flow::Jump || flow == Flow::Return || flow == Flow::IndirectJump; }
 
 }  // namespace
 
@@ -33,12 +32,14 @@ bool Tracer::indirectTargets() {
 void Tracer::noteCopy() {
     std::optional<Address> source, destination, length;
     for (std::size_t back = 1; back <= 3; ++back) {
-        const auto a = recent_.back(back);
-        if (!a) return;
-        const std::uint8_t op = byteAt(*a);
-        std::optional<Address>* slot = op == 0x21 ? &source : op == 0x11 ? &destination : op == 0x01 ? &length : nullptr;
+        const Instruction* load = recent_.back(back);
+        if (!load) return;
+        std::optional<Address>* slot = load->row == known_.hl.load   ? &source
+                                       : load->row == known_.de.load ? &destination
+                                       : load->row == known_.bc.load ? &length
+                                                                     : nullptr;
         if (!slot) return;
-        if (!*slot) *slot = wordAt(*a + 1);
+        if (!*slot) *slot = *load->word;
     }
     if (!source || !destination || !length || *length == 0) return;
     if (!map_.inside(*source) || map_.inside(*destination)) return;
@@ -77,17 +78,14 @@ bool Tracer::copiedCode() {
 // ld hl,nn / ld (mm),hl with nn in the program and mm outside it, and
 // ld a,0C3h / ld (mm),a: the words and jumps a program builds in RAM.
 void Tracer::noteRamWord(const Instruction& insn) {
-    const std::uint8_t op = insn.bytes[0];
-    if (op == 0x32 && recentOpcode(1) == 0x3E && byteAt(*recent_.back(1) + 1) == kJp && !map_.inside(*insn.word))
-        jumpOpcodesStored_.push_back(*insn.word);
-    if (op != 0x22 || map_.inside(*insn.word)) return;
-    for (std::size_t back = 1; back <= 3; ++back) {
-        const auto a = recent_.back(back);
-        if (!a || byteAt(*a) != kLdHl) continue;
-        const Address value = wordAt(*a + 1);
-        if (map_.inside(value)) ramWords_.push_back({*insn.word, value});
-        return;
+    if (insn.row == known_.storeA && known_.jump && !map_.inside(*insn.word)) {
+        const Instruction* load = recent_.back(1);
+        if (load && load->row == known_.loadA && *load->byte == known_.jump->opcode.front())
+            jumpOpcodesStored_.push_back(*insn.word);
     }
+    if (insn.row != known_.storeHl || map_.inside(*insn.word)) return;
+    if (const Instruction* load = recentLoadOfHl(); load && map_.inside(*load->word))
+        ramWords_.push_back({*insn.word, *load->word});
 }
 
 // A jp built in RAM (its opcode stored before the word: how an im 2
@@ -136,22 +134,24 @@ void Tracer::collectReturns(Address routine, std::vector<Address>& found) const 
         if (!insn) continue;
         Address next = pc + insn->length;
         if (map_.inside(next) && map_.at(next) == Mark::SystemWord) next += 2;
-        switch (flowOf(*insn)) {
+        switch (insn->flow()) {
         case Flow::Next:
         case Flow::Call:
+        case Flow::Restart:
             visit(next);
             break;
         case Flow::Branch:
             visit(next);
             [[fallthrough]];
         case Flow::Jump:
-            visit(targetOf(*insn));
+            visit(*insn->destination());
             break;
-        case Flow::End:
-            if (isRet(*insn) && map_.inside(pc - 3) && map_.at(pc - 3) == Mark::Instruction && byteAt(pc - 3) == kLdHl) {
-                const Address value = wordAt(pc - 2);
-                if (map_.inside(value)) found.push_back(value);
-            }
+        case Flow::Return:
+        case Flow::IndirectJump:
+            if (insn->row == known_.ret)
+                if (const auto load = lastInstructionBefore(pc); load)
+                    if (const auto value = decodeAt(*load); value && value->row == known_.hl.load && map_.inside(*value->word))
+                        found.push_back(*value->word);
             if (const auto table = tables_.find(pc); table != tables_.end())
                 for (const Address target : table->second) visit(target);
             break;
@@ -167,17 +167,21 @@ bool Tracer::vectorTables() {
     for (Address s = in_.origin; s + 3 <= end_; ++s) {
         if (map_.at(s) != Mark::Unknown || (s > in_.origin && map_.at(s - 1) == Mark::Unknown)) continue;
         const auto last = lastInstructionBefore(s);
-        const bool opened = last && *last + 3 == s && byteAt(*last) == kJp;
-        std::vector<Address> entries;
-        for (Address at = s; at + 3 <= end_ && byteAt(at) == kJp && !map_.anyTraced(at, at + 3); at += 3) {
-            const Address target = wordAt(at + 1);
-            if (!map_.inside(target) || (target >= s && target < at + 3)) break;
-            entries.push_back(at);
+        const auto lastInsn = last ? decodeAt(*last) : std::nullopt;
+        const bool opened = lastInsn && lastInsn->row == known_.jump && *last + lastInsn->length == s;
+        std::vector<Instruction> entries;
+        for (Address at = s;;) {
+            const auto jump = decodeAt(at);
+            if (!jump || jump->row != known_.jump || map_.anyTraced(at, at + jump->length)) break;
+            const Address target = *jump->word;
+            at += jump->length;
+            if (!map_.inside(target) || (target >= s && target < at)) break;
+            entries.push_back(*jump);
         }
         if (entries.size() + (opened ? 1 : 0) < 2) continue;
-        for (const Address at : entries) {
-            markInstruction(*decodeAt(at));
-            push(wordAt(at + 1));
+        for (const Instruction& jump : entries) {
+            markInstruction(jump);
+            push(*jump.word);
         }
     }
     return work_.size() != before;
@@ -187,16 +191,14 @@ bool Tracer::vectorTables() {
 // word read from a table whose address was loaded a few instructions
 // before (into hl, or into de or bc and added).
 void Tracer::noteWordRead() {
-    const std::uint8_t last = recentOpcode(0);
-    const bool byDe = last == 0x56 && recentOpcode(1) == 0x23 && recentOpcode(2) == 0x5E;
-    const bool byA = last == 0x66 && recentOpcode(1) == 0x23 && recentOpcode(2) == 0x7E;
-    if (!byDe && !byA) return;
+    // The rows of the word's read, without the exchange or ld l,a after it.
+    const auto read = [](const auto& rows) { return std::span(rows).subspan(1); };
+    if (!recent_.are(0, read(known_.wordByDe)) && !recent_.are(0, read(known_.wordByA))) return;
     for (std::size_t back = 3; back < RecentInstructions::kKept; ++back) {
-        const auto a = recent_.back(back);
-        if (!a) return;
-        const std::uint8_t op = byteAt(*a);
-        if (op != 0x21 && op != 0x11 && op != 0x01) continue;
-        if (const Address table = wordAt(*a + 1); map_.inside(table)) wordTables_.push_back(table);
+        const Instruction* load = recent_.back(back);
+        if (!load) return;
+        if (!loadsPair(*load)) continue;
+        if (const Address table = *load->word; map_.inside(table)) wordTables_.push_back(table);
         return;
     }
 }
@@ -225,12 +227,11 @@ void Tracer::noteSprite(const Instruction& call) {
     std::optional<Address> address;
     Address rows = 0, width = 1;
     for (std::size_t back = 1; back < 6; ++back) {
-        const auto a = recent_.back(back);
-        if (!a) break;
-        const std::uint8_t op = byteAt(*a);
-        if (op == 0xDD && byteAt(*a + 1) == 0x21 && !address) address = wordAt(*a + 2);
-        if (op == 0x06 && rows == 0) rows = byteAt(*a + 1);
-        if (op == 0x0E && width == 1) width = std::max<Address>(1, byteAt(*a + 1));
+        const Instruction* load = recent_.back(back);
+        if (!load) break;
+        if (load->row == known_.loadIx && !address) address = *load->word;
+        if (load->row == known_.loadB && rows == 0) rows = *load->byte;
+        if (load->row == known_.loadC && width == 1) width = std::max<Address>(1, *load->byte);
     }
     if (address && rows > 0 && map_.inside(*address)) sprites_.push_back({*address, rows, width});
 }
@@ -263,7 +264,7 @@ bool Tracer::deadRoutinesOnce() {
         const auto last = lastInstructionBefore(s);
         if (!last) continue;
         const auto lastInsn = decodeAt(*last);
-        if (!lastInsn || (flowOf(*lastInsn) != Flow::Jump && flowOf(*lastInsn) != Flow::End)) continue;
+        if (!lastInsn || !endsPath(lastInsn->flow())) continue;
         const auto routine = deadRoutineAt(s);
         if (routine.empty()) continue;
         for (const Instruction& insn : routine) {
@@ -292,15 +293,16 @@ std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
     };
     for (Address pc = s; map_.inside(pc);) {
         const auto insn = decodeAt(pc);
-        if (!insn || insn->row->undocumented || insn->bytes[0] == 0x00 || map_.anyTraced(pc, pc + insn->length) ||
+        if (!insn || insn->row->undocumented || insn->row == known_.nop || map_.anyTraced(pc, pc + insn->length) ||
             std::any_of(loaded_.lower_bound(pc), loaded_.end(), [&](Address a) { return a < pc + insn->length; }))
             return {};
         routine.push_back(*insn);
-        const Flow flow = flowOf(*insn);
-        if (flow != Flow::Next && flow != Flow::End && map_.inside(targetOf(*insn))) targets.push_back(targetOf(*insn));
-        if (flow == Flow::End && isRet(*insn)) return cleanEnd();
-        if (flow == Flow::Jump && map_.at(targetOf(*insn)) == Mark::Instruction) return cleanEnd();
-        if (flow == Flow::Jump || flow == Flow::End) return {};
+        const Flow flow = insn->flow();
+        const auto destination = insn->destination();
+        if (destination && map_.inside(*destination)) targets.push_back(*destination);
+        if (insn->row == known_.ret) return cleanEnd();
+        if (flow == Flow::Jump && map_.at(*destination) == Mark::Instruction) return cleanEnd();
+        if (endsPath(flow)) return {};
         pc += insn->length;
         if (callsSystem(in_.kind, *insn)) pc += 2;
         if (map_.at(pc) == Mark::Instruction) return cleanEnd();  // it runs on into traced code
@@ -310,7 +312,7 @@ std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
 }
 
 void Tracer::noteLoad(const Instruction& insn) {
-    if (insn.row->roles.loadAddress && insn.word && map_.inside(*insn.word)) loaded_.insert(*insn.word);
+    if (loadsWord(*insn.row) && insn.word && map_.inside(*insn.word)) loaded_.insert(*insn.word);
 }
 
 // The start of the traced instruction that ends just before a.

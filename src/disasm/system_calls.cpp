@@ -4,53 +4,27 @@ namespace kestrel {
 
 namespace {
 
-// Routines that leave the program, as the include files name them. Each
-// range holds every third address from first to last: entries of the ROM's
-// jump table, three bytes each.
-struct NoReturnRange {
-    Calculator calculator;
-    std::uint16_t first, last;
-};
-
-constexpr NoReturnRange kNoReturn[] = {
-    // TI-83 Plus, the word after rst 28h.
-    {Calculator::TI83Plus, 0x4000, 0x4000},  // _JErrorNo
-    {Calculator::TI83Plus, 0x4027, 0x4027},  // _JForceCmdNoChar
-    {Calculator::TI83Plus, 0x448C, 0x448C},  // _ErrNotEnoughMem
-    {Calculator::TI83Plus, 0x4495, 0x44D7},  // _ErrOverflow ... _ErrLinkXmit, _JError
-    {Calculator::TI83Plus, 0x5002, 0x5005},  // _JForceGraphNoKey, _JForceGraphKey
-    // TI-83, the address called.
-    {Calculator::TI83, 0x4024, 0x4027},  // _JforceCmdNoChar, _JforceCmd
-    {Calculator::TI83, 0x464E, 0x464E},  // _ErrNotEnoughMem
-    {Calculator::TI83, 0x465A, 0x469F},  // _ErrOverflow ... _ErrLinkXmit, _JError, _JErrorNo
-    // TI-82 CrASH, the address called.
-    {Calculator::TI82, 0x8D88, 0x8D88},  // EXIT_2_TIOS
-};
-
-bool leavesProgram(Calculator calculator, std::uint16_t routine) {
-    for (const NoReturnRange& r : kNoReturn)
-        if (r.calculator == calculator && routine >= r.first && routine <= r.last && (routine - r.first) % 3 == 0)
-            return true;
-    return false;
+bool isCall(const Instruction& insn) { return insn.flow() == Flow::Call && !insn.row->conditional; }
+bool isRestart(const Instruction& insn, std::optional<std::uint16_t> vector) {
+    return vector && insn.flow() == Flow::Restart && insn.destination() == *vector;
 }
-
-bool isCall(const Instruction& insn) { return insn.length == 3 && insn.bytes[0] == 0xCD; }
+bool calls(const Instruction& insn, std::optional<std::uint16_t> routine) {
+    return routine && isCall(insn) && insn.destination() == *routine;
+}
 
 }  // namespace
 
 bool callsSystem(const ProgramKind& kind, const Instruction& insn) {
-    if (kind.calculator == Calculator::TI83Plus)
-        return (insn.length == 1 && insn.bytes[0] == 0xEF) || (isCall(insn) && insn.word == 0x0050);
-    return kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash && isCall(insn) && insn.word == 0x8D74;
+    const SystemCallForms forms = systemCallForms(kind.calculator, kind.shell);
+    return isRestart(insn, forms.restartVector) || calls(insn, forms.callAddress) || calls(insn, forms.jumpAddress);
 }
 
 bool neverReturns(const ProgramKind& kind, const Instruction& insn, std::uint16_t word) {
-    if (kind.calculator == Calculator::TI83Plus) {
-        if (isCall(insn) && insn.word == 0x0050) return true;  // bjump
-        return insn.bytes[0] == 0xEF && leavesProgram(kind.calculator, word);
-    }
-    if (kind.calculator == Calculator::TI82 && kind.shell != ShellKind::Crash) return false;
-    return isCall(insn) && leavesProgram(kind.calculator, *insn.word);
+    const SystemCallForms forms = systemCallForms(kind.calculator, kind.shell);
+    const CalculatorModel& model = calculatorModel(kind.calculator);
+    if (calls(insn, forms.jumpAddress)) return true;
+    if (isRestart(insn, forms.restartVector)) return leavesProgram(model, word);
+    return forms.callsRoutines && isCall(insn) && leavesProgram(model, static_cast<std::uint16_t>(insn.destination()));
 }
 
 }  // namespace kestrel

@@ -33,11 +33,11 @@ void Pass::traceProgram() {
     std::vector<Address> entries;
     if (opt_.traceCode) {
         entries = codeStarts_;
-        if (entries.empty() && in_.image.kind.calculator != Calculator::TI82) entries.push_back(pc_);
+        if (entries.empty() && calculatorModel(in_.image.kind.calculator).entryAtStart) entries.push_back(pc_);
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
-    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.image.kind, std::move(entries),
+    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.mode, in_.image.kind, std::move(entries),
                                 opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
                                 namedWith(in_.equates, "sprite")});
 }
@@ -52,7 +52,7 @@ bool Pass::tracedStep() {
         if (!copiedBlockStep() && !spriteStep()) dataStep();
         return true;
     case CodeMap::Mark::Instruction:
-        if (const auto insn = decode(in_.table, rest(), pc_); insn && !crossesUserRange(*insn)) {
+        if (const auto insn = decode(in_.table, rest(), pc_, in_.mode); insn && !crossesUserRange(*insn)) {
             dataRun_ = false;  // code ends a run of data
             dataItems_ = 0;
             instructionStep(*insn);

@@ -5,11 +5,12 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
-#include "disasm/code_flow.h"
 #include "disasm/code_trace.h"
+#include "disasm/known_instructions.h"
 #include "isa/instruction.h"
 
 namespace kestrel {
@@ -19,15 +20,22 @@ class RecentInstructions {
 public:
     static constexpr std::size_t kKept = 16;
     void clear() { count_ = 0; }
-    void add(Address a) { ring_[count_++ % kKept] = a; }
-    // The address of the instruction back places before the last one.
-    std::optional<Address> back(std::size_t back) const {
-        if (back >= std::min(count_, kKept)) return std::nullopt;
-        return ring_[(count_ - 1 - back) % kKept];
+    void add(const Instruction& insn) { ring_[count_++ % kKept] = insn; }
+    // The instruction back places before the last one, or null.
+    const Instruction* back(std::size_t back) const {
+        if (back >= std::min(count_, kKept)) return nullptr;
+        return &ring_[(count_ - 1 - back) % kKept];
+    }
+    // Whether the instructions from back places before the last one on
+    // backwards are of these rows.
+    bool are(std::size_t back, std::span<const InstructionRow* const> rows) const {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (const Instruction* insn = this->back(back + i); !insn || insn->row != rows[i]) return false;
+        return true;
     }
 
 private:
-    std::array<Address, kKept> ring_{};
+    std::array<Instruction, kKept> ring_{};
     std::size_t count_ = 0;
 };
 
@@ -39,20 +47,23 @@ public:
 private:
     using Mark = CodeMap::Mark;
 
-    std::uint8_t byteAt(Address a) const { return in_.bytes[static_cast<std::size_t>(a - in_.origin)]; }
     std::uint16_t wordAt(Address a) const {
         return wordOf(in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)));
     }
     std::optional<Instruction> decodeAt(Address a) const {
-        return decode(in_.table, in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)), a);
+        return decode(in_.table, in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)), a, in_.mode);
     }
+    // ld hl,nn, ld de,nn or ld bc,nn.
+    bool loadsPair(const Instruction& insn) const {
+        return insn.row == known_.hl.load || insn.row == known_.de.load || insn.row == known_.bc.load;
+    }
+    const Instruction* recentLoadOfHl() const;
     void push(Address a);
     void pushTarget(Address target);
     void markInstruction(const Instruction& insn);
 
     // The paths (code_trace.cpp).
     void follow(Address pc);
-    std::uint8_t recentOpcode(std::size_t back) const;
     bool jumpsThroughTable() const;
     std::optional<Address> tableLoaded() const;
     void jumpTable(Address dispatch, Address afterDispatch);
@@ -86,6 +97,7 @@ private:
     };
 
     const TraceInput& in_;
+    const KnownInstructions known_;
     CodeMap map_;
     Address end_;
     std::vector<Address> work_;  // where paths start that are still to be followed
@@ -103,8 +115,8 @@ private:
     std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
     std::vector<Sprite> sprites_;
     std::vector<Address> wordTables_;  // tables the code reads words from
-    std::set<Address> loaded_;
-    bool interruptMode2_ = false;  // a path runs im 2                // program addresses traced code loads or stores as data
+    std::set<Address> loaded_;  // program addresses traced code loads or stores as data
+    bool interruptMode2_ = false;  // a path runs im 2
 };
 
 }  // namespace kestrel

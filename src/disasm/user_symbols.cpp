@@ -6,8 +6,8 @@
 #include <set>
 
 #include "base/hex.h"
-#include "base/text_case.h"
 #include "base/lines.h"
+#include "base/text_case.h"
 
 namespace kestrel {
 
@@ -48,21 +48,21 @@ std::optional<std::uint32_t> countOf(std::string_view word) {
 }
 
 // Words an assembler reads as registers or conditions, never as a name.
-bool isRegisterWord(const std::string& word) {
-    static const std::set<std::string> words = {"a",  "b",  "c",  "d",  "e",  "h",   "l",   "i",   "r",  "f",
-                                                "af", "bc", "de", "hl", "sp", "ix",  "iy",  "ixh", "ixl", "iyh",
-                                                "iyl", "nz", "z", "nc", "po", "pe", "p",   "m"};
-    return words.contains(word);
-}
+constexpr std::string_view kRegisterWords[] = {"a",  "b",  "c",  "d",  "e",  "h",   "l",   "i",   "r",   "f",
+                                               "af", "bc", "de", "hl", "sp", "ix",  "iy",  "ixh", "ixl", "iyh",
+                                               "iyl", "nz", "z", "nc", "po", "pe", "p",   "m"};
 
 // Words the outputs' header defines (equ, EQU, END) and the directives an
 // assembler takes without a dot, in any case: a label or equate of such a
 // name breaks the source.
-bool isAssemblerWord(const std::string& key) {
-    static const std::set<std::string> words = {"end",  "equ",    "org",   "db",    "dw", "ds",    "dm",
-                                                "defb", "defw",   "defs",  "defm",  "if", "else",  "endif",
+constexpr std::string_view kAssemblerWords[] = {"end",  "equ",  "org",  "db",   "dw", "ds",   "dm",
+                                                "defb", "defw", "defs", "defm", "if", "else", "endif",
                                                 "seek", "include", "incbin", "macro", "endm"};
-    return words.contains(key);
+
+// Whether the name is one of the words, in any case.
+template <std::size_t N>
+bool isOneOf(std::string_view name, const std::string_view (&words)[N]) {
+    return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return sameIgnoringCase(name, w); });
 }
 
 }  // namespace
@@ -76,10 +76,11 @@ std::string symbolNameProblem(std::string_view name) {
     for (char c : name)
         if (!letter(c) && !digit(c)) return "a name holds only letters, digits and _: " + shortened(name);
     if (name.size() > 32) return "a name has at most 32 characters: " + shortened(name);
-    const std::string key = nameKey(name);
-    if (isRegisterWord(key)) return "a register's name: " + std::string(name);
-    if (isAssemblerWord(key)) return "the assembler keeps this word for itself: " + std::string(name);
-    if (key == "description" || key == "icon") return "Kestrel names a shell header's field so: " + std::string(name);
+    if (name.size() > 11) return "";  // longer than every word kept
+    if (isOneOf(name, kRegisterWords)) return "a register's name: " + std::string(name);
+    if (isOneOf(name, kAssemblerWords)) return "the assembler keeps this word for itself: " + std::string(name);
+    if (sameIgnoringCase(name, "description") || sameIgnoringCase(name, "icon"))
+        return "Kestrel names a shell header's field so: " + std::string(name);
     return "";
 }
 

@@ -8,30 +8,11 @@
 #include "base/hex.h"
 #include "base/lines.h"
 #include "base/run_error.h"
+#include "isa/row_meaning.h"
 
 namespace kestrel {
 
 namespace {
-
-// The opcode lists that sort instructions by the opcode's first byte. A
-// byte counts when its two digits stand anywhere in a list, so "D2" and
-// "D4" (inside DD22 and ED4B) count as loads too.
-constexpr std::string_view kJumpAndCallList = "DC FC D4 CD C4 F4 EC E4 CC C3 DA FA D2 C2 EA E2 CA F2";
-constexpr std::string_view kLoadList =
-    "3A ED4B 01 ED5B 11 2A 21 DD2A DD21 FD21 FD2A ED7B 31 32 ED43 ED53 22 DD22 FD22 ED73";
-
-// The roles of every first byte, worked out when Kestrel is compiled.
-constexpr std::array<OperandRoles, 256> kRoles = [] {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    std::array<OperandRoles, 256> roles{};
-    for (std::size_t b = 0; b < 256; ++b) {
-        const char pair[2] = {digits[b >> 4], digits[b & 15]};
-        const std::string_view text(pair, 2);
-        roles[b] = {kJumpAndCallList.find(text) != std::string_view::npos,
-                    kLoadList.find(text) != std::string_view::npos};
-    }
-    return roles;
-}();
 
 constexpr std::size_t kLongestOpcode = 3;
 
@@ -68,7 +49,7 @@ std::string readOpcode(std::string_view digits, InstructionRow& r) {
 std::string readTemplate(std::string_view templ, InstructionRow& r) {
     if (templ.size() > kTemplateWidth) return "template " + quoted(templ) + " is longer than 13 characters";
     const char first = templ.front();
-    if (!(first >= 'a' && first <= 'z') && !(first >= 'A' && first <= 'Z'))
+    if (!(first >= 'a' && first <= 'z') && !(first >= 'A' && first <= 'Z') && first != '.')
         return "template " + quoted(templ) + " does not start with a mnemonic";
     r.columns.fill(' ');
     for (std::size_t i = 0; i < templ.size(); ++i) {
@@ -156,10 +137,10 @@ std::string readFields(std::string_view rest, InstructionRow& r) {
     if (r.length < 1 || r.length > 4) return "length " + std::string(length) + ": an instruction has 1 to 4 bytes";
     if (std::string problem = readOpcode(opcode, r); !problem.empty()) return problem;
     if (std::string problem = readTemplate(rest, r); !problem.empty()) return problem;
-    r.roles = kRoles[r.opcode.front()];
     const int stars = static_cast<int>(std::count(r.columns.begin(), r.columns.end(), '*'));
     if (stars > 0) findSlot(r.text(), stars, r);
-    return lengthProblem(r, stars);
+    if (std::string problem = lengthProblem(r, stars); !problem.empty()) return problem;
+    return addMeaning(r);
 }
 
 // Why the row is none, or "" when it is one (and r holds it). A byte that
@@ -259,6 +240,14 @@ InstructionTable InstructionTable::fromRows(std::vector<InstructionRow> rows) {
 }
 
 void InstructionTable::index() {
+    // Templates are text: their characters are below 128.
+    for (const InstructionRow& row : rows_)
+        if (!row.undocumented) ++characterStart_[static_cast<unsigned char>(row.columns[0]) + 1];
+    for (std::size_t c = 0; c < 128; ++c) characterStart_[c + 1] += characterStart_[c];
+    auto next = characterStart_;
+    byFirstCharacter_.resize(characterStart_[128]);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (!rows_[i].undocumented) byFirstCharacter_[next[static_cast<unsigned char>(rows_[i].columns[0])]++] = static_cast<std::uint32_t>(i);
     candidates_.reserve(2 * rows_.size());
     for (const InstructionRow& row : rows_) candidates_.push_back(&row);
     for (std::size_t first = 0; first < 256; ++first) {
@@ -301,6 +290,31 @@ std::span<const InstructionRow* const> InstructionTable::candidates(std::span<co
         return std::span(candidates_).subspan(start[bytes[1]], start[bytes[1] + 1] - start[bytes[1]]);
     }
     return std::span(candidates_).subspan(firstStart_[first], firstStart_[first + 1] - firstStart_[first]);
+}
+
+namespace {
+
+// Whether the template reads as assembly once each run of blanks is one
+// and the blanks after it are gone.
+bool writtenAs(std::string_view text, std::string_view assembly) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' && i > 0 && text[i - 1] == ' ') continue;
+        if (at == assembly.size()) return text.find_first_not_of(' ', i) == std::string_view::npos;
+        if (assembly[at++] != c) return false;
+    }
+    return at == assembly.size();
+}
+
+}  // namespace
+
+const InstructionRow* InstructionTable::find(std::string_view assembly) const {
+    const auto first = static_cast<unsigned char>(assembly.empty() ? 0 : assembly[0]);
+    if (first == 0 || first > 127) return nullptr;
+    for (std::size_t i = characterStart_[first]; i < characterStart_[first + 1]; ++i)
+        if (const InstructionRow& row = rows_[byFirstCharacter_[i]]; writtenAs(row.text(), assembly)) return &row;
+    return nullptr;
 }
 
 InstructionTable::Texts InstructionTable::read(const std::string& path) {

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "isa/flow.h"
+#include "isa/operand.h"
+
 namespace kestrel {
 
 // Where a row's template takes its operand.
@@ -21,14 +24,8 @@ enum class OperandSlot {
     Index,          // "(ix*)" or "(iy*)": a signed displacement
 };
 
-// What a 16-bit operand means to the symbol passes, by the opcode's first
-// byte: an address jumped to or called, or an address loaded or stored.
-struct OperandRoles {
-    bool jumpOrCall = false;
-    bool loadAddress = false;
-
-    bool operator==(const OperandRoles&) const = default;
-};
+// The register an index row's displacement is added to.
+enum class IndexRegister : std::uint8_t { None, Ix, Iy };
 
 // The opcode's 1 to 3 bytes, kept in the row itself.
 struct Opcode {
@@ -50,7 +47,7 @@ inline constexpr std::size_t kTemplateWidth = 13;
 struct InstructionRow {
     std::array<char, kTemplateWidth> columns{};  // the template as printed, lower case, blanks after it
     Opcode opcode;
-    int length = 0;  // bytes of the whole instruction, 1 to 4
+    int length = 0;  // bytes of the whole instruction, 1 to 4, its word operand 16 bits
     OperandSlot slot = OperandSlot::None;
     std::size_t marker = 0;      // position in text of the slot's "(", " ", "," or "x"/"y"
     bool relative = false;       // jr and djnz: the operand is a target
@@ -58,7 +55,18 @@ struct InstructionRow {
     // DD CB d op and FD CB d op: the displacement stands before the last
     // opcode byte.
     bool displacementInOpcode = false;
-    OperandRoles roles;
+    // What the instruction does, worked out from the template when the
+    // table is read.
+    Flow flow = Flow::Next;
+    bool conditional = false;  // jp cc, jr cc, call cc, ret cc and djnz
+    OperandRole role = OperandRole::None;
+    Width width = Width::None;  // the operand's, as the row's length has it
+    std::uint8_t restart = 0;   // rst: the address it calls
+    IndexRegister index = IndexRegister::None;
+    std::int8_t bit = -1;  // bit, set and res: the bit's number
+    // A suffix prefix (".lil"): the width of the next instruction's word
+    // operand; None for every other row.
+    Width suffix = Width::None;
     bool undocumented = false;  // from undocumented.tab: no assembler takes its text
 
     std::string_view text() const { return {columns.data(), columns.size()}; }
@@ -108,6 +116,9 @@ public:
     // byte (or none).
     std::span<const InstructionRow* const> candidates(std::span<const std::uint8_t> bytes) const;
     std::size_t size() const { return rows_.size(); }
+    // The first documented row written as assembly is, its blanks as one
+    // ("ld hl,*"), or null when the table has none.
+    const InstructionRow* find(std::string_view assembly) const;
     // Every row: sorted by first byte, each byte's rows in the files' order.
     std::span<const InstructionRow> rows() const { return rows_; }
 
@@ -125,6 +136,9 @@ private:
     std::vector<const InstructionRow*> candidates_;
     std::array<std::uint16_t, 256> prefixSlot_{};  // 0: no prefix, else 1 + its place in secondStart_
     std::vector<std::array<std::uint32_t, 257>> secondStart_;
+    // The documented rows by their template's first character, for find.
+    std::vector<std::uint32_t> byFirstCharacter_;
+    std::array<std::uint32_t, 129> characterStart_{};
 };
 
 }  // namespace kestrel

@@ -4,14 +4,15 @@
 #include <utility>
 
 #include "base/text_case.h"
-#include "link/shell_kind.h"
 #include "link/stored_body.h"
 
 namespace kestrel {
 
 namespace {
 
-bool endsWith8xp(std::string_view name) { return name.size() >= 3 && sameIgnoringCase(name.substr(name.size() - 3), "8xp"); }
+bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
+    return name.size() >= ending.size() && sameIgnoringCase(name.substr(name.size() - ending.size()), ending);
+}
 
 // The first bytes read to tell the shell: Venus's launcher line is seven.
 constexpr std::size_t kOpening = 8;
@@ -20,87 +21,109 @@ int byteAt(std::string_view file, std::size_t i) {
     return i < file.size() ? static_cast<unsigned char>(file[i]) : -1;
 }
 
-// The two bytes a TI-83 Plus program opens with (-1 past the end).
-std::pair<int, int> plusToken(std::string_view file, const ProgramKind& kind) {
+// The two bytes a program with a token opens with (-1 past the end).
+std::pair<int, int> programToken(std::string_view file, const ProgramKind& kind) {
     using namespace link_layout;
     const std::size_t at = kBody + (kind.plusHeader ? kPlusExtra : 0);
     return {byteAt(file, at), byteAt(file, at + 1)};
 }
 
-// A TI-83 Plus program opens with the token of its kind: BB 6D machine
-// code, BB 6C hex text, EF 7B a TI-84 Plus CE program. Some assemblers
-// write another second byte; the shell header that follows tells such a
-// program from TI-BASIC; a file cut before the token passes for code.
-void detectTi83Plus(std::string_view file, ProgramKind& kind) {
-    const auto [first, second] = plusToken(file, kind);
-    kind.squished = !(first == 0xBB && second == 0x6C);
-    const std::string_view stored = storedBody(file, kind);
-    const auto opening = openingBytes(stored, kind.squished, kOpening);
-    detectShell(opening, kind);
-    if (second < 0) return;
-    if (first == 0xEF && second == 0x7B)
-        kind.content = Content::Ez80;
-    else if (first != 0xBB || (second != 0x6D && second != 0x6C && !opensTi83PlusShell(opening)))
-        kind.content = Content::TiBasic;
+void takeShell(const Shell* shell, ProgramKind& kind) {
+    if (!shell) return;
+    kind.shell = shell->kind;
+    if (!shell->origin.empty()) kind.origin = shell->origin;
 }
 
-void detectTi83(std::string_view file, ProgramKind& kind) {
-    const std::string_view stored = storedBody(file, kind);
-    kind.squished = !isHexText(stored);
-    detectShell(openingBytes(stored, kind.squished, kOpening), kind);
+// The model's token the program opens with; nullptr when it has another.
+const ProgramToken* tokenOf(std::pair<int, int> opening, const CalculatorModel& model) {
+    for (const ProgramToken& token : model.tokens)
+        if (opening == std::pair<int, int>{token.first, token.second}) return &token;
+    return nullptr;
 }
 
-void detectTi82(std::string_view file, ProgramKind& kind) {
+// A program with a token opens with the token of its kind. Some assemblers
+// write another second byte after a machine-code token's first; the shell
+// header that follows tells such a program from TI-BASIC; a file cut
+// before the token passes for code.
+void detectByToken(std::string_view file, const CalculatorModel& model, ProgramKind& kind) {
+    const auto opening = programToken(file, kind);
+    const ProgramToken* token = tokenOf(opening, model);
+    kind.squished = !token || token->squished;
+    const std::string_view stored = storedBody(file, kind, model);
+    const Shell* shell = shellOpening(kind.calculator, openingBytes(stored, kind.squished, kOpening));
+    takeShell(shell, kind);
+    if (opening.second < 0) return;
+    const auto machineCodeFirst = [&](const ProgramToken& t) {
+        return t.content == Content::MachineCode && t.first == opening.first;
+    };
+    if (token) kind.content = token->content;
+    else if (!shell || std::ranges::none_of(model.tokens, machineCodeFirst)) kind.content = Content::TiBasic;
+}
+
+// A TI-82 shell keeps its signature in the bytes before the program, which
+// are there for every TI-82 program.
+void detectBySignature(std::string_view file, const CalculatorModel& model, ProgramKind& kind) {
     using namespace link_layout;
-    detectTi82Shell(file.size() > kBody ? file.substr(kBody) : std::string_view(), kind);
-    kind.squished = !isHexText(storedBody(file, kind));
+    const std::string_view signature = file.size() > kBody ? file.substr(kBody, model.body.shellSignature) : "";
+    takeShell(shellOpening(kind.calculator, {reinterpret_cast<const std::uint8_t*>(signature.data()), signature.size()}),
+              kind);
+    kind.squished = !isHexText(storedBody(file, kind, model));
+}
+
+void detectByOpening(std::string_view file, const CalculatorModel& model, ProgramKind& kind) {
+    const std::string_view stored = storedBody(file, kind, model);
+    kind.squished = !isHexText(stored);
+    takeShell(shellOpening(kind.calculator, openingBytes(stored, kind.squished, kOpening)), kind);
+}
+
+// The model and the signature the file names: one that asks for the
+// file's name before one that does not.
+std::optional<std::pair<const CalculatorModel*, const ModelSignature*>> modelOf(
+    std::string_view field, std::string_view fileName, std::span<const CalculatorModel> models) {
+    for (const bool byName : {true, false})
+        for (const CalculatorModel& model : models)
+            for (const ModelSignature& signature : model.signatures)
+                if (signature.field == field && signature.byExtension == byName &&
+                    (!byName || endsWithIgnoringCase(fileName, model.extension)))
+                    return std::pair{&model, &signature};
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName) {
+std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName,
+                                             std::span<const CalculatorModel> models) {
     using namespace link_layout;
     if (file.size() < kHeaderKind) return std::nullopt;
-    const std::string_view model = file.substr(kModel, 2);
+    const auto named = modelOf(file.substr(kModel, 2), fileName, models);
+    if (!named) return std::nullopt;
+    const auto [model, signature] = *named;
     ProgramKind kind;
+    kind.calculator = model->calculator;
     kind.plusHeader = file.substr(kHeaderKind, std::min<std::size_t>(2, file.size() - kHeaderKind)) != "**";
-    if (model == "82") {
-        kind.calculator = Calculator::TI82;
-        detectTi82(file, kind);
-    } else if (model == "83" && endsWith8xp(fileName)) {
-        kind.calculator = Calculator::TI83Plus;
-        detectTi83Plus(file, kind);
-    } else if (model == "83") {
-        detectTi83(file, kind);
-    } else if (model == "8p") {
-        kind.calculator = Calculator::TI83Plus;
+    if (!signature->detected) {
         kind.detected = false;
-        kind.squished = plusToken(file, kind) != std::pair{0xBB, 0x6C};
+        const ProgramToken* token = tokenOf(programToken(file, kind), *model);
+        kind.squished = !token || token->squished;
+        return kind;
+    }
+    kind.origin = model->origin;
+    if (model->body.token > 0) {
+        detectByToken(file, *model, kind);
+    } else if (model->body.shellSignature > 0) {
+        detectBySignature(file, *model, kind);
     } else {
-        return std::nullopt;
+        detectByOpening(file, *model, kind);
     }
     return kind;
 }
 
-std::string kindStatusText(const ProgramKind& kind) {
+std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorModel> models) {
     if (kind.content == Content::TiBasic) return "TI-BASIC program: not machine code";
     if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
-    static const char* const shellTexts[] = {"",
-                                             "      Ash Program",
-                                             "      Crash Program",
-                                             "      OShell Program",
-                                             "      SOS Module",
-                                             "      AShell File",
-                                             "      SOS File",
-                                             "      ION File",
-                                             "      ION Module",
-                                             "      Venus Program",
-                                             "      MirageOS Program",
-                                             "      DoorsCS Program"};
-    const char* calculator = kind.calculator == Calculator::TI82   ? "82"
-                             : kind.calculator == Calculator::TI83 ? "83"
-                                                                   : "83+";
-    return std::string("TI-") + calculator + " Program" + shellTexts[static_cast<int>(kind.shell)];
+    std::string text = "TI-" + std::string(calculatorModel(kind.calculator, models).name) + " Program";
+    if (const Shell* shell = shellRow(kind.calculator, kind.shell)) text += "      " + std::string(shell->status);
+    return text;
 }
 
 }  // namespace kestrel

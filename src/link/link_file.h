@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "link/calculator_models.h"
+#include "link/shells.h"
+
 namespace kestrel {
 
 // Offsets of the link file's fields.
@@ -20,7 +23,6 @@ constexpr std::size_t kChecksum = 2;     // the last two bytes: the sum of the d
 constexpr std::size_t kHeaderKind = 6;   // "**", or else a TI-83 Plus variable header
 constexpr std::size_t kBody = 72;        // the program's first byte in a TI-83 file
 constexpr std::size_t kPlusExtra = 2;    // TI-83 Plus variable headers are two bytes longer
-constexpr std::size_t kTi82Body = 75;    // TI-82 shells keep a signature in 72 to 74
 constexpr std::size_t kPlusToken = 2;    // a TI-83 Plus program opens with BB 6D or BB 6C
 // A link file's length fields are 16-bit: no program file is larger than
 // its headers, 64 KiB of program and the checksum.
@@ -31,31 +33,6 @@ constexpr std::size_t kLargestFile = 74 + 2 + 0xFFFF + 2;
 inline std::size_t wordAt(std::string_view file, std::size_t at) {
     return static_cast<unsigned char>(file[at]) | (static_cast<unsigned char>(file[at + 1]) << 8);
 }
-
-enum class Calculator { TI82, TI83, TI83Plus };
-
-enum class ShellKind {
-    None,
-    Ash,         // TI-82
-    Crash,       // TI-82
-    OShell,      // TI-82
-    SosModule,   // TI-83
-    AShellFile,  // TI-83
-    SosFile,     // TI-83
-    IonFile,     // TI-83 and TI-83 Plus
-    IonModule,   // TI-83 and TI-83 Plus
-    Venus,       // TI-83
-    MirageOS,    // TI-83 Plus
-    DoorsCS,     // TI-83 Plus
-};
-
-// What a TI-83 Plus program variable holds: only Z80 machine code can be
-// disassembled.
-enum class Content {
-    MachineCode,
-    TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
-    Ez80,     // a TI-84 Plus CE program
-};
 
 struct ProgramKind {
     Calculator calculator = Calculator::TI83;
@@ -73,10 +50,11 @@ struct ProgramKind {
 
 // The kind of the program in a link file, or nothing when the file is no
 // calculator program (file name: its extension tells TI-83 from TI-83 Plus).
-std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName);
+std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName,
+                                             std::span<const CalculatorModel> models = calculatorModels());
 
 // What the status line says on selecting the file: "TI-83+ Program      ION File",
 // or why the program cannot be disassembled.
-std::string kindStatusText(const ProgramKind& kind);
+std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorModel> models = calculatorModels());
 
 }  // namespace kestrel

@@ -2,7 +2,6 @@
 
 #include "base/hex.h"
 #include "base/run_error.h"
-#include "link/shell_kind.h"
 #include "link/stored_body.h"
 
 namespace kestrel {
@@ -23,17 +22,19 @@ std::vector<std::uint8_t> fromHexText(std::string_view text, const std::string& 
 
 }  // namespace
 
-ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, const std::string& fileName) {
+ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, const std::string& fileName,
+                              std::span<const CalculatorModel> models) {
     ProgramImage image;
     image.kind = kind;
-    const std::string_view stored = storedBody(file, kind);
+    const CalculatorModel& model = calculatorModel(kind.calculator, models);
+    const std::string_view stored = storedBody(file, kind, model);
     if (kind.squished)
         image.body.assign(stored.begin(), stored.end());
     else
         image.body = fromHexText(hexTextDigits(stored), fileName);
-    if (kind.calculator == Calculator::TI82 && kind.shell == ShellKind::Crash) {
-        using link_layout::kTi82Body;
-        const std::string_view signature = file.substr(kTi82Body - kCrashSignatureBytes, kCrashSignatureBytes);
+    const Shell* shell = shellRow(kind.calculator, kind.shell);
+    if (shell && shell->signatureInProgram) {
+        const std::string_view signature = file.substr(link_layout::kBody, model.body.shellSignature);
         image.body.insert(image.body.begin(), signature.begin(), signature.end());
         image.beforeOrigin = signature.size();
     }

@@ -24,7 +24,8 @@ struct ProgramImage {
 // the checksum, without the closing End lines, and from hex text when the
 // program is not squished; a CrASH program with its signature in front. A hex text with other characters or
 // half a byte throws InputRefused naming the file.
-ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, const std::string& fileName);
+ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, const std::string& fileName,
+                              std::span<const CalculatorModel> models = calculatorModels());
 
 // The program as the hexadecimal text a calculator keeps (the unsquished
 // text file).

@@ -13,12 +13,10 @@ constexpr char kLineBreak = 0x3F;
 // missing.
 constexpr std::string_view kEndLines = "\xD4" "0000" "\xD4";
 
-std::size_t bodyStart(const ProgramKind& kind) {
+std::size_t bodyStart(const ProgramKind& kind, const BodyLayout& body) {
     using namespace link_layout;
-    if (kind.calculator == Calculator::TI82) return kTi82Body;
-    std::size_t start = kBody + (kind.plusHeader ? kPlusExtra : 0);
-    if (kind.calculator == Calculator::TI83Plus) start += kPlusToken;
-    return start;
+    if (body.shellSignature > 0) return kBody + body.shellSignature;
+    return kBody + (kind.plusHeader ? kPlusExtra : 0) + body.token;
 }
 
 // The end of the program by the length stored just before it (the token
@@ -36,8 +34,8 @@ std::size_t lengthEnd(std::string_view file, const ProgramKind& kind) {
 
 // The end before the checksum (and the byte more an OShell file keeps).
 std::size_t checksumEnd(std::string_view file, const ProgramKind& kind) {
-    std::size_t tail = 2;
-    if (kind.calculator == Calculator::TI82 && kind.shell == ShellKind::OShell) ++tail;
+    std::size_t tail = link_layout::kChecksum;
+    if (const Shell* shell = shellRow(kind.calculator, kind.shell)) tail += shell->bytesAfterBody;
     return file.size() > tail ? file.size() - tail : 0;
 }
 
@@ -58,9 +56,9 @@ std::size_t endLinesLength(std::string_view text) {
 
 }  // namespace
 
-std::string_view storedBody(std::string_view file, const ProgramKind& kind) {
-    const std::size_t start = bodyStart(kind);
-    const bool byLength = kind.calculator == Calculator::TI83Plus || kind.plusHeader;
+std::string_view storedBody(std::string_view file, const ProgramKind& kind, const CalculatorModel& model) {
+    const std::size_t start = bodyStart(kind, model.body);
+    const bool byLength = model.body.endsByLength || kind.plusHeader;
     const std::size_t end = byLength ? lengthEnd(file, kind) : checksumEnd(file, kind);
     return start < end ? file.substr(start, end - start) : std::string_view();
 }

@@ -12,10 +12,11 @@
 
 namespace kestrel {
 
-// The stored program: after the headers (and the TI-83 Plus token). A
-// TI-83 Plus program, or one with its variable header, ends where the
-// header's length says; a TI-82 or TI-83 one before the checksum.
-std::string_view storedBody(std::string_view file, const ProgramKind& kind);
+// The stored program: after the headers (and the shell's signature or the
+// token the model's layout has). It ends where the header's length says
+// when the layout or a TI-83 Plus variable header asks so; else before the
+// checksum (and the bytes the shell keeps there).
+std::string_view storedBody(std::string_view file, const ProgramKind& kind, const CalculatorModel& model);
 
 // The digits of a hex-text program: its line breaks (token 3F) dropped and
 // the End, 0000 (and End) lines that close it taken off.

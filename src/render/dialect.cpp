@@ -13,6 +13,9 @@ constexpr std::string_view kTasmHeader[] = {
 };
 constexpr std::string_view kTasmEnd[] = {".end", "end"};
 
+// 0A0h, 10100000b: both assemblers read TASM's numbers.
+constexpr NumberStyle kTasmNumbers{.hexSuffix = "h", .binarySuffix = "b", .digitFirst = true};
+
 constexpr Dialect kTasm{
     .lineEnd = "\r\n",
     .header = kTasmHeader,
@@ -20,6 +23,8 @@ constexpr Dialect kTasm{
     .origin = ".org        ",
     .bytes = ".db",
     .words = ".dw",
+    .zeroFill = ".block",
+    .numbers = kTasmNumbers,
     .end = kTasmEnd,
 };
 
@@ -36,6 +41,8 @@ constexpr Dialect kSpasm{
     .origin = ".org        ",
     .bytes = ".db",
     .words = ".dw",
+    .zeroFill = ".block",
+    .numbers = kTasmNumbers,
     .end = kSpasmEnd,
     .systemCallMacros = true,
     .programTokens = true,

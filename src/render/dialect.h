@@ -1,9 +1,11 @@
 // The words and rules of an assembler's source language: what the finished
-// source and listing are written in.
+// source and listing are written in. Another assembler is one more value.
 #pragma once
 
 #include <span>
 #include <string_view>
+
+#include "render/numbers.h"
 
 namespace kestrel {
 
@@ -22,6 +24,8 @@ struct Dialect {
     std::string_view origin;  // ".org" and the blanks up to its operand
     std::string_view bytes;   // the byte directive, without blanks
     std::string_view words;   // the word directive
+    std::string_view zeroFill;  // the directive for a run of zero bytes, by its count
+    NumberStyle numbers;
     // The lines after the trailer's comments.
     std::span<const std::string_view> end;
     // A system call and its word are one macro line, bcall(_name) or
@@ -34,6 +38,9 @@ struct Dialect {
     // A relative jump across the end of the address space is refused, so
     // it is written as its bytes.
     bool relativeWrapRefused = false;
+    // The assembler takes the undocumented instructions' mnemonics (sll b,
+    // ld a,ixh); else each is written as its bytes, commented with what it does.
+    bool undocumentedMnemonics = false;
 };
 
 const Dialect& dialectOf(SourceSyntax syntax);

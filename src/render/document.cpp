@@ -8,7 +8,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "base/hex.h"
 #include "base/text_case.h"
 #include "kestrel_version.h"
 #include "render/line_text.h"
@@ -50,38 +49,94 @@ std::vector<std::string> trailer(const Listing& listing, const Timestamp& stamp,
 
 class Writer {
 public:
-    Writer(std::size_t lines, const LineStyle& style) : style_(style) {
+    Writer(std::size_t lines, const LineStyle& style, bool mapped) : style_(style), mapped_(mapped) {
         // About the width of a listing line and of a source line.
         doc_.listing.reserve(lines * 40);
         doc_.source.reserve(lines * 28);
+        if (!mapped_) return;
+        doc_.map.listing.reserve(lines);
+        doc_.map.source.reserve(lines);
     }
     void both(const std::string& text) {
         listing(text);
         source(text);
     }
-    void listing(std::string_view text) { (doc_.listing += text) += style_.dialect.lineEnd; }
-    void source(std::string_view text) { (doc_.source += text) += style_.dialect.lineEnd; }
+    void listing(std::string_view text) {
+        (doc_.listing += text) += style_.dialect.lineEnd;
+        placeless(doc_.map.listing);
+    }
+    void source(std::string_view text) {
+        (doc_.source += text) += style_.dialect.lineEnd;
+        placeless(doc_.map.source);
+    }
+    // A label or comment line, which stands for the next program line.
+    void above(const std::string& text, std::string label = {}) {
+        waitForLine(std::move(label));
+        both(text);
+    }
     void line(const Line& line, const Listing& listing) {
+        if (std::holds_alternative<ShellCommentLine>(line)) waitForLine({});
+        const std::size_t start = doc_.listing.size();
         appendLineText(line, listing, style_, doc_.listing, doc_.source);
-        ends();
+        ends(lineAddress(line), static_cast<std::uint32_t>(lineLength(line)), rowsSince(start));
     }
     // A system call and its word as one line, when the dialect has a macro.
     bool systemCall(const InstructionLine& call, const SystemCallLine& word, const Listing& listing) {
         if (!appendSystemCallMacro(call, word, listing, style_.dialect, doc_.listing, doc_.source)) return false;
-        ends();
+        ends(call.instruction.address, call.instruction.length + 2u);
         return true;
     }
     // A name defined as a value.
-    void definition(const std::string& name, const std::string& value) { both(name + std::string(style_.dialect.equate) + value); }
+    void definition(const std::string& name, const std::string& value) {
+        const std::string text = name + std::string(style_.dialect.equate) + value;
+        if (mapped_) doc_.map.definitions.push_back({name, text});
+        both(text);
+    }
+    const NumberStyle& numbers() const { return style_.dialect.numbers; }
     Document take() { return std::move(doc_); }
 
 private:
-    void ends() {
+    void placeless(LineMap& map) {
+        if (mapped_) map.emplace_back();
+    }
+    void waitForLine(std::string label) {
+        if (mapped_) pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), std::move(label)});
+    }
+    // The rows of bytes a data line went on with in the listing since start.
+    std::size_t rowsSince(std::size_t start) const {
+        if (!mapped_) return 0;
+        std::size_t rows = 0;
+        for (std::size_t at = doc_.listing.find(style_.dialect.lineEnd, start); at != std::string::npos;
+             at = doc_.listing.find(style_.dialect.lineEnd, at + 1))
+            ++rows;
+        return rows;
+    }
+    // The line is done: it and the lines waiting above it stand for its
+    // address, when it has one, and so do its rows of bytes.
+    void ends(std::optional<Address> address, std::uint32_t bytes, std::size_t rows = 0) {
         doc_.listing += style_.dialect.lineEnd;
         doc_.source += style_.dialect.lineEnd;
+        if (!mapped_) return;
+        if (!address) {
+            doc_.map.listing.emplace_back();
+            doc_.map.source.emplace_back();
+            return;
+        }
+        for (Waiting& w : pending_)
+            doc_.map.listing[w.listing] = doc_.map.source[w.source] = LinePlace{*address, bytes, std::move(w.label)};
+        pending_.clear();
+        doc_.map.listing.emplace_back(LinePlace{*address, bytes, {}});
+        doc_.map.source.emplace_back(LinePlace{*address, bytes, {}});
+        for (std::size_t row = 0; row < rows; ++row) doc_.map.listing.emplace_back(LinePlace{*address, bytes, {}});
     }
+    struct Waiting {
+        std::size_t listing, source;
+        std::string label;
+    };
     const LineStyle& style_;
+    const bool mapped_;
     Document doc_;
+    std::vector<Waiting> pending_;
 };
 
 // The labels at each line's address. Lines come in address order, so each
@@ -116,7 +171,7 @@ void undefinedLabels(const Listing& listing, Writer& out) {
     for (const Label& label : listing.symbols.labels) {
         if (label.within || std::binary_search(starts.begin(), starts.end(), label.address)) continue;
         const std::string name = labelName(label);
-        if (defined.insert(name).second) out.definition(name, "0" + addressText(label.address) + "h");
+        if (defined.insert(name).second) out.definition(name, addressOperand(label.address, out.numbers()));
     }
 }
 
@@ -163,7 +218,7 @@ struct ProgramTokens {
 
 // The names the tokens line uses, each defined unless the include file's
 // equates already define it (the assembler takes names in any case).
-ProgramTokens programTokens(const Listing& listing) {
+ProgramTokens programTokens(const Listing& listing, const NumberStyle& numbers) {
     constexpr Address kUserMem = 0x9D95;
     const std::pair<const char*, Address> names[] = {{"userMem", kUserMem}, {"t2ByteTok", 0xBB}, {"tAsmCmp", 0x6D}};
     ProgramTokens tokens;
@@ -172,7 +227,7 @@ ProgramTokens programTokens(const Listing& listing) {
         if (name == names[0].first && listing.origin != kUserMem) continue;
         const auto used = std::find_if(listing.symbols.equates.begin(), listing.symbols.equates.end(),
                                        [&](const UsedEquate& e) { return sameIgnoringCase(e.name, name); });
-        if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, value > 0xFF ? 4 : 2));
+        if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, numbers, value > 0xFF ? 4 : 2));
         if (name == names[0].first) tokens.originName = used == listing.symbols.equates.end() ? name : used->name;
     }
     return tokens;
@@ -181,24 +236,28 @@ ProgramTokens programTokens(const Listing& listing) {
 }  // namespace
 
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp) {
-    const Dialect& dialect = dialectOf(form.syntax);
+    return renderDocument(listing, form, dialectOf(form.syntax), stamp);
+}
+
+Document renderDocument(const Listing& listing, const SourceForm& form, const Dialect& dialect, const Timestamp& stamp) {
     const LineStyle style{form.format, dialect};
-    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style);
+    Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style,
+               form.lineMap);
     for (std::string_view text : dialect.header) out.listing(text);
     for (std::string_view text : dialect.header) out.source(text);
     out.source("");
     const bool tokens = dialect.programTokens && form.plusProgram;
-    const ProgramTokens names = tokens ? programTokens(listing) : ProgramTokens{};
+    const ProgramTokens names = tokens ? programTokens(listing, dialect.numbers) : ProgramTokens{};
     if (dialect.programTokens && !form.includeName.empty() && !listing.symbols.equates.empty())
         out.both("; #include \"" + form.includeName + "\" has the names below");
     for (const auto& [name, value] : names.definitions) out.definition(name, value);
     // Each name the include file gave is defined the one way the header's
     // #defines make assemble, whatever form its line had there.
-    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, 4));
+    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, dialect.numbers, 4));
     LabelsByAddress labelsAt(listing.symbols);
     undefinedLabels(listing, out);
     out.both("");
-    const std::string origin = names.originName.empty() ? hexNumber(listing.origin) : names.originName;
+    const std::string origin = names.originName.empty() ? hexNumber(listing.origin, dialect.numbers) : names.originName;
     out.both(std::string(dialect.origin) + (tokens ? origin + "-2" : origin));
     if (tokens) out.both(std::string(dialect.bytes) + "         t2ByteTok,tAsmCmp");
     out.both("");
@@ -214,15 +273,16 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Ti
             for (; comment != listing.comments.end() && comment->first < ends[i]; ++comment) {
                 if (!commented) out.both("");
                 commented = true;
-                for (const std::string& text : comment->second) out.both("; " + text);
+                for (const std::string& text : comment->second) out.above("; " + text);
             }
             for (const Label* label : labelsAt.at(*a)) {
                 if (!commented) out.both("");
                 commented = false;
-                out.both(labelName(*label) + ":");
+                const std::string name = labelName(*label);
+                out.above(name + ":", name);
             }
             for (auto [it, end] = inside.equal_range(*a); it != end; ++it)
-                out.both(labelName(*it->second) + " equ " + nameText(listing.symbols, *it->second->within));
+                out.definition(labelName(*it->second), nameText(listing.symbols, *it->second->within, dialect.numbers));
         }
         if (i + 1 < listing.lines.size() && joinsNext(listing, i, labelsAt, inside) &&
             out.systemCall(std::get<InstructionLine>(line), std::get<SystemCallLine>(listing.lines[i + 1]), listing)) {

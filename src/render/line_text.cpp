@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/hex.h"
+#include "isa/address_space.h"
 #include "render/numbers.h"
 
 namespace kestrel {
@@ -61,8 +62,8 @@ struct Out {
 
 class InstructionText {
 public:
-    InstructionText(const InstructionLine& line, const SymbolTable& symbols, DataFormat format)
-        : line_(line), insn_(line.instruction), row_(*insn_.row), symbols_(symbols), format_(format) {}
+    InstructionText(const InstructionLine& line, const SymbolTable& symbols, const LineStyle& style)
+        : line_(line), insn_(line.instruction), row_(*insn_.row), symbols_(symbols), style_(style) {}
 
     void appendTo(std::string& out) const {
         const std::string_view t = row_.text();
@@ -99,7 +100,7 @@ public:
     }
 
 private:
-    std::string byte(std::uint8_t v) const { return byteText(v, format_); }
+    std::string byte(std::uint8_t v) const { return byteText(v, style_.format, style_.dialect.numbers); }
 
     // The template up to its index register, a system flag's bit named:
     // "bit  3,(iy", "set  textInverse,(iy".
@@ -112,16 +113,16 @@ private:
         }
         const std::size_t digit = t.rfind(',', m) - 1;
         out.append(t, 0, digit);
-        out += nameText(symbols_, *line_.flag->bit);
+        out += nameText(symbols_, *line_.flag->bit, style_.dialect.numbers);
         out.append(t, digit + 1, m - digit);
     }
 
     // "+05h", or "-" and the magnitude without a leading zero digit ("-5h");
     // "+textFlags" for a system flag byte.
     std::string displacement() const {
-        if (line_.flag) return "+" + nameText(symbols_, line_.flag->byte);
+        if (line_.flag) return "+" + nameText(symbols_, line_.flag->byte, style_.dialect.numbers);
         const std::uint8_t d = *insn_.displacement;
-        if (d > 127) return "-" + byteText(256u - d, format_, true);
+        if (d > 127) return "-" + byteText(256u - d, style_.format, style_.dialect.numbers, true);
         return "+" + byte(d);
     }
 
@@ -130,13 +131,13 @@ private:
     // its digits.
     std::string named(const std::string& number) const {
         if (!line_.name || number.empty() || number[0] != '0') return number;
-        return nameText(symbols_, *line_.name);
+        return nameText(symbols_, *line_.name, style_.dialect.numbers);
     }
 
     // An address operand is written from a leading 0, so a name always
     // takes its place.
     std::string namedAddress(Address value) const {
-        return line_.name ? nameText(symbols_, *line_.name) : addressOperand(value);
+        return line_.name ? nameText(symbols_, *line_.name, style_.dialect.numbers) : addressOperand(value, style_.dialect.numbers);
     }
 
     std::string operand() const {
@@ -157,7 +158,7 @@ private:
     const Instruction& insn_;
     const InstructionRow& row_;
     const SymbolTable& symbols_;
-    DataFormat format_;
+    const LineStyle& style_;
 };
 
 // The directive and the blanks up to its operands: ".db  ".
@@ -176,14 +177,14 @@ void appendDataItems(const DataLine& line, const Listing& listing, const LineSty
     }
     for (std::size_t i = line.stringLength; i < bytes.size(); ++i) {
         if (i > 0) out.append(", ", 2);
-        out += byteText(bytes[i], style.format);
+        out += byteText(bytes[i], style.format, style.dialect.numbers);
     }
 }
 
 // The byte directive and the bytes in the given format.
 std::string byteList(std::span<const std::uint8_t> bytes, DataFormat format, const Dialect& dialect) {
     std::string text = directive(dialect.bytes);
-    for (std::size_t i = 0; i < bytes.size(); ++i) text += (i > 0 ? ", " : "") + byteText(bytes[i], format);
+    for (std::size_t i = 0; i < bytes.size(); ++i) text += (i > 0 ? ", " : "") + byteText(bytes[i], format, dialect.numbers);
     return text;
 }
 
@@ -193,7 +194,7 @@ std::string bytesText(const Instruction& instruction, const LineStyle& style) {
     const InstructionLine unnamed{instruction, std::nullopt, false, std::nullopt};
     const SymbolTable noSymbols;
     std::string comment;
-    InstructionText(unnamed, noSymbols, style.format).appendTo(comment);
+    InstructionText(unnamed, noSymbols, style).appendTo(comment);
     std::string text = byteList(instruction.code(), style.format, style.dialect) + "    ; ";
     appendTrimmed(text, comment);
     return text;
@@ -202,7 +203,8 @@ std::string bytesText(const Instruction& instruction, const LineStyle& style) {
 // The fields of the shell headers; a comment column follows most of them.
 std::string headerText(const HeaderLine& line, const Listing& listing, const Dialect& dialect) {
     const std::string comment = "       ;";
-    const std::string operand = line.name ? nameText(listing.symbols, *line.name) : addressOperand(line.value);
+    const std::string operand =
+        line.name ? nameText(listing.symbols, *line.name, dialect.numbers) : addressOperand(line.value, dialect.numbers);
     const std::string db = directive(dialect.bytes, 3);
     const std::string dw = directive(dialect.words);
     switch (line.field) {
@@ -211,7 +213,7 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
     case HeaderField::IonModuleMarker:
         return db + (line.value == 1 ? "1" : "2") + comment + " ION MODULE";
     case HeaderField::SosModuleMarker:
-        return directive(dialect.words, 1) + "0100h" + comment + " SOS MODULE";
+        return directive(dialect.words, 1) + hexNumber(0x100, dialect.numbers, 4) + comment + " SOS MODULE";
     case HeaderField::AShellNop:
         return "nop";
     case HeaderField::JumpOverHeader:
@@ -225,11 +227,11 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
     case HeaderField::Icon:
         return line.name ? dw + operand : dw + operand + comment + " Icon";
     case HeaderField::FutureStuff:
-        return dw + "00000h    ; Future Stuff?";
+        return dw + addressOperand(0, dialect.numbers) + "    ; Future Stuff?";
     case HeaderField::LibraryPointer:
-        return dw + operand + " - " + hexNumber(listing.origin) + comment + " Pointer to Libraries";
+        return dw + operand + " - " + hexNumber(listing.origin, dialect.numbers) + comment + " Pointer to Libraries";
     case HeaderField::LibrariesNotUsed:
-        return dw + "00000h" + comment + " Libs Not Used";
+        return dw + addressOperand(0, dialect.numbers) + comment + " Libs Not Used";
     case HeaderField::VenusLauncher:
         return byteList(line.bytes, DataFormat::Hex, dialect) + comment + " Venus: Send(9prgm";
     case HeaderField::MirageOsReturn:
@@ -260,8 +262,9 @@ bool jumpsAcrossTheEnd(const Instruction& insn) {
 }
 
 // The address a word holds, by its name where it has one.
-std::string wordOperand(const Listing& listing, std::uint16_t value, const std::optional<NameRef>& name) {
-    return name ? nameText(listing.symbols, *name) : addressOperand(value);
+std::string wordOperand(const Listing& listing, std::uint16_t value, const std::optional<NameRef>& name,
+                        const NumberStyle& numbers) {
+    return name ? nameText(listing.symbols, *name, numbers) : addressOperand(value, numbers);
 }
 
 const char* shellComment(ShellKind shell) {
@@ -300,10 +303,10 @@ std::vector<const Label*> labelsByAddress(const SymbolTable& symbols) {
     return labels;
 }
 
-std::string nameText(const SymbolTable& symbols, const NameRef& name) {
+std::string nameText(const SymbolTable& symbols, const NameRef& name, const NumberStyle& numbers) {
     std::string text =
         name.of == NameRef::Of::Equate ? symbols.equates[name.index].name : labelName(symbols.labels[name.index]);
-    if (name.offset > 0) text += "+" + offsetText(name.offset);
+    if (name.offset > 0) text += "+" + offsetText(name.offset, numbers);
     return text;
 }
 
@@ -317,10 +320,12 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction))
                 return out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
             out.codePrefix(l.instruction.address, l.instruction.code());
-            InstructionText(l, listing.symbols, style.format).appendTo(out.listing);
+            InstructionText(l, listing.symbols, style).appendTo(out.listing);
             out.sourceFromListing();
         }
         void operator()(const UndocumentedLine& l) {
+            if (style.dialect.undocumentedMnemonics)
+                return (*this)(InstructionLine{l.instruction, std::nullopt, false, std::nullopt});
             out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
         }
         void operator()(const DataLine& l) {
@@ -328,7 +333,7 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             const std::size_t lineStart = out.listing.size();
             out.codePrefix(l.address, bytes.first(std::min(bytes.size(), kListedBytes)));
             if (l.zeroFill) {
-                out.listing += ".block " + std::to_string(l.count);
+                out.listing += directive(style.dialect.zeroFill, 1) + std::to_string(l.count);
             } else {
                 out.listing += directive(style.dialect.bytes);
                 const LineStyle items{l.binary ? DataFormat::Binary : style.format, style.dialect};
@@ -344,7 +349,7 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
         // it has one.
         void word(Address address, std::uint16_t value, const std::optional<NameRef>& name) {
             const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
-            out.code(address, bytes, directive(style.dialect.words) + wordOperand(listing, value, name));
+            out.code(address, bytes, directive(style.dialect.words) + wordOperand(listing, value, name, style.dialect.numbers));
         }
         void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing, style.dialect)); }
         void operator()(const ShellCommentLine& l) {
@@ -352,9 +357,11 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             out.source += shellComment(l.shell);
         }
         void operator()(const BlankLine&) {}
+        // A program that ends at the last address ends at the first: the
+        // column keeps the instruction set's width.
         void operator()(const EndLine& l) {
             out.listing += ' ';
-            appendAddressText(out.listing, l.address);
+            appendAddressText(out.listing, l.address % kAddressSpace);
             out.listing += "   ";
         }
     };
@@ -369,7 +376,7 @@ bool appendSystemCallMacro(const InstructionLine& call, const SystemCallLine& wo
     const char* macro = insn.length == 1 ? "bcall(" : insn.word == 0x50 ? "bjump(" : nullptr;
     if (!macro) return false;
     const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(insn.address - listing.origin), insn.length + 2u);
-    Out{listingText, sourceText}.code(insn.address, bytes, macro + wordOperand(listing, word.word, word.name) + ")");
+    Out{listingText, sourceText}.code(insn.address, bytes, macro + wordOperand(listing, word.word, word.name, dialect.numbers) + ")");
     return true;
 }
 

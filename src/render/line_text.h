@@ -12,7 +12,7 @@ namespace kestrel {
 
 // The name a reference stands for: Label7, Str3, Description, Icon, or an
 // include file's name, with what is added to it (plotSScreen+1).
-std::string nameText(const SymbolTable& symbols, const NameRef& name);
+std::string nameText(const SymbolTable& symbols, const NameRef& name, const NumberStyle& numbers);
 std::string labelName(const Label& label);
 
 // The labels by address; those of one address in the order they were made.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 
 #include "base/files.h"
 #include "base/hex.h"
@@ -45,22 +46,30 @@ bool isWholeValue(std::string_view v) {
     return (v.back() == 'h' || v.back() == 'H') && allOf(body, isHex);
 }
 
+// Which of the model's include files the options choose; none when its
+// equates are off.
+std::optional<std::size_t> includeChoice(Calculator calculator, const RunOptions& o) {
+    switch (calculator) {
+    case Calculator::TI83:
+        if (o.ti83Equates == Ti83Equates::None) return std::nullopt;
+        return o.ti83Equates == Ti83Equates::TiAsm ? 0 : 1;
+    case Calculator::TI82: return o.ti82Equates ? std::optional<std::size_t>(0) : std::nullopt;
+    case Calculator::TI83Plus: return o.ti83PlusEquates ? std::optional<std::size_t>(0) : std::nullopt;
+    }
+    return 0;
+}
+
 std::string lineText(std::size_t index) { return "line " + std::to_string(index + 1); }
 
 }  // namespace
 
 std::string includeFileFor(const ProgramKind& kind, const RunOptions& o) {
-    switch (kind.calculator) {
-    case Calculator::TI83:
-        if (o.ti83Equates == Ti83Equates::None) return {};
-        return o.ti83Equates == Ti83Equates::TiAsm ? "ti83asm.inc" : "squish.inc";
-    case Calculator::TI82:
-        if (!o.ti82Equates) return {};
-        return kind.shell == ShellKind::OShell ? "oshell.inc" : "82.inc";
-    case Calculator::TI83Plus:
-        return o.ti83PlusEquates ? "ti83plus.inc" : std::string();
-    }
-    return {};
+    const auto chosen = includeChoice(kind.calculator, o);
+    if (!chosen) return {};
+    if (const Shell* shell = shellRow(kind.calculator, kind.shell); shell && !shell->includeFile.empty())
+        return std::string(shell->includeFile);
+    const auto files = calculatorModel(kind.calculator).includeFiles;
+    return *chosen < files.size() ? std::string(files[*chosen]) : std::string();
 }
 
 std::string includeTextProblem(std::string_view text) {

@@ -4,9 +4,18 @@
 
 #include <string>
 
-#include "run/observer.h"
+#include "base/address.h"
 
 namespace kestrel {
+
+// Where a run's disassembly stands, for the progress display.
+struct RunProgress {
+    Address pc = 0;
+    Address origin = 0;
+    Address end = 0;
+    int pass = 0;           // 0 outside the passes
+    bool findData = false;  // the progress line names the pass
+};
 
 // Status line of a progress tick: "PC Address = 9D95h".
 std::string progressStatusText(const RunProgress& progress);

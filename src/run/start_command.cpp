@@ -18,7 +18,6 @@
 #include "run/data_dir.h"
 #include "run/include_file.h"
 #include "run/output_paths.h"
-#include "run/run_observers.h"
 #include "run/symbol_file.h"
 
 namespace kestrel {
@@ -42,67 +41,85 @@ std::string joined(const std::vector<std::string>& phrases) {
     return out;
 }
 
-// The window gets a turn every piece; the status says the percentage at
-// most every tenth, so that a large program makes ten lines on a command
-// line, not one a kilobyte.
-void reportUnsquishing(std::size_t total, RunObserver& observer, const RunProgress& progress) {
-    observer.stopProgress();
+// The status says the percentage of the unsquished text at most every
+// tenth, so that a large program makes ten lines on a command line, not one
+// a kilobyte; Stop is checked every piece.
+void reportUnsquishing(std::size_t total, const RunReport& report) {
     constexpr std::size_t kPiece = 1000;
     long long said = -1;
-    for (std::size_t done = 0; done < total && !observer.stopRequested();) {
+    for (std::size_t done = 0; done < total && !report.stopRequested();) {
         done += std::min(kPiece, total - done);
-        observer.yield(progress);
         const auto percent = static_cast<long long>(static_cast<double>(done) / static_cast<double>(total) * 100);
         if (said >= 0 && percent / 10 == said / 10 && done < total) continue;
         said = percent;
-        observer.setStatus("  Unsquishing   " + std::to_string(percent) + " %");
+        report.status("  Unsquishing   " + std::to_string(percent) + " %");
     }
 }
 
-class Run {
+// The disassembly's observer: where it stands, Stop, and a missing include
+// file, passed on to the run's report.
+class PassReport : public PassObserver {
 public:
-    Run(const RunRequest& request, RunObserver& observer) : r_(request), observer_(observer) {}
-
-    RunResult refuse(RunEnd end, const std::string& text) {
-        observer_.setStatus(text);
-        return {end, text};
+    explicit PassReport(RunReport& report) : report_(report) {}
+    bool stopRequested() override { return report_.stopRequested(); }
+    void passStarted(int pass) override { report_.setPass(pass); }
+    void reached(Address pc, int) override { report_.reached(pc); }
+    void passEnded(int) override { report_.setPass(0); }
+    void equatesMissing(const std::string& fileName) override {
+        report_.status("  Include file " + fileName + " not found: no equates");
     }
 
-    RunResult start() {
-        if (r_.inputName.empty()) return refuse(RunEnd::NoSelection, "Please select a file!");
-        if (const std::string problem = outputNamesProblem(r_.inputName, r_.outputs, r_.options.saveUnsquished);
-            !problem.empty())
-            return refuse(RunEnd::InvalidNames, " Invalid File Name: " + problem);
-        observer_.setStatus("");
-        const FileRead read = readRegularFile(r_.folder + r_.inputName, link_layout::kLargestFile);
-        if (read.outcome != FileRead::Outcome::Read)
-            return refuse(RunEnd::InvalidFile, unreadableText(read, r_.inputName));
-        const std::string& file = read.content;
-        const auto kind = detectProgramKind(file, r_.inputName);
-        if (!kind) return refuse(RunEnd::InvalidFile, "Not a valid file!");
-        // A program that is no machine code is refused with its kind's text, said once.
-        if (kind->content != Content::MachineCode) return refuse(RunEnd::InvalidFile, kindStatusText(*kind));
-        if (kind->detected) observer_.setStatus(kindStatusText(*kind));
-        if (r_.originTyped)
-            if (const std::string problem = typedOriginProblem(r_.originText); !problem.empty())
-                return refuse(RunEnd::BadOrigin, problem);
-        const std::string origin = originFor(*kind, r_.originText);
-        if (const std::string problem = originProblem(origin); !problem.empty())
-            return refuse(RunEnd::BadOrigin, problem);
-        if (r_.originTyped && originValue(origin) != originValue(r_.originText))
-            observer_.setStatus("  Origin " + r_.originText + " not used: this kind of program is loaded at " + origin);
-        const std::vector<std::string> outputs = outputPaths(r_, kind->squished && r_.options.saveUnsquished);
-        const std::string symbolPath = r_.options.useSymbolFile ? symbolFilePath(r_) : std::string();
-        if (const auto kept = keptOutputs(r_, outputs, symbolPath)) return refuse(kept->end, kept->message);
-        if (const auto damage = linkFileDamage(file); !damage.empty())
-            observer_.setStatus("  " + r_.inputName + " is damaged: " + joined(damage));
+private:
+    RunReport& report_;
+};
 
-        observer_.startClock();
-        observer_.closeViewer();
-        observer_.storeBrowserPosition();
-        observer_.enterBusy();
+RunResult refuse(const RunReport& report, RunEnd end, const std::string& text) {
+    report.status(text);
+    return {end, text};
+}
+
+}  // namespace
+
+std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, const RunReport& report) {
+    if (r.inputName.empty()) return refuse(report, RunEnd::NoSelection, "Please select a file!");
+    if (const std::string problem = outputNamesProblem(r.inputName, r.outputs, r.options.saveUnsquished);
+        !problem.empty())
+        return refuse(report, RunEnd::InvalidNames, " Invalid File Name: " + problem);
+    report.status("");
+    FileRead read = readRegularFile(r.folder + r.inputName, link_layout::kLargestFile);
+    if (read.outcome != FileRead::Outcome::Read)
+        return refuse(report, RunEnd::InvalidFile, unreadableText(read, r.inputName));
+    const auto kind = detectProgramKind(read.content, r.inputName);
+    if (!kind) return refuse(report, RunEnd::InvalidFile, "Not a valid file!");
+    // A program that is no machine code is refused with its kind's text, said once.
+    if (kind->content != Content::MachineCode) return refuse(report, RunEnd::InvalidFile, kindStatusText(*kind));
+    if (kind->detected) report.status(kindStatusText(*kind));
+    if (r.originTyped)
+        if (const std::string problem = typedOriginProblem(r.originText); !problem.empty())
+            return refuse(report, RunEnd::BadOrigin, problem);
+    std::string origin = originFor(*kind, r.originText);
+    if (const std::string problem = originProblem(origin); !problem.empty())
+        return refuse(report, RunEnd::BadOrigin, problem);
+    if (r.originTyped && originValue(origin) != originValue(r.originText))
+        report.status("  Origin " + r.originText + " not used: this kind of program is loaded at " + origin);
+    std::vector<std::string> outputs = outputPaths(r, kind->squished && r.options.saveUnsquished);
+    const std::string symbolPath = r.options.useSymbolFile ? symbolFilePath(r) : std::string();
+    if (const auto kept = keptOutputs(r, outputs, symbolPath)) return refuse(report, kept->end, kept->message);
+    if (const auto damage = linkFileDamage(read.content); !damage.empty())
+        report.status("  " + r.inputName + " is damaged: " + joined(damage));
+    return AcceptedRun{std::move(read.content), *kind, std::move(origin), std::move(outputs)};
+}
+
+namespace {
+
+class Run {
+public:
+    Run(const RunRequest& request, const AcceptedRun& run, RunReport& report)
+        : r_(request), run_(run), report_(report) {}
+
+    RunResult make() {
         try {
-            return disassembleAndWrite(file, *kind, origin, outputs);
+            return disassembleAndWrite();
         } catch (const RunError& e) {
             return endWith(dynamic_cast<const InputRefused*>(&e) ? RunEnd::InvalidFile : RunEnd::Failed,
                            std::string("  ") + e.what());
@@ -110,43 +127,39 @@ public:
     }
 
 private:
-    RunResult disassembleAndWrite(const std::string& file, const ProgramKind& kind, const std::string& originText,
-                                  const std::vector<std::string>& paths) {
-        observer_.setStatus("  Stripping Headers...");
-        const ProgramImage image = readProgramImage(file, kind, r_.inputName);
-        observer_.setStatus("");
-        if (const std::string problem = originRoomProblem(originText, image.body.size()); !problem.empty())
+    RunResult disassembleAndWrite() {
+        const ProgramKind& kind = run_.kind;
+        report_.status("  Stripping Headers...");
+        const ProgramImage image = readProgramImage(run_.file, kind, r_.inputName);
+        report_.status("");
+        if (const std::string problem = originRoomProblem(run_.originText, image.body.size()); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
         // The body starts where the bytes before the origin are loaded (a
         // CrASH program's origin is always 9104h).
-        const Address origin = originValue(originText) - static_cast<Address>(image.beforeOrigin);
-        RunProgress progress{origin, origin, origin + static_cast<Address>(image.body.size()), 0,
-                             r_.options.disassembly.findData};
-        if (kind.squished) reportUnsquishing(image.body.size(), observer_, progress);
-        observer_.setStatus("");
-        if (observer_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
+        const Address origin = originValue(run_.originText) - static_cast<Address>(image.beforeOrigin);
+        report_.setSpan(origin, origin + static_cast<Address>(image.body.size()), r_.options.disassembly.findData);
+        if (kind.squished) reportUnsquishing(image.body.size(), report_);
+        report_.status("");
+        if (report_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         const InstructionTable table = loadInstructionTable(r_.dataDir);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
-            observer_.setStatus("  Include file " + include.name + " " + include.problem + ": no equates");
+            report_.status("  Include file " + include.name + " " + include.problem + ": no equates");
         SymbolFile symbols = readSymbolFile(r_);
         fitToProgram(symbols, origin, image.body.size(), include.equates ? &*include.equates : nullptr);
-        for (const std::string& note : symbols.notes) observer_.setStatus(note);
-        observer_.startProgress();
-        progressRunning_ = true;
-        PassReporter reporter(observer_, progress, r_.options.highSpeed);
+        for (const std::string& note : symbols.notes) report_.status(note);
+        PassReport passes(report_);
         const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
                                           r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries},
-                                         reporter);
-        observer_.stopProgress();
-        progressRunning_ = false;
+                                         passes);
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
-        observer_.setStatus("Creating Labels...");
+        report_.status("Creating Labels...");
         const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : ""};
+                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap};
         Document doc = renderDocument(*listing, form, timestampNow());
+        const std::vector<std::string>& paths = run_.outputs;
         OutputFiles outputs;
         outputs.add(paths[0], std::move(doc.listing));
         outputs.add(paths[1], std::move(doc.source));
@@ -155,29 +168,22 @@ private:
             if (const std::string note =
                     addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
                 !note.empty())
-                observer_.setStatus(note);
-        const OutputFiles::Outcome committed = outputs.commit([this] { return observer_.stopRequested(); });
+                report_.status(note);
+        const OutputFiles::Outcome committed = outputs.commit([this] { return report_.stopRequested(); });
         if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
-        for (const std::string& warning : committed.warnings) observer_.setStatus("  " + warning);
+        for (const std::string& warning : committed.warnings) report_.status("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         done.includeFile = include.name;
-        if (r_.options.showViewer) observer_.showViewer();
+        done.lines = std::move(doc.map);
         return done;
     }
 
-    RunResult endWith(RunEnd end, const std::string& text) {
-        if (progressRunning_) observer_.stopProgress();
-        observer_.setCaption("Kestrel");
-        observer_.setProgressLine("");
-        observer_.setStatus(text);
-        observer_.enterIdle();
-        return {end, text};
-    }
+    RunResult endWith(RunEnd end, const std::string& text) { return refuse(report_, end, text); }
 
     const RunRequest& r_;
-    RunObserver& observer_;
-    bool progressRunning_ = false;
+    const AcceptedRun& run_;
+    RunReport& report_;
 };
 
 }  // namespace
@@ -215,6 +221,14 @@ std::string typedOriginProblem(const std::string& text) {
     return {};
 }
 
-RunResult startCommand(const RunRequest& request, RunObserver& observer) { return Run(request, observer).start(); }
+RunResult makeRun(const RunRequest& request, const AcceptedRun& run, RunReport& report) {
+    return Run(request, run, report).make();
+}
+
+RunResult startCommand(const RunRequest& request, RunReport& report) {
+    auto accepted = acceptRun(request, report);
+    if (auto* refused = std::get_if<RunResult>(&accepted)) return std::move(*refused);
+    return makeRun(request, std::get<AcceptedRun>(accepted), report);
+}
 
 }  // namespace kestrel

@@ -5,10 +5,13 @@
 
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
-#include "run/observer.h"
+#include "link/link_file.h"
+#include "render/document.h"
 #include "run/options.h"
+#include "run/run_report.h"
 #include "run/selection.h"
 
 namespace kestrel {
@@ -33,6 +36,8 @@ struct RunRequest {
     std::string symbolFile;
     RunOptions options;
     bool keepExisting = false;  // no existing output is replaced (--no-clobber)
+    // The result says what each line of the outputs stands for (RunResult::lines).
+    bool lineMap = false;
     // The outputs earlier runs of the same command wrote (RunResult::written)
     // and the input each was written for: they are kept, not replaced.
     const std::map<std::string, std::string>* earlierOutputs = nullptr;
@@ -57,12 +62,29 @@ struct RunResult {
     std::string message;               // the last status text of the run
     std::vector<std::string> written = {};  // Done: each output's absolute path
     std::string includeFile = {};           // Done: the include file the options chose ("" for none)
+    DocumentMap lines = {};                 // Done, with lineMap: what each line of the outputs stands for
 };
 
-// Runs one whole run. Never throws for a bad input: a failure is reported
-// on the status line and in the result, and the window returns to idle.
-// Nothing is written unless the run is done.
-RunResult startCommand(const RunRequest& request, RunObserver& observer);
+// A request that passed the checks: its input read once, what it is, the
+// origin it takes and the outputs it writes.
+struct AcceptedRun {
+    std::string file;
+    ProgramKind kind;
+    std::string originText;
+    std::vector<std::string> outputs;
+};
+
+// The checks before a run, which write nothing: the refusal, reported as
+// a status line too, or the run to make.
+std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& request, const RunReport& report);
+
+// Makes an accepted run: disassembles the input and writes the outputs,
+// all or none. Never throws for a bad input: a failure is reported as a
+// status line and in the result. Nothing is written when Stop is asked.
+RunResult makeRun(const RunRequest& request, const AcceptedRun& run, RunReport& report);
+
+// The checks, then the run when they pass.
+RunResult startCommand(const RunRequest& request, RunReport& report);
 
 // "", or why the origin text is no usable origin.
 std::string originProblem(const std::string& text);

@@ -1,7 +1,6 @@
 #include "run/symbol_file_edit.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <vector>
 
@@ -16,93 +15,6 @@ namespace kestrel {
 
 namespace {
 
-using Lines = std::vector<std::string_view>;
-
-// A listing line with an address column: " 9327   216093    ld   hl, Str1",
-// " 9360   48656C6C  .db  ..." or the end line " 9386".
-struct AddressColumn {
-    Address address = 0;
-    std::uint32_t bytes = 0;  // in the byte column
-};
-
-bool isHexWord(std::string_view word) {
-    return std::all_of(word.begin(), word.end(), [](char c) { return upperHexDigit(c) >= 0; });
-}
-
-std::optional<AddressColumn> addressColumn(std::string_view line) {
-    if (line.empty() || line.front() != ' ') return std::nullopt;
-    const std::string_view digits = line.substr(1, line.find(' ', 1) - 1);
-    if (digits.size() < 4 || digits.size() > 8 || !isHexWord(digits)) return std::nullopt;
-    std::string_view rest = line.substr(1 + digits.size());
-    rest.remove_prefix(std::min(rest.find_first_not_of(' '), rest.size()));
-    const std::string_view word = rest.substr(0, rest.find(' '));
-    const bool bytes = !word.empty() && word.size() % 2 == 0 && isHexWord(word);
-    return AddressColumn{static_cast<Address>(leadingHexValue(digits)),
-                         bytes ? static_cast<std::uint32_t>(word.size() / 2) : 0};
-}
-
-// A row that goes on with a long data line's bytes ("        6F2C2077"): it
-// has no address column, and the source no line for it.
-bool isByteRow(std::string_view line) {
-    const std::string_view rest = trimmed(line);
-    return line.starts_with("  ") && !rest.empty() && isHexWord(rest);
-}
-
-// The name a "name:" line in column 0 defines, or "".
-std::string_view labelOf(std::string_view line) {
-    const auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
-    const auto nameChar = [&](char c) { return letter(c) || std::isdigit(static_cast<unsigned char>(c)); };
-    const std::size_t colon = line.find(':');
-    if (colon == 0 || colon == std::string_view::npos || !letter(line.front())) return {};
-    const std::string_view name = line.substr(0, colon);
-    if (!std::all_of(name.begin(), name.end(), nameChar)) return {};
-    return line.find_first_not_of(" \t", colon + 1) == std::string_view::npos ? name : std::string_view();
-}
-
-bool isComment(std::string_view line) { return trimmed(line).starts_with(';'); }
-
-// A user's name for a place inside the line below, defined from its label:
-// "drawX equ Label12+1".
-bool isNameInsideLine(std::string_view line) {
-    const IncludeLineFields fields = includeLineFields(line);
-    return !line.empty() && line.front() != ' ' && fields.count == 3 && isEquateWord(fields.field[1]);
-}
-
-// The lines a label or comment line may stand above its program line with.
-bool standsAbove(std::string_view line) {
-    return !labelOf(line).empty() || isComment(line) || trimmed(line).empty() || isNameInsideLine(line);
-}
-
-std::optional<std::size_t> orgLine(const Lines& lines) {
-    const auto org = std::find_if(lines.begin(), lines.end(), [](std::string_view l) { return l.starts_with(".org"); });
-    if (org == lines.end()) return std::nullopt;
-    return static_cast<std::size_t>(org - lines.begin());
-}
-
-// How many bytes the line at `at` holds: up to the next line's address
-// (lines follow each other without a gap, up to the end line), else its
-// byte column.
-std::uint32_t bytesAt(const Lines& lines, std::size_t at, const AddressColumn& column) {
-    for (std::size_t i = at + 1; i < lines.size(); ++i)
-        if (const auto next = addressColumn(lines[i]))
-            return static_cast<std::uint32_t>(next->address - column.address);
-    return column.bytes;
-}
-
-std::optional<LineAddress> addressOfListingLine(const Lines& lines, std::size_t line) {
-    const auto org = orgLine(lines);
-    if (!org || line <= *org || line >= lines.size()) return std::nullopt;
-    while (line > *org + 1 && isByteRow(lines[line])) --line;  // a row of bytes stands for its data line
-    const std::string_view label = labelOf(lines[line]);
-    if (!addressColumn(lines[line]) && label.empty() && !isComment(lines[line])) return std::nullopt;
-    for (std::size_t i = line; i < lines.size(); ++i) {
-        if (const auto column = addressColumn(lines[i]))
-            return LineAddress{column->address, bytesAt(lines, i, *column), std::string(label)};
-        if (!standsAbove(lines[i])) break;
-    }
-    return std::nullopt;
-}
-
 // Whether the entry takes the place of the user's line: the line gives the
 // entry's address a name, or a range that starts there.
 bool isReplacedBy(std::string_view line, const SymbolEntry& entry) {
@@ -114,27 +26,6 @@ bool isReplacedBy(std::string_view line, const SymbolEntry& entry) {
 
 }  // namespace
 
-std::optional<LineAddress> listingLineAddress(std::string_view listing, std::size_t line) {
-    return addressOfListingLine(splitLines(listing), line);
-}
-
-std::optional<LineAddress> sourceLineAddress(std::string_view source, std::string_view listing, std::size_t line) {
-    const Lines sourceLines = splitLines(source), listingLines = splitLines(listing);
-    const auto sourceOrg = orgLine(sourceLines), listingOrg = orgLine(listingLines);
-    if (!sourceOrg || !listingOrg || line <= *sourceOrg || line >= sourceLines.size()) return std::nullopt;
-    // The listing has the source's lines, and rows of bytes between them.
-    std::size_t inListing = *listingOrg;
-    for (std::size_t seen = *sourceOrg; seen < line && ++inListing < listingLines.size();)
-        if (!isByteRow(listingLines[inListing])) ++seen;
-    if (inListing >= listingLines.size()) return std::nullopt;
-    // A source line is its listing line without the address and byte
-    // columns, which take the place of its five blanks: other files than
-    // the same run's show in a line that differs.
-    const std::string_view text = sourceLines[line];
-    if (!listingLines[inListing].ends_with(text.substr(std::min<std::size_t>(5, text.size())))) return std::nullopt;
-    return addressOfListingLine(listingLines, inListing);
-}
-
 std::string SymbolEntry::text() const {
     return addressText(address) + (kind == Kind::Name ? " name " : " ") + value;
 }
@@ -143,7 +34,7 @@ SymbolEntry nameEntry(Address address, std::string_view name) {
     return {SymbolEntry::Kind::Name, address, std::string(trimmed(name))};
 }
 
-SymbolEntry markEntry(const LineAddress& line, LineMark mark) {
+SymbolEntry markEntry(const LinePlace& line, LineMark mark) {
     const std::uint32_t bytes = std::max<std::uint32_t>(line.bytes, 1);
     std::string range;
     switch (mark) {
@@ -200,21 +91,18 @@ std::string entryProblem(std::string_view file, const SymbolEntry& entry) {
     return {};
 }
 
-std::string renameProblem(std::string_view file, std::string_view listing, const SymbolEntry& entry,
+std::string renameProblem(std::string_view file, const DocumentMap& outputs, const SymbolEntry& entry,
                           const EquateTable* equates) {
     if (std::string problem = entryProblem(file, entry); !problem.empty()) return problem;
     if (equates && !equates->isMissing() && includeNamesElsewhere(*equates, entry.value, entry.address))
         return "the include file gives " + entry.value + " to another address";
-    const Lines lines = splitLines(listing);
     const std::string key = nameKey(entry.value);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (isNameInsideLine(lines[i]) && nameKey(includeLineFields(lines[i]).field[0]) == key)
-            return entry.value + " is already defined in this program: " + std::string(trimmed(lines[i]));
-        if (nameKey(labelOf(lines[i])) != key) continue;
-        const auto named = addressOfListingLine(lines, i);
-        if (named && named->address != entry.address)
-            return entry.value + " already names " + addressText(named->address) + "h in this program";
-    }
+    for (const DefinedName& defined : outputs.definitions)
+        if (nameKey(defined.name) == key)
+            return entry.value + " is already defined in this program: " + defined.line;
+    for (const auto& place : outputs.listing)
+        if (place && !place->label.empty() && nameKey(place->label) == key && place->address != entry.address)
+            return entry.value + " already names " + addressText(place->address) + "h in this program";
     return {};
 }
 

@@ -1,5 +1,5 @@
-// The edits the viewer makes to a program's symbol file: what a line of the
-// finished listing or source stands for, and the file with one entry set.
+// The edits the viewer makes to a program's symbol file: the entry a line
+// of the finished listing or source makes, and the file with it set.
 #pragma once
 
 #include <cstdint>
@@ -9,26 +9,9 @@
 
 #include "base/address.h"
 #include "disasm/equate_table.h"
+#include "render/document.h"
 
 namespace kestrel {
-
-// What a line of a listing or source stands for: the program line it is,
-// or the one it stands above, with the bytes that line holds.
-struct LineAddress {
-    Address address = 0;
-    std::uint32_t bytes = 0;  // 0 on the end line, which holds none
-    std::string label;        // the name a "name:" line defines; "" on other lines
-    bool operator==(const LineAddress&) const = default;
-};
-
-// Line `line` (counted from 0 as splitLines counts) of a listing. A line
-// with an address column stands for that address; a label or comment line
-// for the next line with one. Header, blank and trailer lines stand for none.
-std::optional<LineAddress> listingLineAddress(std::string_view listing, std::size_t line);
-
-// Line `line` of a source, through the listing the same run wrote: after
-// their ".org" lines both have the same lines.
-std::optional<LineAddress> sourceLineAddress(std::string_view source, std::string_view listing, std::size_t line);
 
 // One line of the symbol file, as the viewer sets it.
 struct SymbolEntry {
@@ -47,7 +30,7 @@ enum class LineMark { Code, Bytes, Words, String };
 SymbolEntry nameEntry(Address address, std::string_view name);
 // The range a mark makes of the line: "code", "bytes N" with N the bytes
 // the line holds, "words N" with half as many (at least one), "string".
-SymbolEntry markEntry(const LineAddress& line, LineMark mark);
+SymbolEntry markEntry(const LinePlace& line, LineMark mark);
 
 // The symbol file's text with the entry set: it replaces the user's line of
 // its kind (a name, or any range) at its address, else it is added at the
@@ -61,9 +44,10 @@ std::string entryProblem(std::string_view file, const SymbolEntry& entry);
 
 // "", or why Rename may not give the entry's name to its address: the file
 // cannot take it (entryProblem), the include file gives the name to another
-// address, or the listing of the last run has the name on another line (a
-// generated one like Label2 too: taking it would renumber the others).
-std::string renameProblem(std::string_view file, std::string_view listing, const SymbolEntry& entry,
+// address, or the outputs of the last run define the name as a value or
+// give it to another line (a generated one like Label2 too: taking it
+// would renumber the others).
+std::string renameProblem(std::string_view file, const DocumentMap& outputs, const SymbolEntry& entry,
                           const EquateTable* equates);
 
 // Sets the entry in the symbol file at path, new or not, and puts the file

@@ -1,7 +1,10 @@
 #include "settings/startup.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <utility>
+#include <vector>
 
 #include "run/signed_text.h"
 #include "settings/settings_file.h"
@@ -25,39 +28,64 @@ bool sameText(const std::string& a, const std::string& b) {
     return true;
 }
 
-// A numeric key: ifAbsent when the file has none, ifGarbled when its value
-// is not a number.
-std::int16_t storedNumber(const IniFile& settings, const char* key, std::int16_t ifAbsent,
-                          std::int16_t ifGarbled) {
-    const std::string value = ReadSetting(settings, kIniSection, key);
-    if (value == "unknown") return ifAbsent;
-    return settingNumber(value).value_or(ifGarbled);
+bool absent(const std::string& value) { return value == "unknown"; }
+
+bool storedTrue(const std::string& value) {
+    const auto number = settingNumber(value);
+    return sameText(trimmed(value), "True") || (number && *number != 0);
 }
 
-// A numeric key that ticks its item for any value but zero; a value that is
-// no number counts as absent.
-bool tickedBy(const IniFile& settings, const char* key, bool designed) {
-    const std::int16_t absent = designed ? -1 : 0;
-    return storedNumber(settings, key, absent, absent) != 0;
+int storedItemNumber(const OptionRow& row, const std::string& value) {
+    const auto number = settingNumber(value);
+    for (const OptionItem& item : row.items)
+        if (number && *number == item.value) return item.value;
+    return 0;
+}
+
+int storedItemWord(const OptionRow& row, const std::string& value) {
+    for (const OptionItem& item : row.items)
+        if (sameText(trimmed(value), std::string(item.stored))) return item.value;
+    return row.designed;
+}
+
+// A stored value as its row's form reads it.
+int storedValue(const OptionRow& row, const std::string& value) {
+    if (absent(value)) return row.designed;
+    const auto number = settingNumber(value);
+    switch (row.stored) {
+        case StoredForm::Flag:
+        case StoredForm::OneZero: return number ? *number != 0 : row.designed;
+        case StoredForm::ExactlyMinusOne: return number == -1;
+        case StoredForm::TrueFalse: return storedTrue(value);
+        case StoredForm::ItemNumber: return storedItemNumber(row, value);
+        case StoredForm::ItemWord: return storedItemWord(row, value);
+    }
+    return row.designed;
 }
 
 // An on/off option as the file keeps it.
 std::string flagText(bool on) { return numberText(on ? -1 : 0); }
 
-// "DataType": 1 Hex, 2 Decimal, 3 Binary; 0 for plain digits, as a stored
-// value other than those three leaves it.
-int dataTypeOf(DataFormat format) {
-    switch (format) {
-        case DataFormat::Digits: return 0;
-        case DataFormat::Hex: return 1;
-        case DataFormat::Decimal: return 2;
-        case DataFormat::Binary: return 3;
+std::string storedText(const OptionRow& row, int value) {
+    switch (row.stored) {
+        case StoredForm::Flag:
+        case StoredForm::ExactlyMinusOne: return flagText(value != 0);
+        case StoredForm::OneZero:
+        case StoredForm::ItemNumber: return numberText(value);
+        case StoredForm::TrueFalse: return value != 0 ? "True" : "False";
+        case StoredForm::ItemWord: break;
     }
-    return 1;
+    for (const OptionItem& item : row.items)
+        if (item.value == value) return std::string(item.stored);
+    return {};
 }
 
+// "Drive" and "Path" come between the tenth option key and DataType, as the
+// files written before the later keys have them.
+constexpr int kBrowserPlace = 11;
+
 std::optional<std::string> present(const std::string& value) {
-    if (value == "unknown") return std::nullopt;
+    if (absent(value)) return std::nullopt;
     return value;
 }
 
@@ -74,51 +102,9 @@ std::optional<std::int16_t> settingNumber(const std::string& value) {
 }
 
 BrowserPosition loadSettings(const IniFile& settings, OptionMenu& menu) {
-    menu.high = tickedBy(settings, "HighSpeed", false);
-
-    menu.finddb = tickedBy(settings, "FindDb", true);
-    menu.findstringsEnabled = menu.finddb;
-
-    // Only -1 counts as on here: any other value, "yes" too, is off.
-    menu.view = storedNumber(settings, "View", -1, 0) == -1;
-
-    // Values other than 1, 2 and 3 choose no item: the designed tick on Hex
-    // stays, and bytes are written as plain digits. A value that is no
-    // number is such a value, not an absent one.
-    const std::int16_t dataType = storedNumber(settings, "DataType", 1, 0);
-    if (dataType >= 1 && dataType <= 3) {
-        constexpr MenuCommand items[] = {MenuCommand::dataash, MenuCommand::dataasd,
-                                         MenuCommand::dataasb};
-        runMenuCommand(items[dataType - 1], menu);
-    } else {
-        menu.plainDigits = true;
-    }
-
-    const std::string save = ReadSetting(settings, kIniSection, "Save");
-    const auto saveNumber = settingNumber(save);
-    menu.save = sameText(trimmed(save), "True") || (saveNumber && *saveNumber != 0);
-    menu.unsquishedNameEnabled = menu.save;
-
-    menu.useti = tickedBy(settings, "UseTIASM", true);
-    menu.usesquish = !menu.useti;
-
-    // Restored like the other calculators' equates, so a TI-83 "None" stays
-    // set; its table items are greyed while it is ticked.
-    menu.noequates = !tickedBy(settings, "Equates", true);
-    menu.equateTablesEnabled = !menu.noequates;
-    menu.useti82 = tickedBy(settings, "Equates82", true);
-    menu.noequates82 = !menu.useti82;
-    menu.useti83p = tickedBy(settings, "Equates83p", true);
-    menu.noequates83p = !menu.useti83p;
-
-    menu.findstrings = tickedBy(settings, "FindStrings", true);
-    menu.labs = tickedBy(settings, "Labels", true);
-    menu.syscalls = tickedBy(settings, "SysCalls", true);
-    menu.trace = tickedBy(settings, "TraceCode", true);
-    menu.symfile = tickedBy(settings, "SymbolFile", true);
-    // Absent or any other value: TASM, as before the key was written.
-    menu.syntaxspasm = sameText(trimmed(ReadSetting(settings, kIniSection, "SourceSyntax")), "spasm");
-    menu.syntaxtasm = !menu.syntaxspasm;
+    for (const OptionRow& row : optionTable())
+        menu.values[row.id] = storedValue(row, ReadSetting(settings, kIniSection, std::string(row.key)));
+    menu.unsquishedNameEnabled = menu.values.on(OptionId::SaveUnsquished);
 
     BrowserPosition position;
     position.drive = present(ReadSetting(settings, kIniSection, "Drive"));
@@ -128,25 +114,16 @@ BrowserPosition loadSettings(const IniFile& settings, OptionMenu& menu) {
 
 void storeSettings(IniFile& settings, const OptionMenu& menu, const std::string& drive,
                    const std::string& path) {
-    auto put = [&](const char* key, const std::string& value) { settings.set(kIniSection, key, value); };
-    const RunOptions o = runOptionsOf(menu);
-    put("HighSpeed", flagText(o.highSpeed));
-    put("FindDb", flagText(o.disassembly.findData));
-    put("View", flagText(o.showViewer));
-    put("Save", o.saveUnsquished ? "True" : "False");
-    // The table item keeps its tick, and its key its value, under None.
-    put("UseTIASM", numberText(menu.useti ? 1 : 0));
-    put("Equates", flagText(o.ti83Equates != Ti83Equates::None));
-    put("Equates82", flagText(o.ti82Equates));
-    put("Equates83p", flagText(o.ti83PlusEquates));
-    put("Labels", flagText(o.disassembly.labels));
-    put("FindStrings", flagText(o.disassembly.findStrings));
-    storeBrowserPosition(settings, drive, path);
-    put("DataType", numberText(dataTypeOf(o.disassembly.dataFormat)));
-    put("SysCalls", flagText(o.disassembly.systemCalls));
-    put("TraceCode", flagText(o.disassembly.traceCode));
-    put("SymbolFile", flagText(o.useSymbolFile));
-    put("SourceSyntax", o.syntax == SourceSyntax::Spasm ? "spasm" : "tasm");
+    std::vector<const OptionRow*> rows;
+    for (const OptionRow& row : optionTable()) rows.push_back(&row);
+    std::ranges::sort(rows, {}, &OptionRow::filePlace);
+    bool browserStored = false;
+    for (const OptionRow* row : rows) {
+        if (row->filePlace > kBrowserPlace && !std::exchange(browserStored, true))
+            storeBrowserPosition(settings, drive, path);
+        settings.set(kIniSection, std::string(row->key), storedText(*row, menu.values[row->id]));
+    }
+    if (!browserStored) storeBrowserPosition(settings, drive, path);
 }
 
 void storeBrowserPosition(IniFile& settings, const std::string& drive, const std::string& path) {

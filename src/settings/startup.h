@@ -1,6 +1,5 @@
-// Reading the options at program start and writing them at exit. The
-// settings file keeps them as numbers (-1 on, 0 off); inside the program
-// they are the menu's ticks.
+// Reading the options at program start and writing them at exit, each by
+// its row of the option table: its key, and the form the file keeps it in.
 #pragma once
 
 #include <cstdint>
@@ -23,14 +22,12 @@ struct BrowserPosition {
 // 16-bit whole number.
 std::optional<std::int16_t> settingNumber(const std::string& value);
 
-// Reads the option keys and sets the ticks and the enabled states that
-// depend on them; returns the stored browser position for the window to
-// restore. A stored number that ticks an item turns its option on.
+// Reads the option keys into the menu's values; returns the stored browser
+// position for the window to restore.
 BrowserPosition loadSettings(const IniFile& settings, OptionMenu& menu);
 
-// The Exit button's keys: the thirteen in their fixed order, then
-// "SysCalls", "TraceCode" and "SymbolFile". An option is stored as -1 when
-// it is on, 0 when it is off. Nothing is written until settings.write().
+// The Exit button's keys: every option's and the browser position, in the
+// order a new file has them. Nothing is written until settings.write().
 void storeSettings(IniFile& settings, const OptionMenu& menu, const std::string& drive,
                    const std::string& path);
 

@@ -3,7 +3,16 @@
 #include <QDir>
 #include <QKeyEvent>
 
+#include "link/calculator_models.h"
+
 namespace kestrel::ui {
+
+QString programPattern() {
+    QStringList patterns;
+    for (const CalculatorModel& model : calculatorModels())
+        patterns << "*." + QString::fromUtf8(model.extension.data(), model.extension.size());
+    return patterns.join(';');
+}
 
 FileList::FileList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);

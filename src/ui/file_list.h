@@ -6,7 +6,8 @@
 
 namespace kestrel::ui {
 
-inline const QString kProgramPattern = QStringLiteral("*.83p;*.82p;*.8xp");
+// "*.83p;*.82p;*.8xp": the extension of every calculator model's programs.
+QString programPattern();
 
 class FileList : public QListWidget {
     Q_OBJECT
@@ -35,7 +36,7 @@ protected:
 private:
     void reload();
     QString folder_;
-    QString pattern_ = kProgramPattern;
+    QString pattern_ = programPattern();
 };
 
 }  // namespace kestrel::ui

@@ -5,7 +5,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <cstdio>
-#include <cstdlib>
 
 #include "application.h"
 #include "main_window.h"
@@ -40,11 +39,10 @@ int main(int argc, char** argv) {
     setup.tableDir = kestrel::findTableDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
     // The README lies in the data folder, built or installed.
     setup.helpFile = QFile::decodeName((setup.tableDir + "README.md").c_str());
-    // Exit may come from inside a run, deep in its stages: end right there.
+    // The event loop ends; a run still under way is stopped with the window.
     setup.endProgram = [&] {
         instance.release();
-        std::fflush(nullptr);
-        std::_Exit(0);
+        QCoreApplication::quit();
     };
 
     kestrel::ui::MainWindow window(std::move(setup));

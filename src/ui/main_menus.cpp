@@ -1,13 +1,17 @@
 #include "main_menus.h"
 
+#include <QActionGroup>
+#include <map>
+
 namespace kestrel::ui {
 
 namespace {
 
-QMenu* submenu(QWidget* parent, const char* caption, const char* name) {
-    auto* menu = new QMenu(QString::fromUtf8(caption), parent);
-    menu->setObjectName(name);
-    menu->menuAction()->setObjectName(QString(name) + "_action");
+QMenu* submenu(QWidget* parent, std::string_view caption, std::string_view name) {
+    auto* menu = new QMenu(QString::fromUtf8(caption.data(), caption.size()), parent);
+    const QString objectName = QString::fromUtf8(name.data(), name.size());
+    menu->setObjectName(objectName);
+    menu->menuAction()->setObjectName(objectName + "_action");
     if (auto* bar = qobject_cast<QMenuBar*>(parent)) bar->addMenu(menu);
     else if (auto* owner = qobject_cast<QMenu*>(parent)) owner->addMenu(menu);
     return menu;
@@ -19,12 +23,37 @@ QAction* item(QMenu* menu, const char* caption, const char* name) {
     return action;
 }
 
-void option(MainMenus& menus, QMenu* menu, const char* caption, MenuCommand command) {
-    QAction* action = item(menu, caption, std::string(menuCommandName(command)).c_str());
-    action->setCheckable(true);
-    action->setToolTip(QString::fromUtf8(menuCommandTip(command)));
-    menu->setToolTipsVisible(true);
-    menus.items[command] = action;
+// The option table's folders as menus, each made when its first item comes.
+class OptionFolders {
+public:
+    OptionFolders(QMenuBar* bar) : bar_(bar) {}
+    QMenu* menu(const MenuFolder* folder) {
+        auto& made = menus_[folder];
+        if (!made) {
+            QWidget* parent = folder->parent ? static_cast<QWidget*>(menu(folder->parent)) : bar_;
+            made = submenu(parent, folder->label, folder->name);
+            made->setToolTipsVisible(true);
+        }
+        return made;
+    }
+
+private:
+    QMenuBar* bar_;
+    std::map<const MenuFolder*, QMenu*> menus_;
+};
+
+void addOption(MainMenus& menus, OptionFolders& folders, const OptionRow& row) {
+    QMenu* menu = folders.menu(row.menu);
+    if (!row.menu->parent) menus.options = menu;
+    QActionGroup* group = row.kind == OptionKind::Choice ? new QActionGroup(menu) : nullptr;
+    for (const OptionItem& option : row.items) {
+        QAction* action = menu->addAction(QString::fromUtf8(option.label.data(), option.label.size()));
+        action->setObjectName(QString::fromUtf8(option.name.data(), option.name.size()));
+        action->setCheckable(true);
+        action->setToolTip(QString::fromUtf8(option.tip.data(), option.tip.size()));
+        if (group) group->addAction(action);
+        menus.items.push_back({{&row, &option}, action});
+    }
 }
 
 }  // namespace
@@ -42,35 +71,8 @@ MainMenus buildMainMenus(QMenuBar* bar) {
     m.exit = item(m.file, "&Exit", "exit");
     m.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    m.options = submenu(bar, "&Options", "options");
-    option(m, m.options, "&High Speed", MenuCommand::high);
-    option(m, m.options, "&Save Unsquished File", MenuCommand::save);
-    option(m, m.options, "&View in Viewer", MenuCommand::view);
-    m.datamenu = submenu(m.options, "&Data", "datamenu");
-    option(m, m.datamenu, "Find &Data", MenuCommand::finddb);
-    option(m, m.datamenu, "Find &Strings", MenuCommand::findstrings);
-    m.printdata = submenu(m.datamenu, "&Print Data as", "printdata");
-    option(m, m.printdata, "&Hex", MenuCommand::dataash);
-    option(m, m.printdata, "&Decimal", MenuCommand::dataasd);
-    option(m, m.printdata, "&Binary", MenuCommand::dataasb);
-    option(m, m.options, "Use &Labels", MenuCommand::labs);
-    option(m, m.options, "&Name System Calls", MenuCommand::syscalls);
-    option(m, m.options, "&Trace Code", MenuCommand::trace);
-    option(m, m.options, "&Use Symbol File", MenuCommand::symfile);
-    m.daequates = submenu(m.options, "&Equates", "daequates");
-    m.da82 = submenu(m.daequates, "8&2", "da82");
-    option(m, m.da82, "&None", MenuCommand::noequates82);
-    option(m, m.da82, "Use &Equates", MenuCommand::useti82);
-    m.da83 = submenu(m.daequates, "8&3", "da83");
-    option(m, m.da83, "&None", MenuCommand::noequates);
-    option(m, m.da83, "Use \"&ti83asm.inc\"", MenuCommand::useti);
-    option(m, m.da83, "Use \"&squish.inc\"", MenuCommand::usesquish);
-    m.da83p = submenu(m.daequates, "&83+", "da83p");
-    option(m, m.da83p, "&None", MenuCommand::noequates83p);
-    option(m, m.da83p, "Use &Equates", MenuCommand::useti83p);
-    m.sourcesyntax = submenu(m.options, "S&ource Syntax", "sourcesyntax");
-    option(m, m.sourcesyntax, "&TASM", MenuCommand::syntaxtasm);
-    option(m, m.sourcesyntax, "&spasm-ng", MenuCommand::syntaxspasm);
+    OptionFolders folders(bar);
+    for (const OptionRow& row : optionTable()) addOption(m, folders, row);
 
     m.helpMenu = submenu(bar, "&Help", "helpmenu");
     m.help = item(m.helpMenu, "Kestrel &Help", "help");
@@ -79,10 +81,18 @@ MainMenus buildMainMenus(QMenuBar* bar) {
 }
 
 void showOptionMenu(const MainMenus& menus, const OptionMenu& menu) {
-    for (const auto& [command, action] : menus.items) action->setChecked(menuTick(menu, command));
-    menus.items.at(MenuCommand::findstrings)->setEnabled(menu.findstringsEnabled);
-    menus.items.at(MenuCommand::useti)->setEnabled(menu.equateTablesEnabled);
-    menus.items.at(MenuCommand::usesquish)->setEnabled(menu.equateTablesEnabled);
+    for (const auto& [option, action] : menus.items) {
+        action->setChecked(itemTicked(menu, option));
+        if (option.row->enabledBy) action->setEnabled(itemEnabled(menu, option));
+    }
+}
+
+void setOptionsChangeable(const MainMenus& menus, bool changeable) {
+    menus.file->menuAction()->setEnabled(changeable);
+    for (QAction* entry : menus.options->actions()) {
+        const auto option = std::ranges::find(menus.items, entry, &OptionAction::action);
+        if (option == menus.items.end() || !option->item.row->duringRun) entry->setEnabled(changeable);
+    }
 }
 
 }  // namespace kestrel::ui

@@ -1,15 +1,22 @@
 // The main window's menu bar: File, Options and Help with their nested
-// items, named as the rest of the program refers to them. Each option item
-// has its option's description as tooltip.
+// items, named as the rest of the program refers to them. The Options menu
+// is made from the option table: a switch is a ticked item, a choice a
+// group of radio items; each item has its option's description as tooltip.
 #pragma once
 
 #include <QMenu>
 #include <QMenuBar>
-#include <map>
+#include <vector>
 
 #include "settings/option_menu.h"
 
 namespace kestrel::ui {
+
+// An option item and its action in the menus.
+struct OptionAction {
+    OptionMenuItem item;
+    QAction* action;
+};
 
 struct MainMenus {
     QMenu* file = nullptr;
@@ -20,14 +27,7 @@ struct MainMenus {
     QAction* about = nullptr;
     QAction* exit = nullptr;
     QMenu* options = nullptr;
-    QMenu* datamenu = nullptr;
-    QMenu* sourcesyntax = nullptr;
-    QMenu* printdata = nullptr;
-    QMenu* daequates = nullptr;
-    QMenu* da82 = nullptr;
-    QMenu* da83 = nullptr;
-    QMenu* da83p = nullptr;
-    std::map<MenuCommand, QAction*> items;  // the option items
+    std::vector<OptionAction> items;  // the option items, in the order of the menus
     QMenu* helpMenu = nullptr;
     QAction* help = nullptr;
 };
@@ -36,5 +36,9 @@ MainMenus buildMainMenus(QMenuBar* bar);
 
 // Puts the ticks and the option-governed enabled states on the items.
 void showOptionMenu(const MainMenus& menus, const OptionMenu& menu);
+
+// Greys, or gives back, the Options menu's entries whose options a run
+// must not see change; the File menu with them.
+void setOptionsChangeable(const MainMenus& menus, bool changeable);
 
 }  // namespace kestrel::ui

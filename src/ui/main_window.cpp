@@ -15,9 +15,12 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <iterator>
+#include <utility>
+#include <variant>
 
 #include "about_window.h"
 #include "design_layout.h"
@@ -91,7 +94,7 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     setObjectName("Form1");
     setWindowTitle("Kestrel");
     setAcceptDrops(true);
-    viewer_ = std::make_unique<ViewerWindow>([] { QCoreApplication::processEvents(); });
+    viewer_ = std::make_unique<ViewerWindow>();
     // Queued: the run starts once the viewer's menu and dialogs are done.
     connect(viewer_.get(), &ViewerWindow::symbolFileChanged, this, &MainWindow::runAgain, Qt::QueuedConnection);
     buildControls();
@@ -103,7 +106,12 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     else selectLastFile();
 }
 
-MainWindow::~MainWindow() = default;
+// A run under way is stopped, and ends before the window it reports to.
+MainWindow::~MainWindow() {
+    if (!worker_.joinable()) return;
+    report_->requestStop();
+    worker_.join();
+}
 
 void MainWindow::buildControls() {
     const Twips tw(layoutScale(fontMetrics().height()));
@@ -175,13 +183,8 @@ void MainWindow::buildControls() {
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     progressTimer_ = timer(this, "Timer1", 50);
-    exitDelayTimer_ = timer(this, "Timer2", 1000);
     clockTimer_ = timer(this, "Timer4", 1000);
-    connect(progressTimer_, &QTimer::timeout, this, [this] {
-        setStatus(progressStatusText(progress_));
-        setProgressLine(progressLineText(progress_));
-    });
-    connect(exitDelayTimer_, &QTimer::timeout, this, [this] { stopExitButton_->setEnabled(true); });
+    connect(progressTimer_, &QTimer::timeout, this, [this] { showProgress(report_->progress()); });
     connect(clockTimer_, &QTimer::timeout, this, [this] {
         clock_.tick();
         showLine(clockLine_, shown(clock_.text()));
@@ -208,9 +211,9 @@ void MainWindow::buildMenus() {
     connect(menus_.refreshit, &QAction::triggered, this, &MainWindow::refreshList);
     connect(menus_.about, &QAction::triggered, this, &MainWindow::openAbout);
     connect(menus_.exit, &QAction::triggered, this, &MainWindow::exitWritingSettings);
-    for (const auto& [command, action] : menus_.items) {
-        connect(action, &QAction::triggered, this, [this, command = command] {
-            runMenuCommand(command, menu_);
+    for (const auto& [option, action] : menus_.items) {
+        connect(action, &QAction::triggered, this, [this, option = option] {
+            clickItem(option, menu_);
             showMenu();
         });
     }
@@ -393,7 +396,7 @@ void MainWindow::refreshList() {
     clearNames();
     setStatus("");
     QCoreApplication::processEvents();
-    fileList_->setPattern(kProgramPattern);
+    fileList_->setPattern(programPattern());
 }
 
 // Start, Stop and Exit
@@ -410,39 +413,63 @@ void MainWindow::start() {
                        local(unsquishedNameBox_->text())};
     request.dataDir = setup_.tableDir;
     request.options = options();
+    request.lineMap = true;  // for the viewer's Rename and Mark
     if (!request.inputName.empty()) rememberFile(shown(request.folder + request.inputName));
     run(request);
 }
 
 void MainWindow::runAgain() {
-    if (!viewedRun_ || !startButton_->isEnabled()) return;
+    if (!viewedRun_ || running()) return;
     run(RunRequest(*viewedRun_));
 }
 
 void MainWindow::run(const RunRequest& request) {
-    viewer_->stopLoading();  // a new run closes every open file
-    stopPressed_ = false;
-    running_ = &request;
-    const RunResult result = startCommand(request, *this);
-    running_ = nullptr;
-    // A finished run's files stay on offer to the viewer, shown or not.
-    if (result.end != RunEnd::Done) return;
-    offerRunFiles(request);
-    viewer_->setSystemNames(result.includeFile.empty() ? std::nullopt
-                                                       : loadIncludeFile(request.dataDir, result.includeFile).equates);
+    // Status lines of the checks are shown at once; those of the run come
+    // from its thread, queued in the order it gives them.
+    report_ = std::make_unique<RunReport>([this](const std::string& text) {
+        if (QThread::currentThread() == thread()) setStatus(text);
+        else QMetaObject::invokeMethod(this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
+    });
+    auto accepted = acceptRun(request, *report_);
+    if (!std::holds_alternative<AcceptedRun>(accepted)) return;
+    startClock();
+    viewer_->closeViewer();
+    storeBrowserPosition();
+    enterBusy();
+    running_ = request;
+    worker_ = std::thread([this, accepted = std::get<AcceptedRun>(std::move(accepted))] {
+        RunResult result = makeRun(*running_, accepted, *report_);
+        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { endRun(result); }, Qt::QueuedConnection);
+    });
 }
 
-void MainWindow::offerRunFiles(const RunRequest& request) {
+void MainWindow::endRun(const RunResult& result) {
+    worker_.join();
+    const RunRequest request = *std::exchange(running_, std::nullopt);
+    progressTimer_->stop();
+    setStatus(result.message);
+    enterIdle();
+    if (result.end == RunEnd::Done) showRunFiles(request, result);
+    emit runEnded();
+}
+
+// A finished run's files stay on offer to the viewer, shown or not.
+void MainWindow::showRunFiles(const RunRequest& request, const RunResult& result) {
     const std::vector<std::string> paths = outputPaths(request, false);
-    viewer_->offerFiles(shown(paths[0]), shown(paths[1]),
-                        request.options.useSymbolFile ? shown(symbolFilePath(request)) : QString());
+    viewer_->offerFiles({shown(paths[0]), shown(paths[1]),
+                         request.options.useSymbolFile ? shown(symbolFilePath(request)) : QString(), result.lines});
     viewedRun_ = request;
+    viewer_->setSystemNames(result.includeFile.empty() ? std::nullopt
+                                                       : loadIncludeFile(request.dataDir, result.includeFile).equates);
+    if (!request.options.showViewer) return;
+    viewer_->open();
+    viewer_->setWindowTitle("Kestrel - " + shown(request.inputName));
 }
 
 void MainWindow::stopOrExit() {
     if (stopExitButton_->text() != kExitCaption) {
         stopExitButton_->setText(kExitCaption);
-        stopPressed_ = true;
+        report_->requestStop();
         return;
     }
     exitWritingSettings();
@@ -462,13 +489,14 @@ void MainWindow::exitWritingSettings() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    // A run keeps the file list disabled: it is stopped only when the user
-    // says so, and the program ends as Exit ends it.
-    if (!fileList_->isEnabled()) {
+    // A run is stopped only when the user says so, and the program ends as
+    // Exit ends it.
+    if (running()) {
         event->ignore();
         QMessageBox box(QMessageBox::Question, "Kestrel", "Stop and quit?", QMessageBox::Yes | QMessageBox::No, this);
         if (box.exec() != QMessageBox::Yes) return;
-        stopPressed_ = true;
+        stopExitButton_->setText(kExitCaption);
+        report_->requestStop();
         exitWritingSettings();
         return;
     }
@@ -497,7 +525,7 @@ void MainWindow::aboutClosed() {
     else viewer_->open();
 }
 
-// RunObserver
+// What a run shows
 
 void MainWindow::setStatus(const std::string& text) { statusLine_->setLine(shown(text)); }
 
@@ -513,9 +541,13 @@ void MainWindow::setProgressLine(const std::string& text) { showLine(progressLin
 // the window system appends none.
 void MainWindow::setCaption(const std::string& text) { setWindowTitle(shown(text)); }
 
-void MainWindow::yield(const RunProgress& progress) {
-    progress_ = progress;
-    QCoreApplication::processEvents();
+void MainWindow::showProgress(const RunProgress& progress) {
+    if (progress.pass == 0) {
+        setProgressLine("");
+        return;
+    }
+    setStatus(progressStatusText(progress));
+    setProgressLine(progressLineText(progress));
 }
 
 void MainWindow::startClock() {
@@ -524,8 +556,6 @@ void MainWindow::startClock() {
     clockTimer_->start();
 }
 
-void MainWindow::closeViewer() { viewer_->closeViewer(); }
-
 void MainWindow::storeBrowserPosition() {
     IniFile settings = IniFile::read(setup_.settingsFile);
     kestrel::storeBrowserPosition(settings, local(driveList_->drive()), local(folderList_->path()));
@@ -533,6 +563,7 @@ void MainWindow::storeBrowserPosition() {
 }
 
 void MainWindow::enterBusy() {
+    setCaption("Kestrel ...Working");
     stopExitButton_->setText(kStopCaption);
     stopExitButton_->setEnabled(true);
     startButton_->setEnabled(false);
@@ -540,50 +571,28 @@ void MainWindow::enterBusy() {
         w->setEnabled(false);
     menu_.unsquishedNameEnabled = false;
     unsquishedNameBox_->setEnabled(false);
-    for (MenuCommand c : {MenuCommand::save, MenuCommand::labs, MenuCommand::syscalls, MenuCommand::trace,
-                          MenuCommand::symfile, MenuCommand::view})
-        menus_.items.at(c)->setEnabled(false);
-    for (QMenu* m : {menus_.datamenu, menus_.daequates, menus_.sourcesyntax, menus_.file})
-        m->menuAction()->setEnabled(false);
+    setOptionsChangeable(menus_, false);
+    progressTimer_->start();
 }
 
 std::array<QWidget*, 6> MainWindow::browserAndBoxes() const {
     return {driveList_, folderList_, fileList_, originBox_, listingNameBox_, sourceNameBox_};
 }
 
-void MainWindow::startProgress() { progressTimer_->start(); }
-
-void MainWindow::stopProgress() { progressTimer_->stop(); }
-
 void MainWindow::enterIdle() {
     setCaption("Kestrel");
     startButton_->setEnabled(true);
-    stopExitButton_->setEnabled(false);
-    menus_.items.at(MenuCommand::labs)->setEnabled(true);
-    menus_.items.at(MenuCommand::syscalls)->setEnabled(true);
-    menus_.items.at(MenuCommand::trace)->setEnabled(true);
-    menus_.items.at(MenuCommand::symfile)->setEnabled(true);
     for (QWidget* w : browserAndBoxes())
         w->setEnabled(true);
-    if (menu_.save && selectedKind_ && selectedKind_->squished) {
+    if (menu_.values.on(OptionId::SaveUnsquished) && selectedKind_ && selectedKind_->squished) {
         menu_.unsquishedNameEnabled = true;
         unsquishedNameBox_->setEnabled(true);
     }
-    for (MenuCommand c : {MenuCommand::save, MenuCommand::view})
-        menus_.items.at(c)->setEnabled(true);
-    for (QMenu* m : {menus_.daequates, menus_.file, menus_.datamenu, menus_.sourcesyntax})
-        m->menuAction()->setEnabled(true);
+    setOptionsChangeable(menus_, true);
     setProgressLine("");
     stopExitButton_->setText(kExitCaption);
-    progressTimer_->stop();  // a failed run may end without stopping it
-    exitDelayTimer_->start();
+    stopExitButton_->setEnabled(true);
     clockTimer_->stop();
-}
-
-void MainWindow::showViewer() {
-    offerRunFiles(*running_);
-    viewer_->open();
-    viewer_->setWindowTitle("Kestrel - " + shown(running_->inputName));
 }
 
 }  // namespace kestrel::ui

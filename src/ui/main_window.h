@@ -1,7 +1,8 @@
 // The main window: file browser, name and origin boxes, Start and Stop/Exit,
-// the three status lines, the menus, and the timers of a run. It observes
-// the Start command and shows every effect of a run. Its designed size is
-// the smallest it takes; it opens where it was left.
+// the three status lines, the menus, and the timers of a run. It makes each
+// run on a thread of its own, so that it stays usable, and shows its status
+// lines and progress as they come. Its designed size is the smallest it
+// takes; it opens where it was left.
 #pragma once
 
 #include <QMainWindow>
@@ -10,11 +11,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "main_menus.h"
-#include "run/observer.h"
 #include "run/progress.h"
+#include "run/run_report.h"
 #include "run/selection.h"
 #include "run/start_command.h"
 #include "settings/ini_file.h"
@@ -40,11 +42,12 @@ struct WindowSetup {
     std::string tableDir;      // tasm80.tab and the include files, ending in "/"
     QString openFile;          // a program to open with, selected (kestrel FILE)
     QString helpFile;          // the README, which Help opens
-    // Ends the program at once, even from inside a run.
+    // Ends the program, once the settings are written; a run under way
+    // stops as the window goes.
     std::function<void()> endProgram;
 };
 
-class MainWindow : public QMainWindow, public RunObserver {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(WindowSetup setup);
@@ -54,8 +57,11 @@ public:
     RunOptions options() const { return runOptionsOf(menu_); }
     ViewerWindow& viewer() { return *viewer_; }
 
-    // The Start command as the Start button runs it.
+    // The Start command as the Start button runs it: the run goes on
+    // after it returns, until runEnded.
     void start();
+    // True from the start of a run until it has ended.
+    bool running() const { return worker_.joinable(); }
 
     // Selects the program in the browser, with its folder and drive, as a
     // click does (a folder is opened); the status line says why not when
@@ -64,20 +70,17 @@ public:
     // A second start: the window comes to the front and opens its file.
     void bringToFront(const QString& file);
 
-    // RunObserver: what a run shows, and Stop.
-    void setStatus(const std::string& text) override;
-    void setProgressLine(const std::string& text) override;
-    void setCaption(const std::string& text) override;
-    void yield(const RunProgress& progress) override;
-    bool stopRequested() override { return stopPressed_; }
-    void startClock() override;
-    void closeViewer() override;
-    void storeBrowserPosition() override;
-    void enterBusy() override;
-    void startProgress() override;
-    void stopProgress() override;
-    void enterIdle() override;
-    void showViewer() override;
+    // What a run shows: the status line, the progress line, where the
+    // disassembly stands (on both lines while a pass is under way), and
+    // the clock reset to 0:00 and started.
+    void setStatus(const std::string& text);
+    void setProgressLine(const std::string& text);
+    void showProgress(const RunProgress& progress);
+    void startClock();
+
+signals:
+    // A run has ended, its result shown and the window idle again.
+    void runEnded();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -111,11 +114,19 @@ private:
     void showSquishedName(bool shown);
     void showLine(QLabel* line, const QString& text);
     void run(const RunRequest& request);
+    // The run's result, on the window's thread: the window back to idle,
+    // the viewer on the outputs.
+    void endRun(const RunResult& result);
+    // The viewer takes the files of a finished run, and shows them when
+    // View in Viewer is on.
+    void showRunFiles(const RunRequest& request, const RunResult& result);
+    void setCaption(const std::string& text);
+    void storeBrowserPosition();
+    void enterBusy();
+    void enterIdle();
     // The run whose files the viewer has, made again: the viewer changed
     // its symbol file.
     void runAgain();
-    // The viewer takes the files of a finished run.
-    void offerRunFiles(const RunRequest& request);
     // What a run disables and gives back (the unsquished name box has its own rule).
     std::array<QWidget*, 6> browserAndBoxes() const;
 
@@ -137,16 +148,15 @@ private:
     QPushButton* startButton_;
     QPushButton* stopExitButton_;
     QTimer* progressTimer_;
-    QTimer* exitDelayTimer_;
     QTimer* clockTimer_;
 
     // What the selected file is (nothing: no calculator program).
     std::optional<ProgramKind> selectedKind_;
-    // The run's state as the window shows it.
-    bool stopPressed_ = false;
-    RunProgress progress_;
+    // The run under way: its request, its report (Stop, progress) and its thread.
     RunClock clock_;
-    const RunRequest* running_ = nullptr;  // during a run
+    std::optional<RunRequest> running_;
+    std::unique_ptr<RunReport> report_;
+    std::thread worker_;
     std::optional<RunRequest> viewedRun_;  // the run whose files the viewer has
 
     std::unique_ptr<ViewerWindow> viewer_;

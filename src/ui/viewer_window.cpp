@@ -25,8 +25,6 @@ namespace kestrel::ui {
 
 namespace {
 
-// The view shows the text in buffered pieces rather than line by line.
-constexpr size_t kViewPiece = 32000;
 constexpr int kViewPointSize = 9;
 
 // A font whose family the machine has and the font system confirms as
@@ -83,7 +81,7 @@ QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(std::function<void()> yield) : yield_(std::move(yield)) {
+ViewerWindow::ViewerWindow() {
     setObjectName("Form3");
     setWindowTitle("Kestrel");
 
@@ -100,12 +98,7 @@ ViewerWindow::ViewerWindow(std::function<void()> yield) : yield_(std::move(yield
     view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::showLineMenu);
-    placeholder_ = textBox(body, "Text2", fixed);
-    placeholder_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    placeholder_->setPlainText("Loading...");
-    placeholder_->hide();
     grid->addWidget(view_, 0, 0);
-    grid->addWidget(placeholder_, 0, 0);
     findBar_ = new FindBar(view_, body);
     grid->addWidget(findBar_, 1, 0);
     listPath_ = new QLabel(body);
@@ -158,10 +151,12 @@ QSize ViewerWindow::rememberedSize() const { return open_ ? size() : rememberedS
 
 void ViewerWindow::setRememberedSize(const QSize& size) { rememberedSize_ = size.expandedTo(minimumSize()); }
 
-void ViewerWindow::offerFiles(const QString& listPath, const QString& sourcePath, const QString& symbolPath) {
-    listPath_->setText(listPath);
-    sourcePath_->setText(sourcePath);
-    symbolPath_ = symbolPath;
+void ViewerWindow::offerFiles(RunFiles files) {
+    listPath_->setText(files.listPath);
+    sourcePath_->setText(files.sourcePath);
+    symbolPath_ = files.symbolPath;
+    shownLines_ = nullptr;
+    lines_ = std::move(files.lines);
     hasFiles_ = true;
 }
 
@@ -183,8 +178,6 @@ void ViewerWindow::closeViewer() {
     hasFiles_ = false;
 }
 
-void ViewerWindow::stopLoading() { filesClosed_ = true; }
-
 void ViewerWindow::closeEvent(QCloseEvent* event) {
     if (open_) rememberedSize_ = size();
     hasFiles_ = false;
@@ -202,22 +195,19 @@ void ViewerWindow::showFile(QAction* chosen, QAction* other, QLabel* pathLabel) 
 // The text actions, and what the symbol file can say of the line.
 void ViewerWindow::showLineMenu(const QPoint& at) {
     const std::unique_ptr<QMenu> menu(view_->createStandardContextMenu(at));
-    const auto line = hasFiles_ ? addressOfLine(view_->cursorForPosition(at).blockNumber()) : std::nullopt;
+    const auto line = hasFiles_ ? placeOfLine(view_->cursorForPosition(at).blockNumber()) : std::nullopt;
     if (line) addSymbolItems(*menu, *line);
     menu->exec(view_->viewport()->mapToGlobal(at));
 }
 
-std::optional<LineAddress> ViewerWindow::addressOfLine(int line) const {
-    const auto listing = readWholeFile(local(listPath_->text()));
-    if (!listing) return std::nullopt;
+std::optional<LinePlace> ViewerWindow::placeOfLine(int line) const {
     const auto number = static_cast<std::size_t>(line);
-    if (loadlst_->isChecked()) return listingLineAddress(*listing, number);
-    const auto source = readWholeFile(local(sourcePath_->text()));
-    return source ? sourceLineAddress(*source, *listing, number) : std::nullopt;
+    if (!shownLines_ || number >= shownLines_->size()) return std::nullopt;
+    return (*shownLines_)[number];
 }
 
 // A label's line may be renamed; a line that holds bytes may be marked.
-void ViewerWindow::addSymbolItems(QMenu& menu, const LineAddress& line) {
+void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line) {
     if (line.label.empty() && line.bytes == 0) return;
     menu.addSeparator();
     const auto addItem = [&](const char* text, const char* name, auto handler) {
@@ -232,7 +222,7 @@ void ViewerWindow::addSymbolItems(QMenu& menu, const LineAddress& line) {
         addItem(item.text, item.name, [this, line, mark = item.mark] { setEntry(markEntry(line, mark)); });
 }
 
-void ViewerWindow::rename(const LineAddress& line) {
+void ViewerWindow::rename(const LinePlace& line) {
     const QString label = QString::fromStdString(line.label);
     bool given = false;
     const QString name =
@@ -240,8 +230,8 @@ void ViewerWindow::rename(const LineAddress& line) {
     if (!given) return;
     const SymbolEntry entry = nameEntry(line.address, name.toStdString());
     const std::string problem =
-        renameProblem(readWholeFile(local(symbolPath_)).value_or(""), readWholeFile(local(listPath_->text())).value_or(""),
-                      entry, systemNames_ ? &*systemNames_ : nullptr);
+        renameProblem(readWholeFile(local(symbolPath_)).value_or(""), lines_, entry,
+                      systemNames_ ? &*systemNames_ : nullptr);
     if (problem.empty()) setEntry(entry);
     else refuse(problem);
 }
@@ -257,47 +247,23 @@ void ViewerWindow::setEntry(const SymbolEntry& entry) {
     else refuse(problem);
 }
 
-void ViewerWindow::showView(bool loaded) {
-    placeholder_->setVisible(!loaded);
-    view_->setVisible(loaded);
-}
-
-void ViewerWindow::appendToView(const std::string& text) {
-    QTextCursor end(view_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-}
-
+// The file as it is now: each of its lines on a line of the view, or why
+// it cannot be shown. The run's map of the lines holds while the file has
+// as many lines as the run wrote.
 void ViewerWindow::loadfile(const QString& path) {
-    const unsigned number = ++loadNumber_;
-    filesClosed_ = false;
-    yield_();
-    if (number != loadNumber_) return;
-
-    view_->clear();
-    showView(false);
+    shownLines_ = nullptr;
     const auto content = readWholeFile(local(path));
     if (!content) {
         view_->setPlainText(missingFileMessage(path));
-        showView(true);
         return;
     }
-
-    std::string buffer;
-    for (const std::string_view line : splitLines(*content)) {
-        if (number != loadNumber_) return;  // a newer load owns the view now
-        if (filesClosed_ || !hasFiles_) break;
-        buffer += line;
-        buffer += "\r\n";
-        if (buffer.size() >= kViewPiece) {
-            appendToView(buffer);
-            buffer.clear();
-        }
-        yield_();
-    }
-    if (number != loadNumber_) return;
-    appendToView(buffer);
-    showView(true);
+    const std::vector<std::string_view> lines = splitLines(*content);
+    std::string text;
+    text.reserve(content->size() + lines.size());
+    for (const std::string_view line : lines) (text += line) += '\n';
+    view_->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    const LineMap& written = path == listPath_->text() ? lines_.listing : lines_.source;
+    if (written.size() == lines.size()) shownLines_ = &written;
 }
 
 }  // namespace kestrel::ui

@@ -10,6 +10,7 @@
 
 #include "folder_list.h"
 #include "settings/option_menu.h"
+#include "viewer_window.h"
 #include "window_fixture.h"
 
 using namespace kestrel;
@@ -59,11 +60,11 @@ private slots:
 void ConventionsTest::everyOptionHasItsDescriptionAsTooltip() {
     WindowFixture f;
     f.open();
-    for (MenuCommand command : kMenuCommands) {
-        QAction* item = f.action(std::string(menuCommandName(command)).c_str());
+    for (OptionMenuItem option : optionMenuItems()) {
+        QAction* item = f.action(std::string(option.item->name).c_str());
         QVERIFY(item);
-        QVERIFY(!menuCommandTip(command).empty());
-        QCOMPARE(item->toolTip(), QString::fromUtf8(menuCommandTip(command)));
+        QVERIFY(!option.item->tip.empty());
+        QCOMPARE(item->toolTip(), QString::fromUtf8(std::string(option.item->tip)));
     }
     for (const char* menu : {"options", "datamenu", "printdata", "da82", "da83", "da83p"})
         QVERIFY2(f.menu(menu)->toolTipsVisible(), menu);
@@ -155,8 +156,12 @@ void ConventionsTest::keysStartHelpAndOpenTheOutputFolder() {
 
     f.select("game.83p");
     QTest::keyClick(f.window.get(), Qt::Key_F5);
-    QTRY_COMPARE(f.status(), QString("  Done Disassembling"));
+    QVERIFY(f.waitForRun());
+    QCOMPARE(f.status(), QString("  Done Disassembling"));
     QVERIFY(QFile::exists(QString::fromStdString(f.dir.path + "game.z80")));
+    // View in Viewer off: the files are on offer, the viewer stays shut.
+    QVERIFY(f.window->viewer().hasFiles());
+    QVERIFY(!f.window->viewer().isVisible());
 
     QTest::keyClick(f.window.get(), Qt::Key_F1);
     QCOMPARE(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(f.helpFile)});

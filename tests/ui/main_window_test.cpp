@@ -112,10 +112,9 @@ void MainWindowTest::firstStartShowsTheDesignedMenus() {
     QCOMPARE(f.child<QPushButton>("Command1")->text(), QString("&Start"));
     QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
     QCOMPARE(f.window->windowTitle(), QString("Kestrel"));
-    for (const char* t : {"Timer1", "Timer2", "Timer4"}) QVERIFY(!f.child<QTimer>(t)->isActive());
+    for (const char* t : {"Timer1", "Timer4"}) QVERIFY(!f.child<QTimer>(t)->isActive());
     QCOMPARE(f.child<QTimer>("Timer1")->interval(), 50);
     QCOMPARE(f.child<QTimer>("Timer4")->interval(), 1000);
-    QCOMPARE(f.child<QTimer>("Timer2")->interval(), 1000);
     const RunOptions options = f.window->options();
     QVERIFY(options.disassembly.findData);
     QCOMPARE(options.disassembly.dataFormat, DataFormat::Hex);
@@ -487,11 +486,13 @@ void MainWindowTest::aboutHidesTheWindowsUntilClicked() {
 void MainWindowTest::progressAndClockTicksShowTheirTexts() {
     WindowFixture f;
     f.open();
-    f.window->yield(RunProgress{0x9D95 + 37, 0x9D95, 0x9D95 + 100, 1, true});
-    f.child<QTimer>("Timer1")->start();
-    QTRY_COMPARE(f.status(), QString("PC Address = 9DBAh"));
-    QTRY_COMPARE(f.child<QLabel>("Label7")->text(), QString(" 37 % Done      Pass 1"));
-    f.child<QTimer>("Timer1")->stop();
+    f.window->showProgress(RunProgress{0x9D95 + 37, 0x9D95, 0x9D95 + 100, 1, true});
+    QCOMPARE(f.status(), QString("PC Address = 9DBAh"));
+    QCOMPARE(f.child<QLabel>("Label7")->text(), QString(" 37 % Done      Pass 1"));
+    // Outside the passes the progress line is empty and the status stays.
+    f.window->showProgress(RunProgress{0x9D95 + 37, 0x9D95, 0x9D95 + 100, 0, true});
+    QCOMPARE(f.status(), QString("PC Address = 9DBAh"));
+    QCOMPARE(f.child<QLabel>("Label7")->text(), QString());
 
     f.window->startClock();
     QCOMPARE(f.child<QLabel>("Label6")->text(), QString("Time: 0:00"));

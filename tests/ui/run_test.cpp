@@ -1,6 +1,7 @@
-// Runs through the window: the busy and idle states, progress, Stop, the
-// files a run leaves, closing during a run, a failing stage, the titles, the
-// last status, Enter, and the viewer at the end.
+// Runs through the window, each on a thread of its own: the busy and idle
+// states, the clock, Stop, the files a run leaves, closing during a run, a
+// failing stage, the titles, the last status, Enter, and the viewer at the
+// end.
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -39,7 +40,7 @@ void runShownGame(WindowFixture& f) {
     f.open();
     f.window->show();
     f.select("game.83p");
-    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.startRun());
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ private slots:
     void wholeRunShowsTheSourceThenTheListing();
     void deletedOutputIsAMessageAndTheProgramGoesOn();
     void busyStateLeavesOnlyStopAndHighSpeed();
-    void progressLinesAppearDuringTheRun();
+    void clockRunsDuringTheRunAndKeepsItsTime();
     void stopEndsCanceledWithoutAViewer();
     void outputsAreTheOnlyNewFiles_data();
     void outputsAreTheOnlyNewFiles();
@@ -77,9 +78,7 @@ void RunTest::wholeRunShowsTheSourceThenTheListing() {
     QVERIFY(!f.child<QTimer>("Timer4")->isActive());
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
     QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
-    // Exit is greyed until the next tick of Timer2, at most a second.
-    QVERIFY(!f.child<QPushButton>("Command2")->isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(f.child<QPushButton>("Command2")->isEnabled(), 2000);
+    QVERIFY(f.child<QPushButton>("Command2")->isEnabled());
 
     // Start stored the browser's position.
     QFile ini(QString::fromStdString(f.settingsFile));
@@ -141,7 +140,7 @@ void RunTest::deletedOutputIsAMessageAndTheProgramGoesOn() {
     // Back to the source, which is still there; Start writes the listing again.
     viewer.findChild<QAction*>("loadz80")->trigger();
     QCOMPARE(view->toPlainText(), asViewed(f.dir.read("game.z80")));
-    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.startRun());
     QVERIFY(QFile::exists(QString::fromStdString(f.dir.path + "game.lst")));
     QCOMPARE(f.ends, 0);
 }
@@ -151,9 +150,11 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
     f.dir.write("game.83p", longProgram());
     f.open();
     f.select("game.83p");
-    bool checked = false;
-    QTimer::singleShot(0, [&] {
-        checked = true;
+    f.child<QPushButton>("Command1")->click();
+    // The run goes on while the window answers.
+    {
+        QVERIFY(f.window->running());
+        QCOMPARE(f.window->windowTitle(), QString("Kestrel ...Working"));
         for (const char* name : kBusyDisabled)
             QVERIFY2(!f.child<QWidget>(name)->isEnabled(), name);
         for (const char* name : {"save", "view", "labs", "syscalls", "trace", "symfile"})
@@ -174,9 +175,8 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f.window.get(), &enter);
         QVERIFY(!enter.isAccepted());
-    });
-    f.child<QPushButton>("Command1")->click();
-    QVERIFY(checked);
+    }
+    QVERIFY(f.waitForRun());
     QCOMPARE(f.status(), QString("  Done Disassembling"));
     for (const char* name : kBusyDisabled)
         if (QByteArray(name) != "Text4") QVERIFY2(f.child<QWidget>(name)->isEnabled(), name);
@@ -187,34 +187,21 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         QVERIFY2(f.action(name)->isEnabled(), name);
 }
 
-void RunTest::progressLinesAppearDuringTheRun() {
+void RunTest::clockRunsDuringTheRunAndKeepsItsTime() {
     WindowFixture f;
     f.dir.write("game.83p", longProgram());
     f.open();
     f.select("game.83p");
-    QStringList statuses, progress, clocks;
-    QTimer sample;
-    QObject::connect(&sample, &QTimer::timeout, [&] {
-        statuses << f.status();
-        progress << f.child<QLabel>("Label7")->text();
-        clocks << f.child<QLabel>("Label6")->text();
-    });
-    sample.start(5);
-    // Slow every turn a little, so the run spans several progress ticks.
-    QTimer slow;
-    QObject::connect(&slow, &QTimer::timeout, [] { QThread::usleep(200); });
-    slow.start(0);
     f.child<QPushButton>("Command1")->click();
-    sample.stop();
-    slow.stop();
-
-    QCOMPARE(clocks.first(), QString("Time: 0:00"));
-    const QRegularExpression address("^PC Address = [0-9A-F]+h$");
-    const QRegularExpression percent("^ \\d+ % Done      Pass 1$");
-    QVERIFY(std::any_of(statuses.begin(), statuses.end(),
-                        [&](const QString& t) { return address.match(t).hasMatch(); }));
-    QVERIFY(std::any_of(progress.begin(), progress.end(),
-                        [&](const QString& t) { return percent.match(t).hasMatch(); }));
+    QCOMPARE(f.child<QLabel>("Label6")->text(), QString("Time: 0:00"));
+    QVERIFY(f.child<QTimer>("Timer4")->isActive());
+    QVERIFY(f.child<QTimer>("Timer1")->isActive());
+    QVERIFY(f.waitForRun());
+    QCOMPARE(f.status(), QString("  Done Disassembling"));
+    // A run of milliseconds: the clock stays at its time, the progress line is empty.
+    QCOMPARE(f.child<QLabel>("Label6")->text(), QString("Time: 0:00"));
+    QVERIFY(!f.child<QTimer>("Timer4")->isActive());
+    QVERIFY(!f.child<QTimer>("Timer1")->isActive());
     QCOMPARE(f.child<QLabel>("Label7")->text(), QString());
 }
 
@@ -225,8 +212,10 @@ void RunTest::stopEndsCanceledWithoutAViewer() {
     f.open();
     f.window->show();
     f.select("game.83p");
-    QTimer::singleShot(0, [&] { f.child<QPushButton>("Command2")->click(); });
     f.child<QPushButton>("Command1")->click();
+    f.child<QPushButton>("Command2")->click();
+    QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
+    QVERIFY(f.waitForRun());
     QCOMPARE(f.status(), QString("  Disassembling Canceled"));
     QCOMPARE(f.child<QPushButton>("Command2")->text(), QString("E&xit"));
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
@@ -269,7 +258,7 @@ void RunTest::outputsAreTheOnlyNewFiles() {
     if (saveUnsquished) f.action("save")->trigger();
     if (!symbolFile) f.action("symfile")->trigger();
     f.select("game.83p");
-    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.startRun());
     QCOMPARE(f.status(), QString("  Done Disassembling"));
     QStringList names;  // sorted, as the folder lists them
     for (const std::string& name : f.dir.names()) names << QString::fromStdString(name);
@@ -283,13 +272,12 @@ void RunTest::exitWhileStoppingWritesSettingsAndEnds() {
     f.open();
     f.select("game.83p");
     auto* button = f.child<QPushButton>("Command2");
-    QTimer::singleShot(0, [&] {
-        button->click();  // Stop
-        QCOMPARE(button->text(), QString("E&xit"));
-        button->click();  // Exit, while the run winds down
-    });
     f.child<QPushButton>("Command1")->click();
+    button->click();  // Stop
+    QCOMPARE(button->text(), QString("E&xit"));
+    button->click();  // Exit, while the run winds down
     QCOMPARE(f.ends, 1);
+    QVERIFY(f.waitForRun());
     QFile ini(QString::fromStdString(f.settingsFile));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains("DataType= 1"));
@@ -306,7 +294,8 @@ void RunTest::doubleClickOnAFileStartsTheRun() {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
     QCOMPARE(f.status(), QString("TI-83 Program"));
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, entry.center());
-    QTRY_COMPARE(f.status(), QString("  Done Disassembling"));
+    QVERIFY(f.waitForRun());
+    QCOMPARE(f.status(), QString("  Done Disassembling"));
     QVERIFY(f.dir.exists("game.z80"));
 }
 
@@ -324,20 +313,21 @@ void RunTest::closeDuringARunAsksStopAndQuit() {
     f.window->show();
     f.select("game.83p");
     QString asked;
-    bool closed = true;
-    QTimer::singleShot(0, [&] {
-        onNextModal([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            asked = box->text();
-            box->button(quit ? QMessageBox::Yes : QMessageBox::No)->click();
-        });
-        closed = f.window->close();
-    });
     f.child<QPushButton>("Command1")->click();
+    onNextModal([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        asked = box->text();
+        box->button(quit ? QMessageBox::Yes : QMessageBox::No)->click();
+    });
+    QVERIFY(!f.window->close());
     QCOMPARE(asked, QString("Stop and quit?"));
-    QVERIFY(!closed);
     QCOMPARE(f.ends, quit ? 1 : 0);
-    QCOMPARE(f.status(), quit ? QString("  Disassembling Canceled") : QString("  Done Disassembling"));
+    QVERIFY(f.waitForRun());
+    // The run goes on while the question is open: it may end before the
+    // answer. Stopped, it wrote nothing.
+    const QString end = f.status();
+    if (quit && end == "  Disassembling Canceled") QVERIFY(!f.dir.exists("game.z80"));
+    else QCOMPARE(end, QString("  Done Disassembling"));
     QFile ini(QString::fromStdString(f.settingsFile));
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QCOMPARE(ini.readAll().contains("HighSpeed"), quit);
@@ -351,7 +341,7 @@ void RunTest::failingStageReturnsToIdle() {
     f.select("game.83p");
     // The listing goes into a folder of that name: it cannot be written.
     QDir(QString::fromStdString(f.dir.path)).mkdir("game.lst");
-    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.startRun());
     QVERIFY2(f.status().contains("game.lst"), qPrintable(f.status()));
     QVERIFY(f.child<QPushButton>("Command1")->isEnabled());
     QVERIFY(f.child<QWidget>("File1")->isEnabled());
@@ -374,7 +364,7 @@ void RunTest::titlesAreTheCaptionsAlone() {
     QStringList duringRun;
     QObject::connect(f.window->windowHandle(), &QWindow::windowTitleChanged,
                      [&](const QString& title) { duringRun << title; });
-    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.startRun());
     QVERIFY(duringRun.contains("Kestrel ...Working"));
     QCOMPARE(f.window->windowHandle()->title(), QString("Kestrel"));
     QCOMPARE(f.window->viewer().windowHandle()->title(), QString("Kestrel - game.83p"));
@@ -400,7 +390,7 @@ void RunTest::lastStatusStaysReadable() {
     f.open();
     f.window->show();
     f.select("game.83p");
-    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.startRun());
     const QString last = f.status();
     QVERIFY2(last.contains(names), qPrintable(last));
     // No timer of the run overwrites it later, the viewer neither.
@@ -442,6 +432,7 @@ void RunTest::enterStartsFromTheFileListAndTheButtons() {
     auto* target = f.child<QWidget>(focus.toLatin1());
     target->setFocus();
     QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(f.waitForRun());
     QCOMPARE(f.status(), status);
     QCOMPARE(f.ends, ends);
     QCOMPARE(f.dir.exists("game.z80"), status.startsWith("  Done"));

@@ -79,7 +79,7 @@ struct RunFixture : WindowFixture {
         open();
         if (!symbolFile) action("symfile")->trigger();
         select("game.83p");
-        child<QPushButton>("Command1")->click();
+        if (!startRun()) qFatal("the run did not end");
     }
     ViewerWindow& viewer() { return window->viewer(); }
     QString viewed() { return viewOf(viewer())->toPlainText(); }
@@ -114,6 +114,11 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
     QCOMPARE(items("Str1:"), kText + QStringList{"rename"} + kMarks);
     QCOMPARE(items(" 932A   C9        ret"), kText + kMarks);
     QVERIFY(f.dir.read("game.sym").find("name Label1 ; found") != std::string::npos);  // nothing written
+    // A source that has other lines than the run wrote gets the text actions only.
+    f.dir.write("game.z80", "; a line of mine\r\n" + f.dir.read("game.z80"));
+    f.viewer().findChild<QAction*>("loadz80")->trigger();
+    QVERIFY(f.viewed().startsWith("; a line of mine\n"));
+    QCOMPARE(items("Label1:"), kText);
 }
 
 void SymbolMenuTest::itemsAreGreyedWithoutASymbolFile() {
@@ -155,7 +160,7 @@ void SymbolMenuTest::renameWritesTheNameAndRunsAgain() {
     QTRY_VERIFY(f.dir.read("game.z80").find("drawPlayer:") != std::string::npos);
     QVERIFY(f.dir.read("game.sym").find("932B name drawPlayer\r\n") != std::string::npos);
     QVERIFY(f.dir.read("game.sym").find("932B name Label1") == std::string::npos);
-    QCOMPARE(f.status(), QString("  Done Disassembling"));
+    QTRY_COMPARE(f.status(), QString("  Done Disassembling"));
     // The viewer opens on the new source.
     QTRY_VERIFY(f.viewer().isVisible() && f.viewed().contains("     call drawPlayer"));
     QVERIFY(f.viewed().contains("drawPlayer:"));

@@ -1,6 +1,6 @@
-// The viewer on its own: what the view holds, the placeholder, loading in
-// pieces, the smallest size, fitting the screen, the size it keeps, Find, a
-// file that has gone, and competing loads.
+// The viewer on its own: what the view holds, a large file at once, the
+// smallest size, fitting the screen, the size it keeps, Find, closing, and
+// a file that has gone.
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -25,15 +25,13 @@ namespace {
 // A viewer offered the files of a finished run of game.83p.
 struct ViewerFixture {
     kestrel::test::TempDir dir;
-    ViewerWindow viewer{[] { QCoreApplication::processEvents(); }};
+    ViewerWindow viewer;
 
     ViewerFixture() { offer(); }
     void offer() {
-        viewer.offerFiles(QString::fromStdString(dir.path + "game.lst"),
-                          QString::fromStdString(dir.path + "game.z80"));
+        viewer.offerFiles({QString::fromStdString(dir.path + "game.lst"), QString::fromStdString(dir.path + "game.z80")});
     }
     QPlainTextEdit* view() { return viewer.findChild<QPlainTextEdit*>("Text1"); }
-    QPlainTextEdit* placeholder() { return viewer.findChild<QPlainTextEdit*>("Text2"); }
     QAction* action(const char* name) { return viewer.findChild<QAction*>(name); }
 };
 
@@ -46,16 +44,14 @@ private slots:
     void viewUsesAnInstalledFixedPitchFont();
     void everyLineEndsTheSameWay_data();
     void everyLineEndsTheSameWay();
-    void placeholderShowsWhileLoading();
-    void largeFilesComeInPieces();
+    void aLargeFileComesInAtOnce();
     void choosingTheCheckedItemDoesNothing();
     void windowKeepsItsSmallestSize();
     void windowFitsTheScreenAtAnyScale_data();
     void windowFitsTheScreenAtAnyScale();
     void windowOpensAtTheSizeItWasLeft();
     void findLooksThroughTheText();
-    void closingStopsTheLoad();
-    void newerLoadReplacesAnEarlierOne();
+    void closingWithdrawsTheFiles();
     void missingFileIsAMessageInTheView();
     void withdrawnFilesAreNotOpened();
 };
@@ -69,8 +65,6 @@ void ViewerTest::openingShowsTheSource() {
     QCOMPARE(f.viewer.windowTitle(), QString("Kestrel"));
     QCOMPARE(f.view()->toPlainText(), QString("     ret\n"));
     QVERIFY(f.view()->isVisible());
-    QVERIFY(!f.placeholder()->isVisible());
-    QCOMPARE(f.placeholder()->toPlainText(), QString("Loading..."));
     QVERIFY(f.view()->isReadOnly());
     QCOMPARE(f.view()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(f.view()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -97,7 +91,6 @@ void ViewerTest::viewUsesAnInstalledFixedPitchFont() {
     const int width = metrics.horizontalAdvance('0');
     QVERIFY(width > 0);
     for (const char c : {'i', 'W', 'm', '.', ' '}) QCOMPARE(metrics.horizontalAdvance(QChar(c)), width);
-    QCOMPARE(f.placeholder()->font(), font);
 }
 
 void ViewerTest::everyLineEndsTheSameWay_data() {
@@ -120,33 +113,17 @@ void ViewerTest::everyLineEndsTheSameWay() {
     QVERIFY(f.view()->isVisible());
 }
 
-void ViewerTest::placeholderShowsWhileLoading() {
-    ViewerFixture f;
-    f.dir.write("game.z80", std::string(50, 'x') + "\r\n" + std::string(50, 'y') + "\r\n");
-    bool placeholderSeen = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (f.placeholder()->isVisible() && !f.view()->isVisible()) placeholderSeen = true;
-    });
-    watch.start(0);
-    f.viewer.open();
-    watch.stop();
-    QVERIFY(placeholderSeen);
-    QVERIFY(!f.placeholder()->isVisible());
-}
-
-void ViewerTest::largeFilesComeInPieces() {
+void ViewerTest::aLargeFileComesInAtOnce() {
     ViewerFixture f;
     std::string file;
     for (int i = 0; i < 1000; ++i) file += std::string(98, 'a' + i % 26) + "\r\n";
     f.dir.write("game.z80", file);
-    int pieces = 0;
-    // Emptying the view reports one character added; the pieces are larger.
+    int changes = 0;
+    // Emptying the view reports one character added; the text comes in one change.
     QObject::connect(f.view()->document(), &QTextDocument::contentsChange,
-                     [&](int, int, int added) { pieces += added > 1; });
+                     [&](int, int, int added) { changes += added > 1; });
     f.viewer.open();
-    // 100000 characters: three pieces of 32000 and the rest.
-    QCOMPARE(pieces, 4);
+    QCOMPARE(changes, 1);
     QCOMPARE(f.view()->toPlainText().size(), 1000 * (98 + 1));  // each line and its end
 }
 
@@ -275,49 +252,17 @@ void ViewerTest::findLooksThroughTheText() {
     QCOMPARE(box->selectedText(), QString("retzz"));
 }
 
-void ViewerTest::closingStopsTheLoad() {
+void ViewerTest::closingWithdrawsTheFiles() {
     ViewerFixture f;
-    std::string file;
-    for (int i = 0; i < 500; ++i) file += "line\r\n";
-    f.dir.write("game.z80", file);
-    int turns = 0;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (++turns == 20) f.viewer.close();
-    });
-    closer.start(0);
+    f.dir.write("game.z80", "     ret\r\n");
     f.viewer.open();
-    closer.stop();
+    QVERIFY(f.viewer.isVisible());
+    f.viewer.close();
     QVERIFY(!f.viewer.isVisible());
-    QVERIFY(f.view()->toPlainText().count('\n') < 500);
     // Closed by hand, the files are withdrawn: nothing opens them again.
     QVERIFY(!f.viewer.hasFiles());
     f.viewer.open();
     QVERIFY(!f.viewer.isVisible());
-}
-
-void ViewerTest::newerLoadReplacesAnEarlierOne() {
-    ViewerFixture f;
-    std::string source, listing;
-    for (int i = 0; i < 200; ++i) {
-        source += "source\r\n";
-        listing += "listing\r\n";
-    }
-    f.dir.write("game.z80", source);
-    f.dir.write("game.lst", listing);
-    bool switched = false;
-    QTimer chooser;
-    QObject::connect(&chooser, &QTimer::timeout, [&] {
-        if (switched || !f.placeholder()->isVisible()) return;
-        switched = true;
-        f.action("loadlst")->trigger();  // while the source still loads
-    });
-    chooser.start(0);
-    f.viewer.open();
-    chooser.stop();
-    QVERIFY(switched);
-    QVERIFY(f.action("loadlst")->isChecked());
-    QCOMPARE(f.view()->toPlainText(), QString::fromStdString(listing).remove('\r'));
 }
 
 void ViewerTest::missingFileIsAMessageInTheView() {

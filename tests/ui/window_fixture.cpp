@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace kestrel::ui::test {
@@ -24,6 +26,18 @@ void WindowFixture::select(const QString& name) const {
     const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
     if (found.isEmpty()) qFatal("no entry %s in the file list", qPrintable(name));
     list->setCurrentItem(found.first());
+}
+
+bool WindowFixture::waitForRun() const {
+    // The end comes through the event loop, so none can pass unseen here.
+    if (!window->running()) return true;
+    QSignalSpy ended(window.get(), &MainWindow::runEnded);
+    return ended.wait(10000);
+}
+
+bool WindowFixture::startRun() const {
+    child<QPushButton>("Command1")->click();
+    return waitForRun();
 }
 
 bool wholeOnScreen(const QWidget& window) {
@@ -56,7 +70,7 @@ std::string hexProgram(const std::string& hexDigits) {
 
 std::string longProgram() {
     std::string hex;
-    for (int i = 0; i < 3000; ++i) hex += "3E05";  // ld a,5
+    for (int i = 0; i < 12000; ++i) hex += "3E05";  // ld a,5
     return hexProgram(hex + "C9");
 }
 

@@ -38,6 +38,11 @@ struct WindowFixture {
 
     // Selects an entry of the file list as a click does.
     void select(const QString& name) const;
+    // Waits until the run under way, if any, has ended; false when it has
+    // not within ten seconds.
+    bool waitForRun() const;
+    // Clicks Start and waits for the run to end.
+    bool startRun() const;
 };
 
 // The window lies within its screen's free area, with room above it for a
@@ -51,7 +56,7 @@ void onNextModal(std::function<void(QWidget*)> answer);
 
 // A TI-83 program stored as hexadecimal text, in a link file.
 std::string hexProgram(const std::string& hexDigits);
-// One long enough for the window to get many turns during its run.
+// One long enough that a Stop pressed right after Start comes before its end.
 std::string longProgram();
 
 }  // namespace kestrel::ui::test

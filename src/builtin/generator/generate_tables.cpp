@@ -71,9 +71,11 @@ void writeRows(std::ostream& out, const InstructionTable& table) {
             << int(r.opcode.bytes[1]) << ", " << int(r.opcode.bytes[2]) << "}, " << int(r.opcode.count)
             << "}, .length = " << r.length << ", .slot = " << slotName(r.slot) << ", .marker = " << r.marker
             << ", .relative = " << flag(r.relative) << ", .indexWithByte = " << flag(r.indexWithByte)
-            << ", .displacementInOpcode = " << flag(r.displacementInOpcode) << ", .roles = {"
-            << flag(r.roles.jumpOrCall) << ", " << flag(r.roles.loadAddress)
-            << "}, .undocumented = " << flag(r.undocumented) << "},\n";
+            << ", .displacementInOpcode = " << flag(r.displacementInOpcode) << ", .flow = Flow(" << int(r.flow)
+            << "), .conditional = " << flag(r.conditional) << ", .role = OperandRole(" << int(r.role)
+            << "), .width = Width(" << int(r.width) << "), .restart = " << int(r.restart) << ", .index = IndexRegister("
+            << int(r.index) << "), .bit = " << int(r.bit) << ", .suffix = Width(" << int(r.suffix)
+            << "), .undocumented = " << flag(r.undocumented) << "},\n";
     }
     out << "};\n\n";
 }
