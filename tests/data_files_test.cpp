@@ -350,7 +350,7 @@ TEST(ShippedDataFiles, BuiltInTablesAreWhatReadingGives) {
 // one passes the check.
 TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
     for (const auto& entry : fs::directory_iterator(dataDir())) {
-        if (entry.path().extension() == ".inc")
-            EXPECT_EQ(includeTextProblem(dataFile(entry.path().filename().string())), "") << entry.path();
+        if (entry.path().extension() != ".inc") continue;
+        EXPECT_EQ(includeTextProblem(dataFile(entry.path().filename().string())), "") << entry.path();
     }
 }

@@ -25,7 +25,7 @@ constexpr Dialect kTestDialect{
     .bytes = "defb",
     .words = "defw",
     .zeroFill = "defs",
-    .numbers = {.hexPrefix = "$", .binaryPrefix = "%"},
+    .numbers = {.hexPrefix = "$", .hexSuffix = "", .binaryPrefix = "%", .binarySuffix = "", .digitFirst = false},
     .end = kEnd,
     .undocumentedMnemonics = true,
 };

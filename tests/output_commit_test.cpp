@@ -222,7 +222,7 @@ TEST(OutputCommit, CommandLineCases) {
         EXPECT_EQ(r.status, c.status) << r.output;
         for (const Said& s : c.says)
             EXPECT_TRUE(said(r.output, s, dir)) << s.file << ": " << s.text << "\n" << r.output;
-        if (c.status != 0) EXPECT_EQ(r.output.find(kDone), std::string::npos) << r.output;
+        if (c.status != 0) { EXPECT_EQ(r.output.find(kDone), std::string::npos) << r.output; }
         EXPECT_EQ(r.output.find("secret"), std::string::npos) << r.output;
         EXPECT_EQ(changedPaths(before, box.snapshot()), relativeTo(box, dir, c.changes));
         for (const auto& [name, start] : c.startsWith) EXPECT_TRUE(box.folder.read(name).starts_with(start)) << name;
@@ -281,12 +281,12 @@ TEST(OutputCommit, SignalsLandBeforeOrAfterTheCommit) {
         EarlierRun run;
         const Snapshot before = run.box.snapshot();
         const CliResult r = runCli({"prog.8xp"}, run.box.tmp, hooked(run.dir, row.hook));
-        if (row.status >= 0) EXPECT_EQ(r.status, row.status) << r.output;
-        if (row.status < 0) EXPECT_TRUE(r.killedBy == SIGINT || r.killedBy == SIGTERM) << r.output;
+        if (row.status >= 0) { EXPECT_EQ(r.status, row.status) << r.output; }
+        if (row.status < 0) { EXPECT_TRUE(r.killedBy == SIGINT || r.killedBy == SIGTERM) << r.output; }
         EXPECT_EQ(run.earlier(), row.replaced ? 0 : 3);
         EXPECT_EQ(changedPaths(before, run.box.snapshot()), row.replaced ? run.outputs() : std::vector<std::string>{});
-        if (row.status == 0) EXPECT_NE(r.output.find("prog.8xp: " + kDone), std::string::npos) << r.output;
-        if (row.status != 0) EXPECT_EQ(r.output.find(kDone), std::string::npos) << r.output;
+        if (row.status == 0) { EXPECT_NE(r.output.find("prog.8xp: " + kDone), std::string::npos) << r.output; }
+        if (row.status != 0) { EXPECT_EQ(r.output.find(kDone), std::string::npos) << r.output; }
     }
 }
 

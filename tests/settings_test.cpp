@@ -437,7 +437,7 @@ TEST_F(SettingsTest, WindowPlacesAreReadOnlyWhenWhole) {
         writeFile(std::string("[OPTIONS]\n") + stored + "\n");
         const auto read = readViewerSize(IniFile::read(file_));
         ASSERT_EQ(read.has_value(), size.has_value());
-        if (read) EXPECT_EQ(std::pair(read->width, read->height), *size);
+        if (read) { EXPECT_EQ(std::pair(read->width, read->height), *size); }
     }
 
     fs::remove(file_);

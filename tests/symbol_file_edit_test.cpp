@@ -231,7 +231,9 @@ TEST(SymbolFileEditTest, RenameRefusesANameGivenElsewhere) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(renameProblem("", outputs, nameEntry(0x932F, c.name), &equates), c.problem) << c.name;
-        if (c.problem.starts_with("the include")) EXPECT_EQ(renameProblem("", {}, nameEntry(0x932F, c.name), nullptr), "");
+        if (c.problem.starts_with("the include")) {
+            EXPECT_EQ(renameProblem("", {}, nameEntry(0x932F, c.name), nullptr), "");
+        }
     }
 }
 

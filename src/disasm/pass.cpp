@@ -278,7 +278,7 @@ NameRef Pass::addLabel(Address address, LabelKind kind) {
         // The user's name stands for every label at its address.
         if (const auto first = firstLabelAt_.find(address)) return NameRef::label(*first);
     }
-    labels.push_back({address, kind, nextNumber(kind), userName ? *userName : std::string()});
+    labels.push_back({address, kind, nextNumber(kind), userName ? *userName : std::string(), std::nullopt});
     firstLabelAt_.add(address, static_cast<std::uint32_t>(labels.size() - 1));
     return NameRef::label(labels.size() - 1);
 }

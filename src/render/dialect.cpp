@@ -14,7 +14,7 @@ constexpr std::string_view kTasmHeader[] = {
 constexpr std::string_view kTasmEnd[] = {".end", "end"};
 
 // 0A0h, 10100000b: both assemblers read TASM's numbers.
-constexpr NumberStyle kTasmNumbers{.hexSuffix = "h", .binarySuffix = "b", .digitFirst = true};
+constexpr NumberStyle kTasmNumbers{.hexPrefix = "", .hexSuffix = "h", .binaryPrefix = "", .binarySuffix = "b", .digitFirst = true};
 
 constexpr Dialect kTasm{
     .lineEnd = "\r\n",
