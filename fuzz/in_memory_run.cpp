@@ -69,7 +69,7 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
     } catch (const RunError&) {
         return {};  // hex text that is none: refused, as a run refuses it
     }
-    if (!originRoomProblem(origin, image.body.size()).empty()) return {};
+    if (!originRoomProblem(origin, image.body.size(), Mode::Z80).empty()) return {};
     const Address start = originValue(origin);
 
     const std::string include = includeFileFor(*kind, choice.options);

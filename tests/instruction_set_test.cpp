@@ -9,6 +9,7 @@
 #include "disasm/disassembler.h"
 #include "harness.h"
 #include "isa/instruction.h"
+#include "run/start_command.h"
 
 using namespace kestrel;
 using namespace kestrel::test;
@@ -121,6 +122,24 @@ TEST(InstructionSet, TraceFollowsTheJumpsOfTheMode) {
             lines.push_back("data " + hexDigits(data->address) + " " + std::to_string(data->count));
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"code D1A881 4", "data D1A885 4", "code D1A889 4", "code D1A88D 1"}));
+}
+
+// A program fits where the mode's addresses reach: the Z80's end at FFFF,
+// ADL's at FFFFFF.
+TEST(InstructionSet, OriginRoomIsTheModes) {
+    struct Case {
+        const char* origin;
+        Mode mode;
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"FFF0", Mode::Z80, ""},
+        {"FFF1", Mode::Z80, "Origin too high: a program of 16 bytes at FFF1 runs past FFFF"},
+        {"FFF1", Mode::Adl, ""},
+        {"D1A881", Mode::Adl, ""},
+        {"FFFFF1", Mode::Adl, "Origin too high: a program of 16 bytes at FFFFF1 runs past FFFFFF"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(originRoomProblem(c.origin, 16, c.mode), c.problem) << c.origin;
 }
 
 // The shipped table: each kind of flow and operand, the undocumented rows

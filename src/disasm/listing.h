@@ -127,6 +127,7 @@ struct TraceCounts {
 
 struct Listing {
     Address origin = 0;
+    Mode mode = Mode::Z80;  // the processor's mode: how far its addresses reach
     std::span<const std::uint8_t> bytes;  // the program, from the origin on
     std::vector<Line> lines;
     SymbolTable symbols;

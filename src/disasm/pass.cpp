@@ -31,6 +31,7 @@ Pass::Pass(const DisassemblyInput& input, int number, Targets& targets, PassObse
       pc_(input.origin),
       end_(input.origin + static_cast<Address>(input.image.body.size())) {
     listing_.origin = input.origin;
+    listing_.mode = input.mode;
     listing_.bytes = bytes_;
     listing_.lines.reserve(bytes_.size() + 16);
     if (input.user) {

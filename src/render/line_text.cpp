@@ -361,7 +361,7 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
         // column keeps the instruction set's width.
         void operator()(const EndLine& l) {
             out.listing += ' ';
-            appendAddressText(out.listing, l.address % kAddressSpace);
+            appendAddressText(out.listing, l.address % addressSpace(listing.mode));
             out.listing += "   ";
         }
     };

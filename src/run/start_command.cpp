@@ -132,7 +132,9 @@ private:
         report_.status("  Stripping Headers...");
         const ProgramImage image = readProgramImage(run_.file, kind, r_.inputName);
         report_.status("");
-        if (const std::string problem = originRoomProblem(run_.originText, image.body.size()); !problem.empty())
+        // Every program the run takes is Z80 code.
+        constexpr Mode mode = Mode::Z80;
+        if (const std::string problem = originRoomProblem(run_.originText, image.body.size(), mode); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
         // The body starts where the bytes before the origin are loaded (a
         // CrASH program's origin is always 9104h).
@@ -151,7 +153,7 @@ private:
         for (const std::string& note : symbols.notes) report_.status(note);
         PassReport passes(report_);
         const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
-                                          r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries},
+                                          r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries, mode},
                                          passes);
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
@@ -192,11 +194,12 @@ Address originValue(const std::string& text) {
     return static_cast<std::int32_t>(leadingHexValue(text));
 }
 
-std::string originRoomProblem(const std::string& text, std::size_t size) {
+std::string originRoomProblem(const std::string& text, std::size_t size, Mode mode) {
     const auto origin = static_cast<Address>(leadingHexValue(text));
-    if (origin < kAddressSpace && origin + static_cast<Address>(size) <= kAddressSpace) return {};
+    const Address space = addressSpace(mode);
+    if (origin < space && origin + static_cast<Address>(size) <= space) return {};
     return "Origin too high: a program of " + std::to_string(size) + " bytes at " + hexDigits(origin) +
-           " runs past " + hexDigits(kAddressSpace - 1);
+           " runs past " + hexDigits(space - 1);
 }
 
 std::string originProblem(const std::string& text) {

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "isa/operand.h"
 #include "link/link_file.h"
 #include "render/document.h"
 #include "run/options.h"
@@ -97,9 +98,9 @@ std::string typedOriginProblem(const std::string& text);
 Address originValue(const std::string& text);
 
 // "", or why a program of `size` bytes cannot start at the origin: its
-// addresses would run past FFFFFFFF, the most eight digits can say, and
-// wrap to 0000.
-std::string originRoomProblem(const std::string& text, std::size_t size);
+// addresses would run past the last the processor reaches in the mode
+// (FFFF for the Z80) and wrap to 0.
+std::string originRoomProblem(const std::string& text, std::size_t size, Mode mode);
 
 // "", or which output name cannot be used and why: each must name a file
 // (not be empty nor end in "/") with a dot in it, and no two of those
