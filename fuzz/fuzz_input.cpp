@@ -31,7 +31,6 @@ bool isWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)
 Choice choiceFrom(std::uint8_t a, std::uint8_t b) {
     Choice c;
     RunOptions& o = c.options;
-    o.highSpeed = a & 1;
     o.disassembly.findData = a & 2;
     o.disassembly.findStrings = a & 4;
     o.disassembly.labels = a & 8;

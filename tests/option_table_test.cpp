@@ -54,11 +54,11 @@ TEST(OptionTableTest, EveryNameKeyAndPlaceIsOnce) {
 }
 
 TEST(OptionTableTest, TheWindowAndTheCommandLineStartFromTheirDefaults) {
+    EXPECT_FALSE(designedValues().on(OptionId::HighSpeed));
+    EXPECT_TRUE(commandLineValues().on(OptionId::HighSpeed));
     const RunOptions window = runOptionsFrom(designedValues());
-    EXPECT_FALSE(window.highSpeed);
     EXPECT_TRUE(window.showViewer);
     const RunOptions command = runOptionsFrom(commandLineValues());
-    EXPECT_TRUE(command.highSpeed);
     EXPECT_FALSE(command.showViewer);
     for (const RunOptions& o : {window, command}) {
         EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Hex);

@@ -119,8 +119,8 @@ TEST_F(SettingsTest, MissingFileGivesTheDesignTimeOptions) {
     EXPECT_TRUE(enabled(menu, "useti"));
     EXPECT_FALSE(menu.unsquishedNameEnabled);
 
+    EXPECT_FALSE(ticked(menu, "high"));
     const RunOptions o = runOptionsOf(menu);
-    EXPECT_FALSE(o.highSpeed);
     EXPECT_TRUE(o.disassembly.findData);
     EXPECT_TRUE(o.showViewer);
     EXPECT_EQ(o.disassembly.dataFormat, DataFormat::Hex);
@@ -159,8 +159,8 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
     EXPECT_EQ(enabled(again, "useti"), enabled(menu, "useti"));
     EXPECT_EQ(again.unsquishedNameEnabled, menu.unsquishedNameEnabled);
 
+    EXPECT_TRUE(ticked(again, "high"));
     const RunOptions o = runOptionsOf(again);
-    EXPECT_TRUE(o.highSpeed);
     EXPECT_FALSE(o.disassembly.findData);
     EXPECT_FALSE(o.showViewer);
     EXPECT_TRUE(o.saveUnsquished);
@@ -218,15 +218,9 @@ TEST_F(SettingsTest, StoredValuesAreReadByTheirOwnRules) {
              EXPECT_TRUE(o.showViewer);
          }},
         {"HighSpeed=3", "HighSpeed=-1",
-         [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_TRUE(ticked(m, "high"));
-             EXPECT_TRUE(o.highSpeed);
-         }},
+         [](const OptionMenu& m, const RunOptions&) { EXPECT_TRUE(ticked(m, "high")); }},
         {"HighSpeed=99999", "HighSpeed= 0",  // beyond 16 bits: absent
-         [](const OptionMenu& m, const RunOptions& o) {
-             EXPECT_FALSE(ticked(m, "high"));
-             EXPECT_FALSE(o.highSpeed);
-         }},
+         [](const OptionMenu& m, const RunOptions&) { EXPECT_FALSE(ticked(m, "high")); }},
         {"DataType=4", "DataType= 0",  // Hex keeps its tick, bytes are plain digits
          [](const OptionMenu& m, const RunOptions& o) {
              EXPECT_TRUE(ticked(m, "dataash"));
@@ -524,7 +518,6 @@ TEST(OptionMenuTest, MenuCommandsFollowTheOptionRules) {
 
     click(menu, "high");
     EXPECT_TRUE(ticked(menu, "high"));
-    EXPECT_TRUE(runOptionsOf(menu).highSpeed);
 
     click(menu, "finddb");
     EXPECT_FALSE(ticked(menu, "finddb"));

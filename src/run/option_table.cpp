@@ -95,7 +95,7 @@ Ti83Equates ti83EquatesOf(const OptionValues& v) {
 // In the order of the menus.
 constexpr OptionRow kOptionRows[] = {
     {HighSpeed, OptionKind::Switch, &kOptionsMenu, kHighItem, {}, true, "HighSpeed", StoredForm::Flag, 1, {}, {}, 0,
-     1, [](RunOptions& o, const OptionValues& v) { o.highSpeed = v.on(HighSpeed); }},
+     1, nullptr},
     {SaveUnsquished, OptionKind::Switch, &kOptionsMenu, kSaveItem, {}, false, "Save", StoredForm::TrueFalse, 4,
      kSaveFlags, "keep the hexadecimal text of a squished program", 0, 0,
      [](RunOptions& o, const OptionValues& v) { o.saveUnsquished = v.on(SaveUnsquished); }},
@@ -169,7 +169,8 @@ OptionValues commandLineValues() {
 
 RunOptions runOptionsFrom(const OptionValues& values) {
     RunOptions options;
-    for (const OptionRow& row : kOptionRows) row.apply(options, values);
+    for (const OptionRow& row : kOptionRows)
+        if (row.apply) row.apply(options, values);
     return options;
 }
 

@@ -88,7 +88,7 @@ struct OptionRow {
     std::string_view help;  // --help's description of the flags, lines split by '\n'
     int designed;           // in the window at the first start
     int commandLine;        // on the command line when no flag sets it
-    // Puts the value where a run reads it.
+    // Puts the value where a run reads it; null for a setting no run reads.
     void (*apply)(RunOptions& options, const OptionValues& values);
 };
 

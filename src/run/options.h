@@ -15,7 +15,6 @@ struct RunOptions {
     bool ti82Equates = true;
     bool ti83PlusEquates = true;
     bool saveUnsquished = false;  // keep a squished program's hex text (.txt)
-    bool highSpeed = false;       // High Speed: kept in the settings as it was read; a run goes as fast either way
     bool showViewer = true;       // open the viewer after a run
     // Read the program's symbol file (NAME.sym) and write it after the run.
     bool useSymbolFile = true;

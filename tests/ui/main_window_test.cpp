@@ -209,7 +209,6 @@ void MainWindowTest::menuCommandsFollowTheOptionRules() {
     // Switches flip; Save also flips Text4.
     f.action("high")->trigger();
     QVERIFY(f.action("high")->isChecked());
-    QVERIFY(options().highSpeed);
     f.action("view")->trigger();
     QVERIFY(!options().showViewer);
     f.action("labs")->trigger();
@@ -322,7 +321,6 @@ void MainWindowTest::storedValuesKeepTheirOwnMeaning() {
     QVERIFY(!f.action("usesquish")->isEnabled());
     QCOMPARE(options.ti83Equates, Ti83Equates::None);
     QVERIFY(!f.action("high")->isChecked());
-    QVERIFY(!options.highSpeed);
     // A stored folder that has gone leaves the browser where it started.
     QCOMPARE(f.child<FolderList>("Dir1")->path(),
              QDir(QString::fromStdString(f.dir.path)).absolutePath());

@@ -168,7 +168,7 @@ void RunTest::busyStateLeavesOnlyStopAndHighSpeed() {
         QVERIFY(f.child<QTimer>("Timer4")->isActive());
         // High Speed is the one option that still changes.
         f.action("high")->trigger();
-        QVERIFY(f.window->options().highSpeed);
+        QVERIFY(f.action("high")->isChecked());
         // Nothing dropped is taken while the browser is held.
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(QString::fromStdString(f.dir.path) + "game.83p")});
