@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 
 #include "base/files.h"
 #include "harness.h"
@@ -23,10 +22,14 @@ struct Tally {
     long dataOk = 0, data = 0, codeOk = 0, code = 0, labelsOk = 0, labels = 0;
 };
 
+// The number the scorer's JSON gives the name ("data_ok": 123), or -1.
 long field(const std::string& json, const std::string& name) {
-    std::smatch m;
-    const std::regex pattern("\"" + name + "\": (\\d+)");
-    return std::regex_search(json, m, pattern) ? std::stol(m[1]) : -1;
+    const std::string key = "\"" + name + "\": ";
+    const std::size_t at = json.find(key);
+    if (at == std::string::npos) return -1;
+    const std::size_t digits = at + key.size();
+    if (digits >= json.size() || json[digits] < '0' || json[digits] > '9') return -1;
+    return std::stol(json.substr(digits));
 }
 
 std::string commandOutput(const std::string& command) {
