@@ -1,11 +1,12 @@
 #include "settings/ini_file.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <vector>
+
+#include "base/text_case.h"
 
 namespace fs = std::filesystem;
 
@@ -18,12 +19,6 @@ std::string trimmed(const std::string& s) {
     if (first == std::string::npos) return {};
     const auto last = s.find_last_not_of(" \t");
     return s.substr(first, last - first + 1);
-}
-
-bool sameName(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
 }
 
 std::vector<std::string> readLines(const std::string& file) {
@@ -82,12 +77,12 @@ std::optional<std::string> IniFile::value(const std::string& section, const std:
     bool inSection = false;
     for (const std::string& line : lines_) {
         if (const auto name = sectionName(line)) {
-            inSection = sameName(*name, section);
+            inSection = sameIgnoringCase(*name, section);
             continue;
         }
         if (!inSection) continue;
         const auto k = keyName(line);
-        if (k && sameName(*k, key)) return trimmed(line.substr(line.find('=') + 1));
+        if (k && sameIgnoringCase(*k, key)) return trimmed(line.substr(line.find('=') + 1));
     }
     return std::nullopt;
 }
@@ -101,14 +96,14 @@ void IniFile::set(const std::string& section, const std::string& key, const std:
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (const auto name = sectionName(lines_[i])) {
             if (sectionAt) break;  // only the first such section is used
-            inSection = sameName(*name, section);
+            inSection = sameIgnoringCase(*name, section);
             if (inSection) sectionAt = lastEntry = i;
             continue;
         }
         if (!inSection) continue;
         if (!trimmed(lines_[i]).empty()) lastEntry = i;
         const auto k = keyName(lines_[i]);
-        if (k && sameName(*k, key)) {
+        if (k && sameIgnoringCase(*k, key)) {
             keyAt = i;
             break;
         }

@@ -1,11 +1,11 @@
 #include "settings/startup.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <utility>
 #include <vector>
 
+#include "base/text_case.h"
 #include "run/signed_text.h"
 #include "settings/settings_file.h"
 
@@ -19,20 +19,11 @@ std::string trimmed(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-bool sameText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool absent(const std::string& value) { return value == "unknown"; }
 
 bool storedTrue(const std::string& value) {
     const auto number = settingNumber(value);
-    return sameText(trimmed(value), "True") || (number && *number != 0);
+    return sameIgnoringCase(trimmed(value), "True") || (number && *number != 0);
 }
 
 int storedItemNumber(const OptionRow& row, const std::string& value) {
@@ -44,7 +35,7 @@ int storedItemNumber(const OptionRow& row, const std::string& value) {
 
 int storedItemWord(const OptionRow& row, const std::string& value) {
     for (const OptionItem& item : row.items)
-        if (sameText(trimmed(value), std::string(item.stored))) return item.value;
+        if (sameIgnoringCase(trimmed(value), std::string(item.stored))) return item.value;
     return row.designed;
 }
 
