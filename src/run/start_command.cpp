@@ -66,7 +66,7 @@ public:
     void reached(Address pc, int) override { report_.reached(pc); }
     void passEnded(int) override { report_.setPass(0); }
     void equatesMissing(const std::string& fileName) override {
-        report_.status("  Include file " + fileName + " not found: no equates");
+        report_.warn("  Include file " + fileName + " not found: no equates");
     }
 
 private:
@@ -75,12 +75,12 @@ private:
 
 RunResult refuse(const RunReport& report, RunEnd end, const std::string& text) {
     report.status(text);
-    return {end, text};
+    return {.end = end, .message = text, .warnings = report.warnings()};
 }
 
 }  // namespace
 
-std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, const RunReport& report) {
+std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, RunReport& report) {
     if (r.inputName.empty()) return refuse(report, RunEnd::NoSelection, "Please select a file!");
     if (const std::string problem = outputNamesProblem(r.inputName, r.outputs, r.options.saveUnsquished);
         !problem.empty())
@@ -101,12 +101,12 @@ std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, const RunRep
     if (const std::string problem = originProblem(origin); !problem.empty())
         return refuse(report, RunEnd::BadOrigin, problem);
     if (r.originTyped && originValue(origin) != originValue(r.originText))
-        report.status("  Origin " + r.originText + " not used: this kind of program is loaded at " + origin);
+        report.warn("  Origin " + r.originText + " not used: this kind of program is loaded at " + origin);
     std::vector<std::string> outputs = outputPaths(r, kind->squished && r.options.saveUnsquished);
     const std::string symbolPath = r.options.useSymbolFile ? symbolFilePath(r) : std::string();
     if (const auto kept = keptOutputs(r, outputs, symbolPath)) return refuse(report, kept->end, kept->message);
     if (const auto damage = linkFileDamage(read.content); !damage.empty())
-        report.status("  " + r.inputName + " is damaged: " + joined(damage));
+        report.warn("  " + r.inputName + " is damaged: " + joined(damage));
     return AcceptedRun{std::move(read.content), *kind, std::move(origin), std::move(outputs)};
 }
 
@@ -147,10 +147,10 @@ private:
         const InstructionTable table = loadInstructionTable(r_.dataDir);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
-            report_.status("  Include file " + include.name + " " + include.problem + ": no equates");
+            report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");
         SymbolFile symbols = readSymbolFile(r_);
         fitToProgram(symbols, origin, image.body.size(), include.equates ? &*include.equates : nullptr);
-        for (const std::string& note : symbols.notes) report_.status(note);
+        for (const std::string& note : symbols.notes) report_.warn(note);
         PassReport passes(report_);
         const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
                                           r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries, mode},
@@ -170,10 +170,10 @@ private:
             if (const std::string note =
                     addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
                 !note.empty())
-                report_.status(note);
+                report_.warn(note);
         const OutputFiles::Outcome committed = outputs.commit([this] { return report_.stopRequested(); });
         if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
-        for (const std::string& warning : committed.warnings) report_.status("  " + warning);
+        for (const std::string& warning : committed.warnings) report_.warn("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         done.includeFile = include.name;

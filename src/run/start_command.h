@@ -64,6 +64,7 @@ struct RunResult {
     std::vector<std::string> written = {};  // Done: each output's absolute path
     std::string includeFile = {};           // Done: the include file the options chose ("" for none)
     DocumentMap lines = {};                 // Done, with lineMap: what each line of the outputs stands for
+    std::vector<std::string> warnings = {};  // the warning status lines the run said, in their order
 };
 
 // A request that passed the checks: its input read once, what it is, the
@@ -77,7 +78,7 @@ struct AcceptedRun {
 
 // The checks before a run, which write nothing: the refusal, reported as
 // a status line too, or the run to make.
-std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& request, const RunReport& report);
+std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& request, RunReport& report);
 
 // Makes an accepted run: disassembles the input and writes the outputs,
 // all or none. Never throws for a bad input: a failure is reported as a

@@ -19,6 +19,7 @@ namespace {
 // entry's address a name, or a range that starts there.
 bool isReplacedBy(std::string_view line, const SymbolEntry& entry) {
     const UserSymbols symbols = parseUserSymbols(line);
+    if (entry.kind == SymbolEntry::Kind::Comment) return false;
     if (entry.kind == SymbolEntry::Kind::Name) return symbols.names.contains(entry.address);
     return std::any_of(symbols.ranges.begin(), symbols.ranges.end(),
                        [&](const UserRange& r) { return r.start == entry.address; });
@@ -27,11 +28,16 @@ bool isReplacedBy(std::string_view line, const SymbolEntry& entry) {
 }  // namespace
 
 std::string SymbolEntry::text() const {
-    return addressText(address) + (kind == Kind::Name ? " name " : " ") + value;
+    const char* word = kind == Kind::Name ? " name " : kind == Kind::Comment ? " comment " : " ";
+    return addressText(address) + word + value;
 }
 
 SymbolEntry nameEntry(Address address, std::string_view name) {
     return {SymbolEntry::Kind::Name, address, std::string(trimmed(name))};
+}
+
+SymbolEntry commentEntry(Address address, std::string_view text) {
+    return {SymbolEntry::Kind::Comment, address, std::string(trimmed(text))};
 }
 
 SymbolEntry markEntry(const LinePlace& line, LineMark mark) {
@@ -66,7 +72,7 @@ std::string withEntry(std::string_view file, const SymbolEntry& entry) {
 }
 
 std::string entryProblem(std::string_view file, const SymbolEntry& entry) {
-    if (entry.kind != SymbolEntry::Kind::Name) return {};
+    if (entry.kind == SymbolEntry::Kind::Range) return {};
     // The entry read last, so that a name the file gives elsewhere is
     // reported on its line.
     std::string check;
@@ -83,6 +89,7 @@ std::string entryProblem(std::string_view file, const SymbolEntry& entry) {
     const UserSymbols read = parseUserSymbols(check);
     for (const SymbolFileProblem& problem : read.problems)
         if (problem.line == entryLine) return problem.reason;
+    if (entry.kind == SymbolEntry::Kind::Comment) return {};
     // A ";" starts a comment: the file would give the address only what
     // stands before it, or no name at all.
     const auto given = read.names.find(entry.address);
@@ -115,9 +122,13 @@ std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry) 
         previous = read.content;
     }
     if (std::string problem = entryProblem(previous, entry); !problem.empty()) return problem;
+    return writeSymbolText(path, withEntry(previous, entry));
+}
+
+std::string writeSymbolText(const std::string& path, const std::string& text) {
     try {
         OutputFiles file;
-        file.add(path, withEntry(previous, entry));
+        file.add(path, text);
         file.commit();
     } catch (const RunError& e) {
         return e.what();

@@ -65,6 +65,9 @@ MainMenus buildMainMenus(QMenuBar* bar) {
     m.open->setShortcut(QKeySequence::Open);
     m.recent = submenu(m.file, "Open Recen&t", "openrecent");
     m.outputFolder = item(m.file, "Open Output &Folder", "outputfolder");
+    m.messages = item(m.file, "&Messages", "messages");
+    m.messages->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    m.messages->setEnabled(false);
     m.file->addSeparator();
     m.refreshit = item(m.file, "&Refresh List", "refreshit");
     m.about = item(m.file, "&About", "about");

@@ -23,6 +23,7 @@ struct MainMenus {
     QAction* open = nullptr;
     QMenu* recent = nullptr;  // filled by the window
     QAction* outputFolder = nullptr;
+    QAction* messages = nullptr;  // the last run's warnings
     QAction* refreshit = nullptr;
     QAction* about = nullptr;
     QAction* exit = nullptr;

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -28,6 +29,7 @@
 #include "elided_line.h"
 #include "file_list.h"
 #include "folder_list.h"
+#include "messages_window.h"
 #include "run/include_file.h"
 #include "run/output_paths.h"
 #include "run/symbol_file.h"
@@ -95,6 +97,8 @@ MainWindow::MainWindow(WindowSetup setup) : setup_(std::move(setup)) {
     setWindowTitle("Kestrel");
     setAcceptDrops(true);
     viewer_ = std::make_unique<ViewerWindow>();
+    viewer_->setPlacer([this](QSize inner, QSize smallest, QMargins frame) { return placeBeside(inner, smallest, frame); });
+    messages_ = new MessagesWindow(this);
     // Queued: the run starts once the viewer's menu and dialogs are done.
     connect(viewer_.get(), &ViewerWindow::symbolFileChanged, this, &MainWindow::runAgain, Qt::QueuedConnection);
     buildControls();
@@ -159,6 +163,9 @@ void MainWindow::buildControls() {
     caption(new QLabel(".org", body), "Label1", 5640, 1560, kRightEdge);
     originBox_ = box("Text1");
     originBox_->setText(shown(kDefaultOrigin));
+    // Up to eight hexadecimal digits, with the assembler's "h" after them.
+    originBox_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9A-Fa-f]{0,8}[hH]?"), originBox_));
     place(originBox_, 6000, 1560, 855, 285, kRightEdge);
 
     // Enter on a focused button presses it, as Space does.
@@ -207,6 +214,7 @@ void MainWindow::buildMenus() {
     connect(menus_.open, &QAction::triggered, this, &MainWindow::chooseFile);
     connect(menus_.recent, &QMenu::aboutToShow, this, &MainWindow::showRecentFiles);
     connect(menus_.outputFolder, &QAction::triggered, this, &MainWindow::openOutputFolder);
+    connect(menus_.messages, &QAction::triggered, this, &MainWindow::showMessages);
     connect(menus_.help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(menus_.refreshit, &QAction::triggered, this, &MainWindow::refreshList);
     connect(menus_.about, &QAction::triggered, this, &MainWindow::openAbout);
@@ -405,10 +413,13 @@ void MainWindow::start() {
     RunRequest request;
     request.folder = local(withSeparator(fileList_->folder()));
     request.inputName = local(fileList_->selectedName());
+    // An origin the user typed is checked as one, and the run says so when
+    // the program's kind sets another.
+    request.originText = local(originBox_->text());
+    request.originTyped = originBox_->isModified();
     // The box shows the origin the run takes: the one the program's kind asks for.
     if (selectedKind_ && !request.inputName.empty())
-        originBox_->setText(shown(originFor(*selectedKind_, local(originBox_->text()))));
-    request.originText = local(originBox_->text());
+        originBox_->setText(shown(originFor(*selectedKind_, request.originText)));
     request.outputs = {local(listingNameBox_->text()), local(sourceNameBox_->text()),
                        local(unsquishedNameBox_->text())};
     request.dataDir = setup_.tableDir;
@@ -420,10 +431,10 @@ void MainWindow::start() {
 
 void MainWindow::runAgain() {
     if (!viewedRun_ || running()) return;
-    run(RunRequest(*viewedRun_));
+    run(RunRequest(*viewedRun_), true);
 }
 
-void MainWindow::run(const RunRequest& request) {
+void MainWindow::run(const RunRequest& request, bool again) {
     // Status lines of the checks are shown at once; those of the run come
     // from its thread, queued in the order it gives them.
     report_ = std::make_unique<RunReport>([this](const std::string& text) {
@@ -431,9 +442,14 @@ void MainWindow::run(const RunRequest& request) {
         else QMetaObject::invokeMethod(this, [this, text] { setStatus(text); }, Qt::QueuedConnection);
     });
     auto accepted = acceptRun(request, *report_);
-    if (!std::holds_alternative<AcceptedRun>(accepted)) return;
+    if (const auto* refused = std::get_if<RunResult>(&accepted)) {
+        showEnd(request, *refused);
+        return;
+    }
     startClock();
-    viewer_->closeViewer();
+    if (again) viewer_->withdrawFiles();
+    else viewer_->closeViewer();
+    runningAgain_ = again;
     storeBrowserPosition();
     enterBusy();
     running_ = request;
@@ -447,10 +463,31 @@ void MainWindow::endRun(const RunResult& result) {
     worker_.join();
     const RunRequest request = *std::exchange(running_, std::nullopt);
     progressTimer_->stop();
-    setStatus(result.message);
     enterIdle();
+    showEnd(request, result);
     if (result.end == RunEnd::Done) showRunFiles(request, result);
+    else if (runningAgain_) viewer_->closeViewer();
     emit runEnded();
+}
+
+void MainWindow::showEnd(const RunRequest& request, const RunResult& result) {
+    setStatus(result.message + warningCountText(result.warnings.size()));
+    messages_->setMessages(shown(request.inputName), result.warnings);
+    menus_.messages->setEnabled(!result.warnings.empty());
+    if (!result.warnings.empty()) showMessages();
+}
+
+void MainWindow::showMessages() {
+    if (!messages_->isVisible())
+        messages_->setGeometry(placeBeside(messages_->size(), messages_->minimumSizeHint(), frameOf(*messages_)));
+    messages_->show();
+    messages_->raise();
+}
+
+QRect MainWindow::placeBeside(const QSize& inner, const QSize& smallest, const QMargins& frame) const {
+    const QRect outer = geometry().marginsAdded(frameOf(*this));
+    return besideWindow(inner, smallest, frame, outer, statusLine_->mapToGlobal(QPoint(0, 0)).y(),
+                        freeAreaAt(outer.center()));
 }
 
 // A finished run's files stay on offer to the viewer, shown or not.
@@ -461,6 +498,7 @@ void MainWindow::showRunFiles(const RunRequest& request, const RunResult& result
     viewedRun_ = request;
     viewer_->setSystemNames(result.includeFile.empty() ? std::nullopt
                                                        : loadIncludeFile(request.dataDir, result.includeFile).equates);
+    if (runningAgain_ && viewer_->isOpen()) return viewer_->reload();
     if (!request.options.showViewer) return;
     viewer_->open();
     viewer_->setWindowTitle("Kestrel - " + shown(request.inputName));

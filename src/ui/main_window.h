@@ -34,6 +34,7 @@ class DriveList;
 class ElidedLine;
 class FileList;
 class FolderList;
+class MessagesWindow;
 class ViewerWindow;
 
 struct WindowSetup {
@@ -113,7 +114,16 @@ private:
     void clearNames();
     void showSquishedName(bool shown);
     void showLine(QLabel* line, const QString& text);
-    void run(const RunRequest& request);
+    // again: the viewer's run made after a change to its symbol file, which
+    // the viewer shows in place.
+    void run(const RunRequest& request, bool again = false);
+    // The run's last status line with the count of its warnings, which the
+    // messages list holds; the list comes up when there are any.
+    void showEnd(const RunRequest& request, const RunResult& result);
+    void showMessages();
+    // Where a window of that size goes beside this one, never over its
+    // status line.
+    QRect placeBeside(const QSize& inner, const QSize& smallest, const QMargins& frame) const;
     // The run's result, on the window's thread: the window back to idle,
     // the viewer on the outputs.
     void endRun(const RunResult& result);
@@ -155,12 +165,14 @@ private:
     // The run under way: its request, its report (Stop, progress) and its thread.
     RunClock clock_;
     std::optional<RunRequest> running_;
+    bool runningAgain_ = false;
     std::unique_ptr<RunReport> report_;
     std::thread worker_;
     std::optional<RunRequest> viewedRun_;  // the run whose files the viewer has
 
     std::unique_ptr<ViewerWindow> viewer_;
     std::unique_ptr<AboutWindow> about_;
+    MessagesWindow* messages_;
     bool placed_ = false;  // stored place restored, or centred at first show
     // The folder last shown on each drive, so a drive opens where it was left.
     QHash<QString, QString> folderOnDrive_;

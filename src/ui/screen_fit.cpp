@@ -24,6 +24,26 @@ QRect centredOnScreen(const QSize& inner, const QMargins& frame, const QRect& ar
     return keptOnScreen(QRect(corner + QPoint(frame.left(), frame.top()), inner), frame, area);
 }
 
+QRect besideWindow(const QSize& inner, const QSize& smallest, const QMargins& frame, const QRect& other,
+                   int clearFrom, const QRect& area) {
+    if (area.isEmpty()) return QRect(other.topRight() + QPoint(1, 0), inner);
+    const QRect rooms[] = {
+        QRect(QPoint(other.right() + 1, area.top()), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(other.left() - 1, area.bottom())),
+        QRect(QPoint(area.left(), other.bottom() + 1), area.bottomRight()),
+        QRect(area.topLeft(), QPoint(area.right(), other.top() - 1)),
+        QRect(area.topLeft(), QPoint(area.right(), clearFrom - 1)),
+    };
+    for (const QRect& room : rooms) {
+        const QSize free = room.size().shrunkBy(frame);
+        if (room.isEmpty() || free.width() < smallest.width() || free.height() < smallest.height()) continue;
+        // Level with the other window, moved into the room.
+        const QPoint corner(std::max(room.left(), other.left()), std::max(room.top(), other.top()));
+        return keptOnScreen(QRect(corner + QPoint(frame.left(), frame.top()), inner), frame, room);
+    }
+    return centredOnScreen(inner, frame, area);
+}
+
 QMargins frameOf(const QWidget& window) {
     if (const QWindow* handle = window.windowHandle(); handle && !handle->frameMargins().isNull())
         return handle->frameMargins();

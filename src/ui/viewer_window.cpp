@@ -13,9 +13,13 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <algorithm>
 #include <memory>
 
 #include "base/files.h"
+#include "base/hex.h"
 #include "base/lines.h"
 #include "find_bar.h"
 #include "screen_fit.h"
@@ -127,6 +131,11 @@ ViewerWindow::ViewerWindow() {
     QAction* findPrevious =
         findmenu->addAction("Find &Previous", QKeySequence::FindPrevious, findBar_, &FindBar::findPrevious);
     findPrevious->setObjectName("findprevious");
+    QMenu* editmenu = menuBar()->addMenu("E&dit");
+    editmenu->setObjectName("editmenu");
+    undo_ = editmenu->addAction("&Undo", QKeySequence::Undo, this, &ViewerWindow::undo);
+    undo_->setObjectName("undo");
+    undo_->setEnabled(false);
     QAction* exittext = menuBar()->addAction("&Exit");
     exittext->setObjectName("exittext");
 
@@ -168,22 +177,65 @@ void ViewerWindow::open() {
     loadz80_->setChecked(true);
     loadlst_->setChecked(false);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    setGeometry(centredOnScreen(wanted, frameOf(*this), screen ? screen->availableGeometry() : QRect()));
+    setGeometry(placer_ ? placer_(wanted, minimumSize(), frameOf(*this))
+                        : centredOnScreen(wanted, frameOf(*this), screen ? screen->availableGeometry() : QRect()));
     QMainWindow::show();
     loadfile(sourcePath_->text());
+    showUndo();
 }
 
 void ViewerWindow::closeViewer() {
     if (open_) close();
     hasFiles_ = false;
+    undoTexts_.clear();
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
     if (open_) rememberedSize_ = size();
     hasFiles_ = false;
     open_ = false;
+    undoTexts_.clear();
     event->accept();
 }
+
+void ViewerWindow::reload() {
+    if (!open_) return open();
+    loadfile(loadlst_->isChecked() ? listPath_->text() : sourcePath_->text());
+    showUndo();
+    const auto kept = std::exchange(kept_, std::nullopt);
+    if (!kept || !shownLines_) return;
+    // The line of the address that is most like the one left: a label's
+    // line for a label's.
+    const LineMap& lines = *shownLines_;
+    const auto at = [&](bool sameKind) {
+        return std::ranges::find_if(lines, [&](const std::optional<LinePlace>& place) {
+            return place && place->address == kept->line.address &&
+                   (!sameKind || place->label.empty() == kept->line.label.empty());
+        });
+    };
+    auto found = at(true);
+    if (found == lines.end()) found = at(false);
+    if (found == lines.end()) return;
+    const QTextCursor cursor(view_->document()->findBlockByNumber(static_cast<int>(found - lines.begin())));
+    view_->setTextCursor(cursor);
+    // The view scrolls by whole lines of the fixed-pitch font.
+    QScrollBar* bar = view_->verticalScrollBar();
+    const int lineHeight = std::max(1, view_->fontMetrics().lineSpacing());
+    bar->setValue(bar->value() + (view_->cursorRect(cursor).top() - kept->top) / lineHeight);
+}
+
+void ViewerWindow::keepPlace(int line) {
+    const int count = shownLines_ ? static_cast<int>(shownLines_->size()) : 0;
+    while (line < count && !placeOfLine(line)) ++line;
+    const auto place = placeOfLine(line);
+    if (!place) return;
+    const QTextCursor cursor(view_->document()->findBlockByNumber(line));
+    kept_ = KeptPlace{*place, view_->cursorRect(cursor).top()};
+}
+
+int ViewerWindow::lineAtTop() const { return view_->cursorForPosition(QPoint(0, 0)).blockNumber(); }
+
+void ViewerWindow::showUndo() { undo_->setEnabled(hasFiles_ && !undoTexts_.empty()); }
 
 void ViewerWindow::showFile(QAction* chosen, QAction* other, QLabel* pathLabel) {
     if (chosen->isChecked()) return;  // its file is already in the view
@@ -192,11 +244,21 @@ void ViewerWindow::showFile(QAction* chosen, QAction* other, QLabel* pathLabel) 
     loadfile(pathLabel->text());
 }
 
-// The text actions, and what the symbol file can say of the line.
+// The text actions, and what the symbol file can say of the line; a mark
+// on a line of the selection covers all of its lines.
 void ViewerWindow::showLineMenu(const QPoint& at) {
     const std::unique_ptr<QMenu> menu(view_->createStandardContextMenu(at));
-    const auto line = hasFiles_ ? placeOfLine(view_->cursorForPosition(at).blockNumber()) : std::nullopt;
-    if (line) addSymbolItems(*menu, *line);
+    const int clicked = view_->cursorForPosition(at).blockNumber();
+    const auto line = hasFiles_ ? placeOfLine(clicked) : std::nullopt;
+    if (line) {
+        const QTextCursor selection = view_->textCursor();
+        const int first = view_->document()->findBlock(selection.selectionStart()).blockNumber();
+        const int last = view_->document()->findBlock(selection.selectionEnd()).blockNumber();
+        const bool inSelection = selection.hasSelection() && clicked >= first && clicked <= last;
+        const auto marked = inSelection ? placeOfLines(first, last) : line;
+        keepPlace(clicked);
+        addSymbolItems(*menu, *line, marked.value_or(*line));
+    }
     menu->exec(view_->viewport()->mapToGlobal(at));
 }
 
@@ -206,8 +268,22 @@ std::optional<LinePlace> ViewerWindow::placeOfLine(int line) const {
     return (*shownLines_)[number];
 }
 
-// A label's line may be renamed; a line that holds bytes may be marked.
-void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line) {
+std::optional<LinePlace> ViewerWindow::placeOfLines(int first, int last) const {
+    std::optional<LinePlace> span;
+    Address end = 0;
+    for (int line = first; line <= last; ++line) {
+        const auto place = placeOfLine(line);
+        if (!place || place->bytes == 0) continue;
+        if (!span) span = LinePlace{place->address, 0, {}};
+        end = std::max(end, place->address + static_cast<Address>(place->bytes));
+    }
+    if (span) span->bytes = static_cast<std::uint32_t>(end - span->address);
+    return span;
+}
+
+// A label's line may be renamed; a line that holds bytes may be marked
+// (with the lines selected with it) and commented.
+void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line, const LinePlace& marked) {
     if (line.label.empty() && line.bytes == 0) return;
     menu.addSeparator();
     const auto addItem = [&](const char* text, const char* name, auto handler) {
@@ -219,7 +295,8 @@ void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line) {
     if (!line.label.empty()) addItem("Rename...", "rename", [this, line] { rename(line); });
     if (line.bytes == 0) return;
     for (const MarkItem& item : kMarkItems)
-        addItem(item.text, item.name, [this, line, mark = item.mark] { setEntry(markEntry(line, mark)); });
+        addItem(item.text, item.name, [this, marked, mark = item.mark] { setEntry(markEntry(marked, mark)); });
+    addItem("Comment...", "comment", [this, line] { comment(line); });
 }
 
 void ViewerWindow::rename(const LinePlace& line) {
@@ -236,15 +313,34 @@ void ViewerWindow::rename(const LinePlace& line) {
     else refuse(problem);
 }
 
+void ViewerWindow::comment(const LinePlace& line) {
+    bool given = false;
+    const QString where = QString::fromStdString(addressText(line.address));
+    const QString text =
+        QInputDialog::getText(this, "Comment", "Comment above " + where + "h:", QLineEdit::Normal, QString(), &given);
+    if (given) setEntry(commentEntry(line.address, text.toStdString()));
+}
+
 void ViewerWindow::refuse(const std::string& problem) {
     QMessageBox box(QMessageBox::Warning, "Kestrel", QString::fromStdString(problem), QMessageBox::Ok, this);
     box.exec();
 }
 
 void ViewerWindow::setEntry(const SymbolEntry& entry) {
+    const std::string before = readWholeFile(local(symbolPath_)).value_or("");
     const std::string problem = writeSymbolEntry(local(symbolPath_), entry);
-    if (problem.empty()) emit symbolFileChanged();
-    else refuse(problem);
+    if (!problem.empty()) return refuse(problem);
+    undoTexts_.push_back(before);
+    emit symbolFileChanged();
+}
+
+void ViewerWindow::undo() {
+    if (!hasFiles_ || undoTexts_.empty()) return;
+    keepPlace(lineAtTop());
+    if (const std::string problem = writeSymbolText(local(symbolPath_), undoTexts_.back()); !problem.empty())
+        return refuse(problem);
+    undoTexts_.pop_back();
+    emit symbolFileChanged();
 }
 
 // The file as it is now: each of its lines on a line of the view, or why

@@ -1,12 +1,18 @@
 // The viewer: shows the finished source of the last run, or on request its
 // listing, as plain text, with Find. It opens at the size it last had,
-// within the screen. Its context menu renames a label or marks a line's
-// range in the run's symbol file, from what the run said each line stands
-// for. A file that has gone since its run is a message in the view.
+// beside the main window. Its context menu renames a label, marks the range
+// of a line or of the selected lines, or adds a comment in the run's symbol
+// file, from what the run said each line stands for; Edit > Undo puts back
+// the symbol file as it was before the last of these. The run made again
+// after each shows in place: the same file, the same address at the same
+// height. A file that has gone since its run is a message in the view.
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "render/document.h"
 #include "run/symbol_file_edit.h"
@@ -43,10 +49,21 @@ public:
     void setSystemNames(std::optional<EquateTable> equates) { systemNames_ = std::move(equates); }
     // True from offerFiles() until the window is closed or a run starts.
     bool hasFiles() const { return hasFiles_; }
+    // Where the window opens, given its size, its smallest size and its
+    // frame; without one it opens centred on the screen.
+    using Placer = std::function<QRect(QSize inner, QSize smallest, QMargins frame)>;
+    void setPlacer(Placer placer) { placer_ = std::move(placer); }
     // Opens the window on the offered source file; without files, nothing.
     void open();
-    // A run starts: the window closes and the files are withdrawn.
+    // A run starts: the window closes and the files are withdrawn, with
+    // what Undo would put back.
     void closeViewer();
+    // The run is made again after a change to its symbol file: the files are
+    // withdrawn but the window stays, to show the new ones in place.
+    void withdrawFiles() { hasFiles_ = false; }
+    // Shows the offered files again where the last change was made: the file
+    // that was in the view, the changed address at the same height.
+    void reload();
     // True from open() until the window is closed.
     bool isOpen() const { return open_; }
 
@@ -71,9 +88,20 @@ private:
     void showLineMenu(const QPoint& at);
     // What the view's line stands for, as the run wrote it.
     std::optional<LinePlace> placeOfLine(int line) const;
-    void addSymbolItems(QMenu& menu, const LinePlace& line);
+    // The bytes of the lines from first to last that stand for any, as one
+    // place; nothing when none does.
+    std::optional<LinePlace> placeOfLines(int first, int last) const;
+    void addSymbolItems(QMenu& menu, const LinePlace& line, const LinePlace& marked);
     void rename(const LinePlace& line);
+    void comment(const LinePlace& line);
+    // Writes the entry, keeping the file's text for Undo.
     void setEntry(const SymbolEntry& entry);
+    void undo();
+    // The place of the view's line (or the first after it that has one) and
+    // its height, kept for reload().
+    void keepPlace(int line);
+    int lineAtTop() const;
+    void showUndo();
     // A message box saying why an entry is not set.
     void refuse(const std::string& problem);
 
@@ -87,7 +115,18 @@ private:
     std::optional<EquateTable> systemNames_;
     QAction* loadz80_;
     QAction* loadlst_;
+    QAction* undo_;
     FindBar* findBar_;
+    Placer placer_;
+    // The symbol file's texts before each change, the last one last.
+    std::vector<std::string> undoTexts_;
+    // Where reload() shows the new files: the address of the line changed
+    // (or at the top), whether it was a label's line, and its height.
+    struct KeptPlace {
+        LinePlace line;
+        int top = 0;
+    };
+    std::optional<KeptPlace> kept_;
     QSize rememberedSize_;
     bool open_ = false;
     bool hasFiles_ = false;

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "base/lines.h"
+#include "file_safety.h"
 #include "elided_line.h"
 #include "viewer_window.h"
 #include "window_fixture.h"
@@ -252,7 +253,7 @@ void RunTest::outputsAreTheOnlyNewFiles() {
     QFETCH(bool, symbolFile);
     QFETCH(QStringList, files);
     WindowFixture f;
-    f.dir.write("game.83p", squished ? kestrel::test::linkFile("83", kestrel::test::bytes("3E05C9"))
+    f.dir.write("game.83p", squished ? kestrel::test::sealed(kestrel::test::linkFile("83", kestrel::test::bytes("3E05C9")))
                                      : hexProgram("3E05C9"));
     f.open();
     if (saveUnsquished) f.action("save")->trigger();

@@ -32,7 +32,8 @@ int lineOf(ViewerWindow& viewer, const QString& text) {
     return -1;
 }
 
-const QStringList kMarks{"markcode", "markbytes", "markwords", "markstring"};
+// The items of a line that holds bytes: the marks, and Comment...
+const QStringList kByteItems{"markcode", "markbytes", "markwords", "markstring", "comment"};
 const QStringList kText{"text", "text"};  // Copy, Select All
 
 // Opens the view's context menu on the line, as a right click does, and
@@ -52,7 +53,7 @@ QStringList onLineMenu(ViewerWindow& viewer, int line, const std::function<void(
         poll.stop();
         for (QAction* a : menu->actions()) {
             const QString name = a->objectName();
-            if (name == "rename" || kMarks.contains(name)) items << (a->isEnabled() ? "" : "-") + name;
+            if (name == "rename" || kByteItems.contains(name)) items << (a->isEnabled() ? "" : "-") + name;
             else if (!a->isSeparator()) items << "text";
         }
         answer(menu);
@@ -105,14 +106,14 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
         const int number = lineOf(f.viewer(), line);
         return number < 0 ? QStringList{"no line " + line} : onLineMenu(f.viewer(), number, dismiss);
     };
-    QCOMPARE(items("Label1:"), kText + QStringList{"rename"} + kMarks);
-    QCOMPARE(items("     ret"), kText + kMarks);
+    QCOMPARE(items("Label1:"), kText + QStringList{"rename"} + kByteItems);
+    QCOMPARE(items("     ret"), kText + kByteItems);
     QCOMPARE(items(".org        9327h"), kText);
     QCOMPARE(items(""), kText);
     // The listing's lines stand for the same.
     f.viewer().findChild<QAction*>("loadlst")->trigger();
-    QCOMPARE(items("Str1:"), kText + QStringList{"rename"} + kMarks);
-    QCOMPARE(items(" 932A   C9        ret"), kText + kMarks);
+    QCOMPARE(items("Str1:"), kText + QStringList{"rename"} + kByteItems);
+    QCOMPARE(items(" 932A   C9        ret"), kText + kByteItems);
     QVERIFY(f.dir.read("game.sym").find("name Label1 ; found") != std::string::npos);  // nothing written
     // A source that has other lines than the run wrote gets the text actions only.
     f.dir.write("game.z80", "; a line of mine\r\n" + f.dir.read("game.z80"));
@@ -124,7 +125,7 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
 void SymbolMenuTest::itemsAreGreyedWithoutASymbolFile() {
     RunFixture f(false);
     QCOMPARE(onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), dismiss),
-             kText + QStringList({"-rename", "-markcode", "-markbytes", "-markwords", "-markstring"}));
+             kText + QStringList({"-rename", "-markcode", "-markbytes", "-markwords", "-markstring", "-comment"}));
     QVERIFY(!f.dir.exists("game.sym"));
 }
 
@@ -204,8 +205,11 @@ void SymbolMenuTest::markWritesTheRangeAndRunsAgain() {
     f.viewer().findChild<QAction*>("loadlst")->trigger();
     onLineMenu(f.viewer(), lineOf(f.viewer(), " 932B   212F93    ld   hl, Str1"), choose("markbytes"));
     QTRY_VERIFY(f.dir.read("game.sym").find("932B bytes 3\r\n") != std::string::npos);
-    QTRY_VERIFY(f.viewer().isVisible() && f.viewed().contains("     .db  21h, 2Fh, 93h"));
-    QVERIFY(!f.viewed().contains("ld   hl"));
+    QTRY_VERIFY(f.dir.read("game.z80").find("     .db  21h, 2Fh, 93h") != std::string::npos);
+    // The viewer stays on the listing, which the run wrote again.
+    QTRY_VERIFY(f.viewer().isVisible() && !f.viewed().contains("ld   hl"));
+    QVERIFY(f.viewer().findChild<QAction*>("loadlst")->isChecked());
+    QVERIFY(f.viewed().contains(" 932B   212F93"));
 }
 
 QTEST_MAIN(SymbolMenuTest)

@@ -7,6 +7,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include "file_safety.h"
+
 namespace kestrel::ui::test {
 
 MainWindow& WindowFixture::open() {
@@ -64,8 +66,10 @@ void onNextModal(std::function<void(QWidget*)> answer) {
 }
 
 std::string hexProgram(const std::string& hexDigits) {
-    // The last eight kept bytes of a hex-text program are its end marker.
-    return kestrel::test::linkFile("83", hexDigits + std::string("\xD4\x3F\x30\x30\x30\x30\x3F\xD4", 8));
+    // The last eight kept bytes of a hex-text program are its end marker;
+    // the file is sound, so that a run has no warning to give.
+    const std::string endMarker("\xD4\x3F\x30\x30\x30\x30\x3F\xD4", 8);
+    return kestrel::test::sealed(kestrel::test::linkFile("83", hexDigits + endMarker));
 }
 
 std::string longProgram() {

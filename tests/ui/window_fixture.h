@@ -54,7 +54,7 @@ QString described(const QRect& r);
 // Runs answer on the next modal window that opens, from inside its loop.
 void onNextModal(std::function<void(QWidget*)> answer);
 
-// A TI-83 program stored as hexadecimal text, in a link file.
+// A TI-83 program stored as hexadecimal text, in a sound link file.
 std::string hexProgram(const std::string& hexDigits);
 // One long enough that a Stop pressed right after Start comes before its end.
 std::string longProgram();
