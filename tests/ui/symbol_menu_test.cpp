@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
@@ -39,11 +41,14 @@ const QStringList kText{"text", "text"};  // Copy, Select All
 // Opens the view's context menu on the line, as a right click does, and
 // runs answer on it from inside its loop; returns what the menu held: the
 // text actions' names, then the symbol file's items, "-" before a greyed one.
+// A selection the view has is kept, as a right click keeps it.
 QStringList onLineMenu(ViewerWindow& viewer, int line, const std::function<void(QMenu*)>& answer) {
     QPlainTextEdit* view = viewOf(viewer);
     QTextCursor cursor(view->document()->findBlockByNumber(line));
-    view->setTextCursor(cursor);
-    view->ensureCursorVisible();
+    if (!view->textCursor().hasSelection()) {
+        view->setTextCursor(cursor);
+        view->ensureCursorVisible();
+    }
     const QPoint at = view->cursorRect(cursor).center();
     QStringList items;
     QTimer poll;
@@ -73,10 +78,25 @@ std::function<void(QMenu*)> choose(const char* name) {
 }
 void dismiss(QMenu* menu) { QTest::keyClick(menu, Qt::Key_Escape); }
 
+// Answers the next input dialog with the text.
+void answerInput(const QString& text) {
+    onNextModal([text](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        dialog->setTextValue(text);
+        dialog->accept();
+    });
+}
+
+// The top of the view's line, in the view.
+int heightOf(ViewerWindow& viewer, int line) {
+    QPlainTextEdit* view = viewOf(viewer);
+    return view->cursorRect(QTextCursor(view->document()->findBlockByNumber(line))).top();
+}
+
 // A window after a run of game.83p, its viewer open on the source.
 struct RunFixture : WindowFixture {
-    RunFixture(bool symbolFile = true) {
-        dir.write("game.83p", kGame);
+    explicit RunFixture(bool symbolFile = true, const std::string& program = kGame) {
+        dir.write("game.83p", program);
         open();
         if (!symbolFile) action("symfile")->trigger();
         select("game.83p");
@@ -97,6 +117,10 @@ private slots:
     void renameRefusesANameGivenElsewhere_data();
     void renameRefusesANameGivenElsewhere();
     void markWritesTheRangeAndRunsAgain();
+    void markCoversTheSelectedLines();
+    void renameKeepsTheFileAndThePlace();
+    void commentAddsAnEntryAboveTheLine();
+    void undoPutsBackTheSymbolFile();
 };
 
 void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
@@ -210,6 +234,96 @@ void SymbolMenuTest::markWritesTheRangeAndRunsAgain() {
     QTRY_VERIFY(f.viewer().isVisible() && !f.viewed().contains("ld   hl"));
     QVERIFY(f.viewer().findChild<QAction*>("loadlst")->isChecked());
     QVERIFY(f.viewed().contains(" 932B   212F93"));
+}
+
+void SymbolMenuTest::markCoversTheSelectedLines() {
+    RunFixture f;
+    f.viewer().findChild<QAction*>("loadlst")->trigger();
+    // From ld hl,Str1 to the ret after it: 4 bytes; the right click is on
+    // the last line of the selection.
+    QPlainTextEdit* view = viewOf(f.viewer());
+    const int first = lineOf(f.viewer(), " 932B   212F93    ld   hl, Str1");
+    const int last = lineOf(f.viewer(), " 932E   C9        ret");
+    QVERIFY(first >= 0 && last > first);
+    QTextCursor selection(view->document()->findBlockByNumber(first));
+    selection.setPosition(view->document()->findBlockByNumber(last).position() + 3, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+    onLineMenu(f.viewer(), last, choose("markbytes"));
+    QTRY_VERIFY(f.dir.read("game.sym").find("932B bytes 4\r\n") != std::string::npos);
+    QTRY_VERIFY(f.dir.read("game.z80").find("     .db  21h, 2Fh, 93h, 0C9h") != std::string::npos);
+    // Without a selection a mark is the line's alone.
+    QTRY_VERIFY(f.viewer().isVisible() && f.viewed().contains(" 932B   212F93C9"));
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), choose("markwords"));
+    QTRY_VERIFY(f.dir.read("game.sym").find("932B words 2\r\n") != std::string::npos);
+}
+
+void SymbolMenuTest::renameKeepsTheFileAndThePlace() {
+    // call Label1 / 60 times ld a,5 / Label1: ret: the label far down the listing.
+    std::string code = "CDA293";
+    for (int i = 0; i < 60; ++i) code += "3E05";
+    RunFixture f(true, hexProgram(code + "C9"));
+    f.viewer().findChild<QAction*>("loadlst")->trigger();
+    const int line = lineOf(f.viewer(), "Label1:");
+    QVERIFY(line > 40);
+    viewOf(f.viewer())->verticalScrollBar()->setValue(line - 7);
+    const int height = heightOf(f.viewer(), line);
+    QVERIFY(height > 0);
+    answerInput("drawLoop");
+    onLineMenu(f.viewer(), line, choose("rename"));
+    QTRY_VERIFY(f.viewed().contains("drawLoop:"));
+    QVERIFY(f.viewer().findChild<QAction*>("loadlst")->isChecked());
+    QCOMPARE(heightOf(f.viewer(), lineOf(f.viewer(), "drawLoop:")), height);
+    QCOMPARE(viewOf(f.viewer())->textCursor().blockNumber(), lineOf(f.viewer(), "drawLoop:"));
+}
+
+void SymbolMenuTest::commentAddsAnEntryAboveTheLine() {
+    RunFixture f;
+    answerInput("  draws the title  ");
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "     ret"), choose("comment"));
+    QTRY_VERIFY(f.dir.read("game.sym").find("932A comment draws the title\r\n") != std::string::npos);
+    QTRY_VERIFY(f.viewed().contains("draws the title"));
+    const QStringList lines = f.viewed().split('\n');
+    const int comment = static_cast<int>(lines.indexOf(QRegularExpression(".*; *draws the title")));
+    QVERIFY(comment >= 0 && comment + 1 < lines.size());
+    QCOMPARE(lines[comment + 1].trimmed(), QString("ret"));
+    // An empty comment is refused, with the reason.
+    const std::string before = f.dir.read("game.sym");
+    QString said;
+    onNextModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        onNextModal([&](QWidget* box) {
+            said = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->accept();
+        });
+        dialog->accept();
+    });
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "     ret"), choose("comment"));
+    QCOMPARE(said, QString("the comment is empty"));
+    QCOMPARE(f.dir.read("game.sym"), before);
+}
+
+void SymbolMenuTest::undoPutsBackTheSymbolFile() {
+    RunFixture f;
+    QAction* undo = f.viewer().findChild<QAction*>("undo");
+    QVERIFY(!undo->isEnabled());
+    const std::string first = f.dir.read("game.sym");
+    answerInput("drawPlayer");
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), choose("rename"));
+    QTRY_VERIFY(f.viewed().contains("     call drawPlayer"));
+    const std::string second = f.dir.read("game.sym");
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Str1:"), choose("markstring"));
+    QTRY_VERIFY(f.dir.read("game.sym").find("932F string") != std::string::npos);
+    QTRY_VERIFY(undo->isEnabled());
+    // Each Undo takes back one change, newest first, and runs again.
+    undo->trigger();
+    QTRY_COMPARE(f.dir.read("game.sym"), second);
+    QTRY_VERIFY(undo->isEnabled());
+    undo->trigger();
+    QTRY_COMPARE(f.dir.read("game.sym"), first);
+    QTRY_VERIFY(f.viewed().contains("     call Label1"));
+    QVERIFY(!undo->isEnabled());
+    // Ctrl+Z is Undo.
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
 }
 
 QTEST_MAIN(SymbolMenuTest)
