@@ -474,7 +474,8 @@ void MainWindow::showEnd(const RunRequest& request, const RunResult& result) {
     setStatus(result.message + warningCountText(result.warnings.size()));
     messages_->setMessages(shown(request.inputName), result.warnings);
     menus_.messages->setEnabled(!result.warnings.empty());
-    if (!result.warnings.empty()) showMessages();
+    if (result.warnings.empty()) messages_->hide();
+    else showMessages();
 }
 
 void MainWindow::showMessages() {

@@ -118,7 +118,8 @@ private:
     // the viewer shows in place.
     void run(const RunRequest& request, bool again = false);
     // The run's last status line with the count of its warnings, which the
-    // messages list holds; the list comes up when there are any.
+    // messages list holds; the list comes up when there are any and goes
+    // when there are none.
     void showEnd(const RunRequest& request, const RunResult& result);
     void showMessages();
     // Where a window of that size goes beside this one, never over its
