@@ -119,6 +119,7 @@ private slots:
     void markWritesTheRangeAndRunsAgain();
     void markCoversTheSelectedLines();
     void renameKeepsTheFileAndThePlace();
+    void renameLeavesTheOtherGeneratedNames();
     void commentAddsAnEntryAboveTheLine();
     void undoPutsBackTheSymbolFile();
 };
@@ -274,6 +275,17 @@ void SymbolMenuTest::renameKeepsTheFileAndThePlace() {
     QVERIFY(f.viewer().findChild<QAction*>("loadlst")->isChecked());
     QCOMPARE(heightOf(f.viewer(), lineOf(f.viewer(), "drawLoop:")), height);
     QCOMPARE(viewOf(f.viewer())->textCursor().blockNumber(), lineOf(f.viewer(), "drawLoop:"));
+}
+
+void SymbolMenuTest::renameLeavesTheOtherGeneratedNames() {
+    // call Label1 / call Label2 / ret / ret / Label1: ret / Label2: ret
+    RunFixture f(true, hexProgram("CD2E93CD2F93C9C9C9C9"));
+    answerInput("first");
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), choose("rename"));
+    QTRY_VERIFY(f.viewed().contains("     call first"));
+    QVERIFY(f.viewed().contains("     call Label2"));
+    QVERIFY(f.viewed().contains("Label2:"));
+    QVERIFY(!f.viewed().contains("Label1"));
 }
 
 void SymbolMenuTest::commentAddsAnEntryAboveTheLine() {
