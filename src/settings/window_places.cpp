@@ -13,6 +13,7 @@ namespace {
 const std::string kWindowPlaceKey = "WindowPlace";
 const std::string kViewerSizeKey = "ViewerSize";
 const std::string kMaximizedKey = "Maximized";
+const std::string kHiddenFoldersKey = "HiddenFolders";
 
 // Exactly count numbers parted by commas, or nothing.
 std::optional<std::vector<int>> storedNumbers(const IniFile& settings, const std::string& key, size_t count) {
@@ -57,6 +58,14 @@ void storeWindowPlaces(IniFile& settings, const WindowPlace& window, const Windo
     settings.set(kIniSection, kWindowPlaceKey, joined({window.left, window.top, window.size.width, window.size.height}));
     settings.set(kIniSection, kViewerSizeKey, joined({viewer.width, viewer.height}));
     settings.set(kIniSection, kMaximizedKey, window.maximized ? "-1" : "0");
+}
+
+bool readHiddenFoldersShown(const IniFile& settings) {
+    return settingNumber(ReadSetting(settings, kIniSection, kHiddenFoldersKey)) == -1;
+}
+
+void storeHiddenFoldersShown(IniFile& settings, bool shown) {
+    settings.set(kIniSection, kHiddenFoldersKey, shown ? "-1" : "0");
 }
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 // Where the windows stood when the program was left: the main window's
 // place and the viewer's size, in pixels, each kept under a key of its own
-// as whole numbers parted by commas ("WindowPlace=120,80,520,240").
+// as whole numbers parted by commas ("WindowPlace=120,80,520,240"); and
+// whether the browser lists hidden folders.
 #pragma once
 
 #include <optional>
@@ -29,5 +30,9 @@ std::optional<WindowSize> readViewerSize(const IniFile& settings);
 
 // Stored with the other settings when the program is left by Exit.
 void storeWindowPlaces(IniFile& settings, const WindowPlace& window, const WindowSize& viewer);
+
+// "HiddenFolders", -1 when the browser lists hidden folders, else 0 (or absent).
+bool readHiddenFoldersShown(const IniFile& settings);
+void storeHiddenFoldersShown(IniFile& settings, bool shown);
 
 }  // namespace kestrel

@@ -30,13 +30,26 @@ AboutWindow::AboutWindow(const QString& dataFolder) {
     // folder's its own data/.
     auto* data = new QLabel("Data files: " + QDir::toNativeSeparators(QDir::cleanPath(dataFolder)), this);
     data->setObjectName("AboutData");
+    auto* licence = new QLabel(
+        "Licence: none chosen yet; ask the Kestrel developers\n"
+        "before passing Kestrel on.",
+        this);
+    licence->setObjectName("AboutLicence");
+    // Where the data files' facts come from, as the package's copyright file says.
+    auto* sources = new QLabel(
+        "The instruction table is Kestrel's own. The include files give the\n"
+        "names of system addresses, taken from the public include files of\n"
+        "TI (TI-83, TI-83 Plus), squish, Ion, MirageOS, Doors CS,\n"
+        "the TI-82 19.006 and CrASH.",
+        this);
+    sources->setObjectName("AboutSources");
     auto* hint = new QLabel("Click to close.", this);
     hint->setEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(8);
-    for (QLabel* label : {name, version, purpose, data, hint}) {
+    for (QLabel* label : {name, version, purpose, licence, sources, data, hint}) {
         label->setAlignment(Qt::AlignHCenter);
         layout->addWidget(label);
     }

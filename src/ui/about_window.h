@@ -1,5 +1,5 @@
-// The About window: the program's name, version and purpose, and the data
-// folder it reads. A click anywhere closes it.
+// The About window: the program's name, version and purpose, its licence,
+// where its data files' facts come from, and the data folder it reads. A click anywhere closes it.
 #pragma once
 
 #include <QWidget>

@@ -34,6 +34,11 @@ void FolderList::keyPressEvent(QKeyEvent* event) {
     QTreeWidget::keyPressEvent(event);
 }
 
+void FolderList::showHidden(bool shown) {
+    hiddenShown_ = shown;
+    if (!path_.isEmpty()) setPath(path_);
+}
+
 void FolderList::openItem(QTreeWidgetItem* item) { setPath(item->data(0, kPathRole).toString()); }
 
 bool FolderList::setPath(const QString& folder) {
@@ -57,7 +62,8 @@ bool FolderList::setPath(const QString& folder) {
         parent = item;
     }
     const QStringList children =
-        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | (hiddenShown_ ? QDir::Hidden : QDir::Filters()),
+                      QDir::Name | QDir::IgnoreCase);
     for (const QString& child : children) {
         auto* item = new QTreeWidgetItem(parent);
         item->setText(0, child);

@@ -70,6 +70,9 @@ MainMenus buildMainMenus(QMenuBar* bar) {
     m.messages->setEnabled(false);
     m.file->addSeparator();
     m.refreshit = item(m.file, "&Refresh List", "refreshit");
+    m.hiddenFolders = item(m.file, "Show &Hidden Folders", "hiddenfolders");
+    m.hiddenFolders->setCheckable(true);
+    m.hiddenFolders->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
     m.about = item(m.file, "&About", "about");
     m.exit = item(m.file, "&Exit", "exit");
     m.exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -25,6 +25,7 @@ struct MainMenus {
     QAction* outputFolder = nullptr;
     QAction* messages = nullptr;  // the last run's warnings
     QAction* refreshit = nullptr;
+    QAction* hiddenFolders = nullptr;  // ticked: the browser lists hidden folders
     QAction* about = nullptr;
     QAction* exit = nullptr;
     QMenu* options = nullptr;

@@ -217,6 +217,7 @@ void MainWindow::buildMenus() {
     connect(menus_.messages, &QAction::triggered, this, &MainWindow::showMessages);
     connect(menus_.help, &QAction::triggered, this, &MainWindow::openHelp);
     connect(menus_.refreshit, &QAction::triggered, this, &MainWindow::refreshList);
+    connect(menus_.hiddenFolders, &QAction::toggled, folderList_, &FolderList::showHidden);
     connect(menus_.about, &QAction::triggered, this, &MainWindow::openAbout);
     connect(menus_.exit, &QAction::triggered, this, &MainWindow::exitWritingSettings);
     for (const auto& [option, action] : menus_.items) {
@@ -235,6 +236,7 @@ void MainWindow::showMenu() {
 void MainWindow::restoreSettings(const IniFile& settings) {
     const BrowserPosition position = loadSettings(settings, menu_);
     recentFiles_ = readRecentFiles(settings);
+    menus_.hiddenFolders->setChecked(readHiddenFoldersShown(settings));
     menus_.recent->setEnabled(!recentFiles_.empty());
     showMenu();
     folderList_->setPath(setup_.startFolder);
@@ -345,7 +347,9 @@ void MainWindow::bringToFront(const QString& file) {
     front->show();
     front->raise();
     front->activateWindow();
-    if (!file.isEmpty()) openFile(file);
+    if (file.isEmpty()) return;
+    if (running()) fileAfterRun_ = file;
+    else openFile(file);
 }
 
 // Browser
@@ -467,6 +471,7 @@ void MainWindow::endRun(const RunResult& result) {
     showEnd(request, result);
     if (result.end == RunEnd::Done) showRunFiles(request, result);
     else if (runningAgain_) viewer_->closeViewer();
+    if (!fileAfterRun_.isEmpty()) openFile(std::exchange(fileAfterRun_, QString()));
     emit runEnded();
 }
 
@@ -523,6 +528,7 @@ void MainWindow::exitWritingSettings() {
     storeWindowPlaces(settings, {place.x(), place.y(), {place.width(), place.height()}, isMaximized()},
                       {viewer.width(), viewer.height()});
     storeRecentFiles(settings, recentFiles_);
+    storeHiddenFoldersShown(settings, menus_.hiddenFolders->isChecked());
     settings.write();
     setup_.endProgram();
 }

@@ -68,7 +68,8 @@ public:
     // click does (a folder is opened); the status line says why not when
     // it cannot. Nothing changes during a run.
     void openFile(const QString& path);
-    // A second start: the window comes to the front and opens its file.
+    // A second start: the window comes to the front and opens its file, or
+    // takes it when the run under way has ended.
     void bringToFront(const QString& file);
 
     // What a run shows: the status line, the progress line, where the
@@ -178,6 +179,7 @@ private:
     // The folder last shown on each drive, so a drive opens where it was left.
     QHash<QString, QString> folderOnDrive_;
     std::vector<std::string> recentFiles_;  // newest first
+    QString fileAfterRun_;  // a second start's file, given during a run
 };
 
 }  // namespace kestrel::ui

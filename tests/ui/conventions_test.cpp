@@ -1,11 +1,14 @@
 // What a user of today's desktop programs expects of the main window: File >
 // Open... with the system's file dialog, Open Recent, Open Output Folder,
-// Help, the keys F5, Ctrl+O, Ctrl+Q and F1, a tooltip on every option, and
-// the maximized state and the last program kept for the next start.
+// Help, the keys F5, Ctrl+O, Ctrl+Q and F1, a tooltip on every option, the
+// maximized state, the last program and hidden folders kept for the next
+// start, a second start's file taken when the run ends, and an About that
+// names the version, the licence and the data's sources.
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "folder_list.h"
@@ -55,6 +58,9 @@ private slots:
     void openChoosesAProgramThatOpenRecentOffersAgain();
     void nextStartSelectsTheLastProgramAndIsMaximizedAgain();
     void keysStartHelpAndOpenTheOutputFolder();
+    void hiddenFoldersAreListedOnRequestAndKept();
+    void secondStartDuringARunIsTakenAtItsEnd();
+    void aboutNamesTheVersionLicenceAndSources();
 };
 
 void ConventionsTest::everyOptionHasItsDescriptionAsTooltip() {
@@ -175,6 +181,77 @@ void ConventionsTest::keysStartHelpAndOpenTheOutputFolder() {
     f.action("help")->trigger();
     QCOMPARE(desktop.urls.size(), 2);
     QCOMPARE(f.status(), "Cannot open the help file " + f.helpFile);
+}
+
+namespace {
+
+QStringList folderNames(const WindowFixture& f) {
+    QStringList names;
+    for (QTreeWidgetItem* item : f.child<FolderList>("Dir1")->findItems("*", Qt::MatchWildcard | Qt::MatchRecursive))
+        names << item->text(0);
+    return names;
+}
+
+}  // namespace
+
+void ConventionsTest::hiddenFoldersAreListedOnRequestAndKept() {
+    WindowFixture f;
+    QDir(QString::fromStdString(f.dir.path)).mkdir(".secret");
+    QDir(QString::fromStdString(f.dir.path)).mkdir("games");
+    f.open();
+    QVERIFY(folderNames(f).contains("games"));
+    QVERIFY(!folderNames(f).contains(".secret"));
+    QAction* hidden = f.action("hiddenfolders");
+    QCOMPARE(hidden->shortcut(), QKeySequence("Ctrl+H"));
+    hidden->trigger();
+    QVERIFY(hidden->isChecked());
+    QVERIFY(folderNames(f).contains(".secret"));
+    f.child<QPushButton>("Command2")->click();
+    QVERIFY(fileText(f.settingsFile).find("HiddenFolders=-1\n") != std::string::npos);
+
+    WindowFixture again;
+    QFile::copy(QString::fromStdString(f.settingsFile), QString::fromStdString(again.settingsFile));
+    again.open();
+    QVERIFY(again.action("hiddenfolders")->isChecked());
+    QVERIFY(folderNames(again).contains(".secret"));
+    again.action("hiddenfolders")->trigger();
+    QVERIFY(!folderNames(again).contains(".secret"));
+    QCOMPARE(again.child<FolderList>("Dir1")->path(), f.child<FolderList>("Dir1")->path());
+}
+
+void ConventionsTest::secondStartDuringARunIsTakenAtItsEnd() {
+    WindowFixture f;
+    f.dir.write("long.83p", longProgram());
+    f.dir.write("other.83p", hexProgram("C9"));
+    f.open();
+    f.action("view")->trigger();
+    f.select("long.83p");
+    f.child<QPushButton>("Command1")->click();
+    QVERIFY(f.window->running());
+    f.window->bringToFront(QString::fromStdString(f.dir.path + "other.83p"));
+    QCOMPARE(selectedName(f), QString("long.83p"));
+    QVERIFY(f.waitForRun());
+    QCOMPARE(selectedName(f), QString("other.83p"));
+    QCOMPARE(f.status(), QString("TI-83 Program"));
+    QVERIFY(QFile::exists(QString::fromStdString(f.dir.path + "long.z80")));
+}
+
+void ConventionsTest::aboutNamesTheVersionLicenceAndSources() {
+    WindowFixture f;
+    f.open();
+    f.window->show();
+    f.action("about")->trigger();
+    QWidget* about = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "About") about = w;
+    QVERIFY(about && about->isVisible());
+    const auto text = [about](const char* name) { return about->findChild<QLabel*>(name)->text(); };
+    QVERIFY(text("AboutVersion").startsWith("Version "));
+    QVERIFY(text("AboutLicence").startsWith("Licence: "));
+    QVERIFY(text("AboutSources").contains("include files"));
+    QVERIFY(text("AboutSources").contains("CrASH"));
+    QTest::mouseClick(about, Qt::LeftButton);
+    QVERIFY(f.window->isVisible());
 }
 
 QTEST_MAIN(ConventionsTest)

@@ -244,7 +244,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
                  "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode=-1\nSymbolFile= 0\n"
                  "SourceSyntax=spasm\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\nMaximized=0\n"
-                         "Recent1=\nRecent2=\nRecent3=\nRecent4=\n")
+                         "Recent1=\nRecent2=\nRecent3=\nRecent4=\nHiddenFolders=0\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
                      .arg(viewer.width()).arg(viewer.height()).toStdString());
 
