@@ -87,6 +87,20 @@ void answerInput(const QString& text) {
     });
 }
 
+// Answers the next input dialog with the text, and the message box that
+// refuses it with OK; said takes the box's text.
+void answerRefused(const QString& text, QString& said) {
+    onNextModal([text, &said](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        dialog->setTextValue(text);
+        onNextModal([&said](QWidget* box) {
+            said = qobject_cast<QMessageBox*>(box)->text();
+            qobject_cast<QMessageBox*>(box)->accept();
+        });
+        dialog->accept();
+    });
+}
+
 // The top of the view's line, in the view.
 int heightOf(ViewerWindow& viewer, int line) {
     QPlainTextEdit* view = viewOf(viewer);
@@ -208,15 +222,7 @@ void SymbolMenuTest::renameRefusesANameGivenElsewhere() {
     RunFixture f;
     const std::string before = f.dir.read("game.sym");
     QString said;
-    onNextModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QInputDialog*>(w);
-        dialog->setTextValue(name);
-        onNextModal([&](QWidget* box) {
-            said = qobject_cast<QMessageBox*>(box)->text();
-            qobject_cast<QMessageBox*>(box)->accept();
-        });
-        dialog->accept();
-    });
+    answerRefused(name, said);
     onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), choose("rename"));
     QCOMPARE(said, refusal);
     QCoreApplication::processEvents();
@@ -301,14 +307,7 @@ void SymbolMenuTest::commentAddsAnEntryAboveTheLine() {
     // An empty comment is refused, with the reason.
     const std::string before = f.dir.read("game.sym");
     QString said;
-    onNextModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QInputDialog*>(w);
-        onNextModal([&](QWidget* box) {
-            said = qobject_cast<QMessageBox*>(box)->text();
-            qobject_cast<QMessageBox*>(box)->accept();
-        });
-        dialog->accept();
-    });
+    answerRefused("", said);
     onLineMenu(f.viewer(), lineOf(f.viewer(), "     ret"), choose("comment"));
     QCOMPARE(said, QString("the comment is empty"));
     QCOMPARE(f.dir.read("game.sym"), before);
