@@ -178,6 +178,10 @@ private:
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         done.includeFile = include.name;
         done.lines = std::move(doc.map);
+        if (r_.lineMap) {
+            done.program = image.body;
+            done.programStart = origin;
+        }
         return done;
     }
 

@@ -3,6 +3,7 @@
 // unsquished text) beside it, all or none.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <variant>
@@ -65,6 +66,10 @@ struct RunResult {
     std::string includeFile = {};           // Done: the include file the options chose ("" for none)
     DocumentMap lines = {};                 // Done, with lineMap: what each line of the outputs stands for
     std::vector<std::string> warnings = {};  // the warning status lines the run said, in their order
+    // Done, with lineMap: the program's bytes and the address of the first,
+    // for a front end that shows them otherwise (as a picture).
+    std::vector<std::uint8_t> program = {};
+    Address programStart = 0;
 };
 
 // A request that passed the checks: its input read once, what it is, the

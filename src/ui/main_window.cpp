@@ -500,7 +500,8 @@ QRect MainWindow::placeBeside(const QSize& inner, const QSize& smallest, const Q
 void MainWindow::showRunFiles(const RunRequest& request, const RunResult& result) {
     const std::vector<std::string> paths = outputPaths(request, false);
     viewer_->offerFiles({shown(paths[0]), shown(paths[1]),
-                         request.options.useSymbolFile ? shown(symbolFilePath(request)) : QString(), result.lines});
+                         request.options.useSymbolFile ? shown(symbolFilePath(request)) : QString(), result.lines,
+                         result.program, result.programStart});
     viewedRun_ = request;
     viewer_->setSystemNames(result.includeFile.empty() ? std::nullopt
                                                        : loadIncludeFile(request.dataDir, result.includeFile).equates);

@@ -22,6 +22,7 @@
 #include "base/hex.h"
 #include "base/lines.h"
 #include "find_bar.h"
+#include "picture_window.h"
 #include "screen_fit.h"
 #include "twips.h"
 
@@ -166,6 +167,8 @@ void ViewerWindow::offerFiles(RunFiles files) {
     symbolPath_ = files.symbolPath;
     shownLines_ = nullptr;
     lines_ = std::move(files.lines);
+    program_ = std::move(files.program);
+    programStart_ = files.programStart;
     hasFiles_ = true;
 }
 
@@ -297,6 +300,18 @@ void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line, const Line
     for (const MarkItem& item : kMarkItems)
         addItem(item.text, item.name, [this, marked, mark = item.mark] { setEntry(markEntry(marked, mark)); });
     addItem("Comment...", "comment", [this, line] { comment(line); });
+    if (line.address < programStart_ || line.address - programStart_ >= static_cast<Address>(program_.size())) return;
+    QAction* picture = menu.addAction("Show as Picture");
+    picture->setObjectName("picture");
+    connect(picture, &QAction::triggered, this, [this, line] { showPicture(line); });
+}
+
+void ViewerWindow::showPicture(const LinePlace& line) {
+    if (!picture_) picture_ = new PictureWindow(this);
+    const auto from = program_.begin() + static_cast<std::ptrdiff_t>(line.address - programStart_);
+    picture_->showBytes(line.address, std::vector<std::uint8_t>(from, program_.end()));
+    picture_->show();
+    picture_->raise();
 }
 
 void ViewerWindow::rename(const LinePlace& line) {

@@ -5,7 +5,8 @@
 // file, from what the run said each line stands for; Edit > Undo puts back
 // the symbol file as it was before the last of these. The run made again
 // after each shows in place: the same file, the same address at the same
-// height. A file that has gone since its run is a message in the view.
+// height. Show as Picture draws a line's bytes and those after it as a
+// bitmap. A file that has gone since its run is a message in the view.
 #pragma once
 
 #include <QMainWindow>
@@ -25,6 +26,7 @@ class QPlainTextEdit;
 namespace kestrel::ui {
 
 class FindBar;
+class PictureWindow;
 
 // The finished files of a run: the listing, the source, the symbol file
 // the run read ("" when it used none), and what each of their lines stands
@@ -34,6 +36,10 @@ struct RunFiles {
     QString sourcePath;
     QString symbolPath = {};
     DocumentMap lines = {};
+    // The program's bytes and the address of the first, which Show as
+    // Picture draws (none: no picture is offered).
+    std::vector<std::uint8_t> program = {};
+    Address programStart = 0;
 };
 
 class ViewerWindow : public QMainWindow {
@@ -94,6 +100,7 @@ private:
     void addSymbolItems(QMenu& menu, const LinePlace& line, const LinePlace& marked);
     void rename(const LinePlace& line);
     void comment(const LinePlace& line);
+    void showPicture(const LinePlace& line);
     // Writes the entry, keeping the file's text for Undo.
     void setEntry(const SymbolEntry& entry);
     void undo();
@@ -110,6 +117,9 @@ private:
     QLabel* sourcePath_;    // Label2, never shown
     QString symbolPath_;
     DocumentMap lines_;
+    std::vector<std::uint8_t> program_;
+    Address programStart_ = 0;
+    PictureWindow* picture_ = nullptr;  // made at its first use
     // The lines of the file in the view, when they are those the run wrote.
     const LineMap* shownLines_ = nullptr;
     std::optional<EquateTable> systemNames_;

@@ -1,6 +1,7 @@
 // The viewer's context menu: the items a line gets, a rename refused and
 // one made, and a mark, each written to the symbol file and shown by the
 // run that follows.
+#include <QComboBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "picture_window.h"
 #include "viewer_window.h"
 #include "window_fixture.h"
 
@@ -34,8 +36,9 @@ int lineOf(ViewerWindow& viewer, const QString& text) {
     return -1;
 }
 
-// The items of a line that holds bytes: the marks, and Comment...
-const QStringList kByteItems{"markcode", "markbytes", "markwords", "markstring", "comment"};
+// The items of a line that holds bytes: the marks, Comment... and Show as
+// Picture.
+const QStringList kByteItems{"markcode", "markbytes", "markwords", "markstring", "comment", "picture"};
 const QStringList kText{"text", "text"};  // Copy, Select All
 
 // Opens the view's context menu on the line, as a right click does, and
@@ -136,6 +139,7 @@ private slots:
     void renameLeavesTheOtherGeneratedNames();
     void commentAddsAnEntryAboveTheLine();
     void undoPutsBackTheSymbolFile();
+    void showAsPictureDrawsTheBytesFromTheLine();
 };
 
 void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
@@ -164,7 +168,8 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
 void SymbolMenuTest::itemsAreGreyedWithoutASymbolFile() {
     RunFixture f(false);
     QCOMPARE(onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), dismiss),
-             kText + QStringList({"-rename", "-markcode", "-markbytes", "-markwords", "-markstring", "-comment"}));
+             kText + QStringList({"-rename", "-markcode", "-markbytes", "-markwords", "-markstring", "-comment",
+                                  "picture"}));
     QVERIFY(!f.dir.exists("game.sym"));
 }
 
@@ -335,6 +340,38 @@ void SymbolMenuTest::undoPutsBackTheSymbolFile() {
     QVERIFY(!undo->isEnabled());
     // Ctrl+Z is Undo.
     QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+}
+
+void SymbolMenuTest::showAsPictureDrawsTheBytesFromTheLine() {
+    RunFixture f(false);  // a picture needs no symbol file
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Str1:"), choose("picture"));
+    auto* window = f.viewer().findChild<PictureWindow*>("Picture");
+    QVERIFY(window && window->isVisible());
+    QCOMPARE(window->windowTitle(), QString("Kestrel - Picture at 932Fh"));
+    // "HELLO",0 from 932F: a set bit is black, the first bit leftmost.
+    const auto rows = [window] {
+        QStringList out;
+        const QImage picture = window->picture();
+        for (int y = 0; y < picture.height(); ++y) {
+            QString row;
+            for (int x = 0; x < picture.width(); ++x) row += picture.pixelIndex(x, y) ? '#' : '.';
+            out << row;
+        }
+        return out;
+    };
+    QCOMPARE(rows(), QStringList({".#..#...", ".#...#.#", ".#..##..", ".#..##..", ".#..####", "........"}));
+    // Drawn larger than the bytes: each pixel a square of screen pixels.
+    const QPixmap shown = window->findChild<QLabel*>("pictureview")->pixmap();
+    QVERIFY(shown.width() >= 8 * 4 && shown.width() % 8 == 0);
+    QCOMPARE(shown.height() * 8, shown.width() * 6);
+
+    auto* width = window->findChild<QComboBox*>("picturewidth");
+    QCOMPARE(width->count(), 3);
+    width->setCurrentIndex(1);  // 16 pixels: two bytes a row
+    QCOMPARE(rows(), QStringList({".#..#....#...#.#", ".#..##...#..##..", ".#..####........"}));
+    width->setCurrentIndex(2);  // 96 pixels: a screen's row of 12 bytes, cut short
+    QCOMPARE(rows().size(), 1);
+    QCOMPARE(rows().first(), QString(".#..#....#...#.#.#..##...#..##...#..####........") + QString(48, '.'));
 }
 
 QTEST_MAIN(SymbolMenuTest)
