@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollArea>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -249,6 +250,7 @@ void MainWindow::restoreSettings(const IniFile& settings) {
 // made no smaller than designed and kept on the screen.
 void MainWindow::restorePlaces(const IniFile& settings) {
     layout()->activate();  // the designed size becomes the smallest
+    fitToScreen();
     resize(minimumSize());
     if (const auto size = readViewerSize(settings))
         viewer_->setRememberedSize(QSize(size->width, size->height));
@@ -259,6 +261,23 @@ void MainWindow::restorePlaces(const IniFile& settings) {
     setGeometry(keptOnScreen(wanted, frameOf(*this), freeAreaAt(stored.topLeft())));
     if (place->maximized) setWindowState(windowState() | Qt::WindowMaximized);
     placed_ = true;
+}
+
+// A screen smaller than the designed size (a large scale on a small
+// screen) gets the controls in a scrolled area, so every one can be reached.
+void MainWindow::fitToScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize room = screen->availableGeometry().size().shrunkBy(frameOf(*this));
+    const QSize designed = minimumSize();
+    if (room.expandedTo(designed) == room) return;
+    auto* scroll = named(new QScrollArea(this), "controlscroll");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(takeCentralWidget());
+    setCentralWidget(scroll);
+    // The window is as large as the screen lets it be, and may grow.
+    setMinimumSize(designed.boundedTo(room));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

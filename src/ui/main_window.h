@@ -96,6 +96,7 @@ private:
     void buildMenus();
     void restoreSettings(const IniFile& settings);
     void restorePlaces(const IniFile& settings);
+    void fitToScreen();
     void showMenu();
 
     void driveChosen(const QString& drive);

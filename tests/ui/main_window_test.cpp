@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScrollArea>
 #include <QtTest>
 
 #include "drive_list.h"
@@ -82,6 +83,7 @@ private slots:
     void progressAndClockTicksShowTheirTexts();
     void everyItemHasAnAccessKeyOfItsOwn();
     void windowGrowsFromItsDesignedSize();
+    void windowFitsASmallScreenAtScale2();
     void storedPlaceComesBackOnTheScreen_data();
     void storedPlaceComesBackOnTheScreen();
     void statusLineKeepsClearOfTheLinesBesideIt_data();
@@ -581,6 +583,36 @@ void MainWindowTest::windowGrowsFromItsDesignedSize() {
     // Never below the designed size.
     f.window->resize(100, 100);
     QTRY_COMPARE(f.window->size(), designed);
+}
+
+void MainWindowTest::windowFitsASmallScreenAtScale2() {
+    // The offscreen platform's screen is 800x600: at scale 2 the designed
+    // size is larger, and the controls scroll within the screen.
+    struct LargeFont {
+        QFont before = QApplication::font();
+        LargeFont() {
+            QFont large = before;
+            large.setPixelSize(26);
+            QApplication::setFont(large);
+        }
+        ~LargeFont() { QApplication::setFont(before); }
+    } largeFont;
+    WindowFixture f;
+    f.open();
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    QVERIFY2(wholeOnScreen(*f.window), qPrintable(described(f.window->geometry())));
+    auto* scroll = f.child<QScrollArea>("controlscroll");
+    QVERIFY(scroll);
+    // Start, Exit and .org can each be brought into view and used.
+    for (const char* name : {"Command1", "Command2", "Text1"}) {
+        auto* control = f.child<QWidget>(name);
+        scroll->ensureWidgetVisible(control);
+        const QRect shown(control->mapTo(scroll->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY2(scroll->viewport()->rect().contains(shown), name);
+    }
+    f.child<QPushButton>("Command1")->click();
+    QCOMPARE(f.status(), QString("Please select a file!"));
 }
 
 void MainWindowTest::storedPlaceComesBackOnTheScreen_data() {
