@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
     f.child<QPushButton>("Command1")->click();  // opens the viewer on the source
     for (int i = 0; i < 60; ++i) settle();  // Exit comes back after a second
 
-    // Both windows open centred; set them apart so neither hides the other.
+    // The viewer opens beside the window where the screen has room; put
+    // them in the same places on any screen, neither hiding the other.
     window.move(20, 20);
     window.viewer().move(20, window.frameGeometry().bottom() + 40);
     bool ok = save(&window, out + "/main-window.png");
