@@ -174,6 +174,11 @@ const EditCase kEdits[] = {
     {"not a range elsewhere", "9DF0 bytes 2\n", kCode, "9DF0 bytes 2\n9DEE code\n"},
     {"not a found range", "9DEE bytes 8 ; found\n", kCode, "9DEE bytes 8 ; found\n9DEE code\n"},
     {"blank lines kept", "\r\n\r\n9DEE bytes 1\r\n\r\n", kCode, "\r\n\r\n9DEE code\r\n\r\n"},
+    // An address may have several comments: a new one is always added.
+    {"a comment added after one there", "9DEE comment first\n", commentEntry(0x9DEE, " second "),
+     "9DEE comment first\n9DEE comment second\n"},
+    {"a comment replaces no range", "9DEE bytes 8\n", commentEntry(0x9DEE, "table"),
+     "9DEE bytes 8\n9DEE comment table\n"},
 };
 
 }  // namespace
@@ -208,6 +213,7 @@ TEST(SymbolFileEditTest, BadNamesAreRefusedWithTheReadersReason) {
     for (const auto& c : cases)
         EXPECT_EQ(entryProblem(c.file, nameEntry(0x9E15, c.name)), c.problem) << c.file << " / " << c.name;
     EXPECT_EQ(entryProblem("9DEE bytes 8\n", kCode), "");
+    EXPECT_EQ(entryProblem("", commentEntry(0x9DEE, "  ")), "the comment is empty");
 }
 
 TEST(SymbolFileEditTest, RenameRefusesANameGivenElsewhere) {
