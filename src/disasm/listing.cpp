@@ -32,4 +32,11 @@ Address lineLength(const Line& line) {
     return std::visit(Visitor{}, line);
 }
 
+void addToRuns(std::vector<ByteRange>& runs, Address a) {
+    if (!runs.empty() && runs.back().end == a)
+        ++runs.back().end;
+    else
+        runs.push_back({a, a + 1});
+}
+
 }  // namespace kestrel

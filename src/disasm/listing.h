@@ -117,12 +117,26 @@ std::optional<Address> lineAddress(const Line& line);
 // How many of the program's bytes the line holds.
 Address lineLength(const Line& line);
 
+// Addresses from first up to (not including) end.
+struct ByteRange {
+    Address first = 0;
+    Address end = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
+// Adds the address to the runs of addresses, as one more byte of the last
+// run when it follows it.
+void addToRuns(std::vector<ByteRange>& runs, Address a);
+
 // How many of the program's bytes Trace Code found to be code, found to be
-// data (system call words, jump tables), and reached by no path.
+// data (system call words, jump tables), and reached by no path; where it
+// started and the runs of bytes it reached.
 struct TraceCounts {
     std::size_t code = 0;
     std::size_t data = 0;
     std::size_t unknown = 0;
+    std::vector<Address> entries;
+    std::vector<ByteRange> reached;
 };
 
 struct Listing {
