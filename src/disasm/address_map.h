@@ -34,7 +34,7 @@ struct Findings {
 using Piece = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCallLine, JumpTableLine, HeaderLine>;
 
 struct AddressMap {
-    std::vector<Piece> pieces;  // in the order decided, which is the bytes' order but for a header's pointers
+    std::vector<Piece> pieces;  // in the bytes' order, one after another
     SymbolTable symbols;        // labels in the order they were made: their numbers follow it
     std::map<Address, std::vector<std::string>> comments;  // the symbol file's, above their addresses
     Findings findings;

@@ -47,7 +47,8 @@ Decisions::Decisions(const DisassemblyInput& input, WalkReport& report, std::opt
 
 bool Decisions::run() {
     shellHeader();
-    if (!earlier_) traceProgram();
+    // The trace needs the header's code start; an earlier walk's is kept.
+    if (!trace_) traceProgram();
     while (remaining() > 0) {
         if (report_.stopRequested()) return false;
         report_.reached(pc_);

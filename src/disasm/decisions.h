@@ -3,7 +3,8 @@
 // each. It writes an AddressMap; the listing's lines are made from that
 // (listing_emitter.h). The first walk reads the references it has found so
 // far and makes the trace after the shell header; a walk given an earlier
-// walk's findings reads those instead and writes the data they found.
+// walk's findings reads those and its trace instead, and writes the data
+// they found.
 #pragma once
 
 #include <optional>
