@@ -1,5 +1,5 @@
 // Data bytes: their item texts, quoted strings of printable bytes, where a
-// ".db" line ends, and how long a data run of the second pass lasts.
+// ".db" line ends, and how long a data run of the second walk lasts.
 #include <gtest/gtest.h>
 
 #include "base/hex.h"
@@ -22,8 +22,8 @@ std::string listedLabel(const std::string& name, const std::string& uses) {
     return "\r\n ; " + uses + "\r\n" + name + ":\r\n";
 }
 
-// ld hl,9D98 at 9D95 makes pass 1 take 9D98 as a data start (with a label),
-// so pass 2 writes the bytes from there as data.
+// ld hl,9D98 at 9D95 makes the first walk take 9D98 as a data start (with a label),
+// so the second walk writes the bytes from there as data.
 const std::string kLoadOf9D98 = "21989D";
 const std::string kFirstLst = " 9D95   21989D    ld   hl, Str1\r\n" + listedLabel("Str1", "address taken at 09D95h");
 const std::string kFirstSrc = "     ld   hl, Str1\r\n" + label("Str1");

@@ -1,6 +1,6 @@
 // Decoding instructions and rendering their operands: the texts of the
 // listing line for each operand form, relative jumps, index displacements,
-// and what the second pass turns into data.
+// and what the second walk turns into data.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -91,7 +91,7 @@ TEST(Decode, InstructionCutOffByTheEndIsData) {
 }
 
 TEST(Decode, PassTwoTurnsDataStartsAndTheirRunsIntoData) {
-    // ld hl,932B gives 932B to pass 2 as data: ld a,41h and ret there are
+    // ld hl,932B gives 932B to the second walk as data: ld a,41h and ret there are
     // then the string ">A" and a number on the same line.
     const Document doc = disassembleBytes(bytes("212B93C93E41C9"));
     EXPECT_EQ(afterOrigin(doc.listing),

@@ -121,7 +121,7 @@ std::string assembleSpasm(const TempDir& dir, const std::string& source, const s
     return dir.read(target);
 }
 
-// The program bytes the passes decode, worked out from the link file layout:
+// The program bytes the disassembly decodes, worked out from the link file layout:
 // a TI-83 Plus program is as long as its variable header says, a TI-82 or
 // TI-83 one ends before the checksum; a TI-82 program starts after its
 // shell's signature, but for a CrASH program, whose source holds it; hex

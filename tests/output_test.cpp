@@ -36,7 +36,7 @@ TEST(FinishedFiles, LineOpenAtTheEndIsClosedBeforeTheTrailer) {
     const Document number = disassembleBytes(bytes("ED"));
     EXPECT_EQ(afterOrigin(number.listing), listedData("9327", "0EDh") + "\r\n\r\n 9328   " + trailer(0, 1));
     EXPECT_EQ(afterOrigin(number.source), "     .db  0EDh\r\n\r\n" + trailer(0, 1));
-    // An open string gets its closing quote. ld hl,932A gives pass 2 "AB".
+    // An open string gets its closing quote. ld hl,932A gives the second walk "AB".
     const Document string = disassembleBytes(bytes("212A934142"));
     EXPECT_EQ(afterOrigin(string.listing),
               " 9327   212A93    ld   hl, Str1\r\n\r\n ; address taken at 09327h\r\nStr1:\r\n" +

@@ -111,7 +111,7 @@ TEST_F(StartTest, StatusLinesOfACompleteRunInOrder) {
                                    "Creating Labels...",
                                    "  Done Disassembling",
                                }));
-    // The progress display's span is the program's; the passes are over.
+    // The progress display's span is the program's; the walks are over.
     const RunProgress progress = report.progress();
     EXPECT_EQ(progress.origin, 0x9327);
     EXPECT_EQ(progress.end, 0x9327 + 10);
