@@ -5,27 +5,17 @@
 
 #include "base/hex.h"
 #include "link/link_file.h"
+#include "link/link_variables.h"
 
 namespace kestrel {
 
 namespace {
 
 using namespace link_layout;
-// A variable: its header's length, its body's length, type and name (then
-// more header, the body's length again and the body).
-constexpr std::size_t kNameLength = 8;
 
 std::string hexWord(std::size_t value) { return hexDigits(static_cast<std::int64_t>(value), 4) + "h"; }
 
 std::string bytesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
-
-// A variable's name as text: printable characters, others as '?'.
-std::string variableName(std::string_view file, std::size_t at) {
-    std::string name;
-    for (std::size_t i = at; i < at + kNameLength && i < file.size() && file[i] != '\0'; ++i)
-        name += file[i] >= 0x20 && file[i] < 0x7F ? file[i] : '?';
-    return name;
-}
 
 // Where the variable at `at` ends, checking its lengths (and, for the
 // program, its own length); `end` is where the data ends. Returns `end`
