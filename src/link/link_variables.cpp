@@ -39,6 +39,14 @@ std::vector<LinkVariable> linkVariables(std::string_view file) {
     return variables;
 }
 
+std::string someNames(const std::vector<std::string>& names) {
+    constexpr std::size_t kNamed = 8;
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < kNamed; ++i) text += (i > 0 ? ", " : "") + names[i];
+    if (names.size() > kNamed) text += " and " + std::to_string(names.size() - kNamed) + " more";
+    return text;
+}
+
 bool isProgramVariable(const LinkVariable& variable) {
     return variable.type == kProgram || variable.type == kProtectedProgram;
 }

@@ -25,6 +25,10 @@ std::vector<LinkVariable> linkVariables(std::string_view file);
 // others as '?'.
 std::string variableName(std::string_view file, std::size_t at);
 
+// The first few names, then how many more: "A, B, C and 12 more"; a
+// status line stays a line however many variables a file holds.
+std::string someNames(const std::vector<std::string>& names);
+
 // Whether the variable is a program (protected or not), which Kestrel reads.
 bool isProgramVariable(const LinkVariable& variable);
 

@@ -120,6 +120,8 @@ std::variant<RunResult, AcceptedProgram> acceptProgram(const RunRequest& r, std:
 std::variant<RunResult, AcceptedRun> acceptGroup(const RunRequest& r, const std::string& file,
                                                  const std::vector<LinkVariable>& variables, const RunReport& report) {
     AcceptedRun run;
+    if (const auto damage = linkFileDamage(file, true); !damage.empty())
+        report.status("  " + r.inputName + " is damaged: " + joined(damage));
     const auto programs = std::ranges::count_if(variables, isProgramVariable);
     for (const LinkVariable& variable : variables) {
         if (!isProgramVariable(variable)) {
@@ -140,7 +142,7 @@ std::variant<RunResult, AcceptedRun> acceptGroup(const RunRequest& r, const std:
             return std::move(refused);
         }
     }
-    if (!run.skipped.empty()) report.status("  Skipped in " + r.inputName + ": " + joined(run.skipped));
+    if (!run.skipped.empty()) report.status("  Skipped in " + r.inputName + ": " + someNames(run.skipped));
     if (run.programs.empty())
         return refuse(report, RunEnd::InvalidFile, "No machine-code program in " + r.inputName);
     return run;
