@@ -79,7 +79,7 @@ struct Inputs {
 OneRun runOne(const CliOptions& opt, const std::string& file, const Inputs& inputs, const std::string& dataDir,
               const std::string& cwd, Written& written) {
     const StatusLines lines(file.empty() ? std::string("\"\"") : file, opt.quiet || inputs.walked);
-    if (const std::string problem = pathProblem(file); !problem.empty()) {
+    if (const std::string problem = inputs.walked ? std::string() : pathProblem(file); !problem.empty()) {
         lines.say(problem);
         return {Ran::Failed, {RunEnd::InvalidFile, problem}};
     }
@@ -174,7 +174,7 @@ int runCommand(int argc, char** argv) {
     if (dataDir.empty() || dataDir.back() != '/') dataDir += '/';
 
     const std::string cwd = currentFolder();
-    const CommandInputs walked = walkInputs(opt.files);
+    const CommandInputs walked = walkInputs(opt.files, opt.recursive);
     const Inputs inputs{walked.files, walked.walked};
     const bool summarised = opt.recursive || walked.walked || opt.summary;
     const ProgressBar progress(walked.files.size(), walked.walked && !opt.quiet);

@@ -1,5 +1,7 @@
-// The files a command takes: each file named, and of each folder named the
-// calculator files in it and below it, in the order of their names.
+// The files a command takes: each file named and, with recursive (-r), of
+// each folder named the calculator files in it and below it, in the order
+// of their names. Without it a folder is an input refused like any path
+// that names no regular file.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,6 @@ struct CommandInputs {
     std::size_t leftOut = 0;  // files in the folders that are no calculator file
 };
 
-CommandInputs walkInputs(const std::vector<std::string>& given);
+CommandInputs walkInputs(const std::vector<std::string>& given, bool recursive);
 
 }  // namespace kestrel

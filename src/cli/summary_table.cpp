@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "cli/terminal_text.h"
 #include "link/shells.h"
 
 namespace kestrel {
@@ -58,7 +59,13 @@ std::string summaryTable(const std::vector<SummaryRow>& rows, std::size_t leftOu
     std::array<std::string, 9> heading;
     std::ranges::copy(kHeadings, heading.begin());
     widen(heading);
-    for (const SummaryRow& row : rows) widen(cells(row));
+    // The terminal is shown no control character of a file's name.
+    std::vector<std::array<std::string, 9>> lines;
+    for (const SummaryRow& row : rows) {
+        lines.push_back(cells(row));
+        for (std::string& cell : lines.back()) cell = terminalText(cell);
+        widen(lines.back());
+    }
     std::size_t programs = 0, refused = 0;
     std::string text;
     const auto add = [&](const std::array<std::string, 9>& line) {
@@ -72,9 +79,9 @@ std::string summaryTable(const std::vector<SummaryRow>& rows, std::size_t leftOu
         text += out.substr(0, out.find_last_not_of(' ') + 1) + '\n';
     };
     add(heading);
-    for (const SummaryRow& row : rows) {
-        add(cells(row));
-        (row.bytes.empty() ? refused : programs) += 1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        add(lines[i]);
+        (rows[i].bytes.empty() ? refused : programs) += 1;
     }
     text += std::to_string(programs) + " programs disassembled, " + std::to_string(refused) +
             " files or variables not taken (the note says why)";

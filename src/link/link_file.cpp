@@ -165,7 +165,7 @@ std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorMo
     if (kind.content == Content::TiBasic) return "TI-BASIC program: not machine code";
     if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
     if (kind.content == Content::FlashApplication)
-        return "Flash application (.8xk): Kestrel reads programs, not applications, so far";
+        return "Flash application: Kestrel reads programs, not applications, so far";
     std::string text = "TI-" + std::string(calculatorModel(kind.calculator, models).name) + " Program";
     if (const Shell* shell = shellRow(kind.calculator, kind.shell)) text += "      " + std::string(shell->status);
     return text;
