@@ -19,8 +19,13 @@
 # KiB, and the peak memory of kestrel-cli (/usr/bin/time -v, largest of all
 # programs).
 #
+# A batch row: the corpus's code programs as files of one folder, taken by
+# one kestrel-cli -r, by kestrel-cli started once per file and by dz80
+# started once per file; the wall time per program of each.
+#
 # Targets, at every size: wall time at most 1.0x dz80, CPU time at most 0.5x
-# dz80; growth at most linear; peak memory under 16 MiB. Growth is the
+# dz80; growth at most linear; peak memory under 16 MiB; a batch's program
+# at most half the time of a run of its own. Growth is the
 # wall time of the code programs, t(48 KiB)/t(6 KiB), at most 8 = 48/6: work
 # linear in the size gives 8, and the fixed startup (process start,
 # instruction table, include file) only lowers the ratio, so 8 already holds
@@ -154,6 +159,24 @@ for i, (name, program) in enumerate(programs):
     results.append((name, len(program), k, z, d))
     peaks.append((peak_kib(mine), name))
 
+# The batch: every code program of the corpus as a file of its own, taken
+# by one kestrel-cli -r over their folder, against kestrel-cli and dz80
+# started once per file.
+batch_dirs = [os.path.join(work, "batch", side) for side in ("one", "each", "dz80")]
+for folder in batch_dirs:
+    os.makedirs(folder)
+for j, program in enumerate(code):
+    for folder in batch_dirs[:2]:
+        open(os.path.join(folder, f"p{j:03}.83p"), "wb").write(link_file(program))
+    open(os.path.join(batch_dirs[2], f"p{j:03}.bin"), "wb").write(program)
+each_loop = f'for f in *.83p; do "{cli}" --quiet --org {ORIGIN:X} "$f" || exit 1; done'
+dz80_loop = f'for f in *.bin; do dz80 -t -d -x{ORIGIN:X} "$f" >/dev/null || exit 1; done'
+batch_one, batch_each, batch_dz80 = medians_ms([
+    ([cli, "--quiet", "-r", "--org", f"{ORIGIN:X}", "."], batch_dirs[0]),
+    (["sh", "-c", each_loop], batch_dirs[1]),
+    (["sh", "-c", dz80_loop], batch_dirs[2]),
+])
+
 print(f"Kestrel benchmark: median of {runs} runs, origin {ORIGIN:04X}h, times in ms")
 print()
 print(f"| {'program':<12} | {'bytes':>6} | {'kestrel':>8} | {'z80dasm':>8} | {'dz80':>8} | {'k/z80dasm':>9} "
@@ -168,6 +191,12 @@ growth = [code48[j][0] / code6[j][0] for j in (2, 3, 4)]
 cpu_growth = [code48[j][1] / code6[j][1] for j in (2, 4)]
 print(f"growth t(48 KiB)/t(6 KiB), wall: kestrel {growth[0]:.2f}, z80dasm {growth[1]:.2f}, dz80 {growth[2]:.2f}; "
       f"CPU: kestrel {cpu_growth[0]:.2f}, dz80 {cpu_growth[1]:.2f}")
+n = len(code)
+print(f"batch of {n} programs ({sum(map(len, code))} bytes), wall per program: kestrel -r {batch_one[0] / n:.2f}, "
+      f"kestrel once per file {batch_each[0] / n:.2f}, dz80 once per file {batch_dz80[0] / n:.2f}; "
+      f"-r/once per file {batch_one[0] / batch_each[0]:.2f}, -r/dz80 {batch_one[0] / batch_dz80[0]:.2f}; "
+      f"CPU per program: kestrel -r {batch_one[1] / n:.2f}, once per file {batch_each[1] / n:.2f}, "
+      f"dz80 {batch_dz80[1] / n:.2f}")
 peak, peak_name = max(peaks)
 print(f"peak memory of kestrel-cli: {peak / 1024:.1f} MiB ({peak_name})")
 print()
@@ -176,6 +205,8 @@ checks = [
     ("CPU <= 0.5x dz80 at every size", all(k[1] <= 0.5 * d[1] for _, _, k, _, d in results)),
     ("growth <= 8", growth[0] <= 8),
     ("peak memory < 16 MiB", peak < 16 * 1024),
+    ("batch -r wall <= 0.5x once per file", batch_one[0] <= 0.5 * batch_each[0]),
+    ("batch -r CPU <= 0.5x once per file", batch_one[1] <= 0.5 * batch_each[1]),
 ]
 print("targets: " + ", ".join(f"{what}: {'met' if ok else 'MISSED'}" for what, ok in checks))
 for name, _, k, _, d in results:
