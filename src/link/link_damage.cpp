@@ -59,7 +59,8 @@ std::vector<std::string> linkFileDamage(std::string_view file, bool variablesRea
     for (const char c : data) sum += static_cast<unsigned char>(c);
     if ((sum & 0xFFFF) != wordAt(file, end))
         out.push_back("its checksum is " + hexWord(wordAt(file, end)) + ", its data sums to " + hexWord(sum & 0xFFFF));
-    const std::size_t first = checkVariable(file, kData, end, out, true);
+    // In a group each program checks its own length when it is read.
+    const std::size_t first = checkVariable(file, kData, end, out, !variablesRead);
     // What follows the first variable: more variables, or stray bytes.
     std::vector<std::string> names = {variableName(file, kData + kVariableName)};
     std::size_t at = first;
