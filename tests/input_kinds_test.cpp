@@ -150,6 +150,13 @@ TEST(InputKinds, GroupProgramsEachGetTheirOwnOutputs) {
     }
     EXPECT_FALSE(fs::exists(dir.path + "pack.z80"));
 
+    // Two programs of one name keep their outputs apart.
+    const std::string twins =
+        sealedFile("**TI83F*", entry(0x06, "P", plusProgram(kClear)) + entry(0x06, "P", plusProgram(kLoad)));
+    ASSERT_EQ(runFile(dir, "twins.8xg", twins).result.end, RunEnd::Done);
+    EXPECT_NE(readWholeFile(dir.path + "twins.P.z80").value_or(""), readWholeFile(dir.path + "twins.P-2.z80").value_or(""));
+    EXPECT_TRUE(fs::exists(dir.path + "twins.P-2.lst"));
+
     // A group of no machine code is refused, naming what it skipped.
     const std::string basic = sealedFile("**TI83F*", entry(0x05, "A", bytes("03 00 DE 2A 3F")) + entry(0x01, "L1", list));
     const RunOutput none = runFile(dir, "basic.8xg", basic);

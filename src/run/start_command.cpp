@@ -123,13 +123,20 @@ std::variant<RunResult, AcceptedRun> acceptGroup(const RunRequest& r, const std:
     if (const auto damage = linkFileDamage(file, true); !damage.empty())
         report.status("  " + r.inputName + " is damaged: " + joined(damage));
     const auto programs = std::ranges::count_if(variables, isProgramVariable);
+    std::vector<std::string> members;
     for (const LinkVariable& variable : variables) {
         if (!isProgramVariable(variable)) {
             run.skipped.push_back(variable.name + " (" + variableTypeText(variable.type) + ")");
             continue;
         }
         RunRequest member = r;
-        if (programs > 1) member.member = variable.name;
+        // Two programs of one name would write one set of outputs: the
+        // second gets its place in the file after its name.
+        if (programs > 1)
+            member.member = std::ranges::find(members, variable.name) == members.end()
+                                ? variable.name
+                                : variable.name + "-" + std::to_string(members.size() + 1);
+        members.push_back(member.member);
         report.status("Program " + variable.name + " of " + r.inputName);
         std::string single = singleVariableFile(file, variable);
         const auto kind = detectProgramKind(single, r.inputName);
