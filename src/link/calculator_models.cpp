@@ -26,11 +26,13 @@ constexpr ModelSignature kTi83PlusSignatures[] = {
     {"FL", false, true, "**", false, Content::FlashApplication},
 };
 
-// BB 6D machine code, BB 6C hex text, EF 7B a TI-84 Plus CE program.
+// BB 6D machine code, BB 6C hex text, EF 7B a TI-84 Plus CE program, EF 69
+// a TI-84 Plus C Silver Edition one.
 constexpr ProgramToken kTi83PlusTokens[] = {
     {0xBB, 0x6D, Content::MachineCode, true},
     {0xBB, 0x6C, Content::MachineCode, false},
     {0xEF, 0x7B, Content::Ez80, true},
+    {0xEF, 0x69, Content::ColorZ80, true},
 };
 
 constexpr std::string_view kTi82RawNames[] = {"82"};

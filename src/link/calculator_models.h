@@ -21,6 +21,7 @@ enum class Content {
     MachineCode,
     TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
     Ez80,     // a TI-84 Plus CE program
+    ColorZ80,  // a TI-84 Plus C Silver Edition program: Z80, another system
     FlashApplication,  // a **TIFL** file: an application, not a program variable
 };
 

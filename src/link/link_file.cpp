@@ -72,6 +72,14 @@ void detectByOpening(std::string_view file, const CalculatorModel& model, Progra
     takeShell(shellOpening(kind.calculator, openingBytes(stored, kind.squished, kOpening)), kind);
 }
 
+// Whether the program opens with one of the model's machine-code tokens:
+// a TI-83 program may well open with the bytes of another token (EF 7B is
+// rst 28h, ld a,e).
+bool machineCodeToken(std::pair<int, int> opening, const CalculatorModel& model) {
+    const ProgramToken* token = tokenOf(opening, model);
+    return token && token->content == Content::MachineCode;
+}
+
 // Which rows decide first: the content before the name.
 int rank(const ModelSignature& signature) {
     if (!signature.marker.empty()) return 0;
@@ -101,7 +109,7 @@ std::optional<std::pair<const CalculatorModel*, const ModelSignature*>> modelOf(
     const auto opening = programToken(file, layout);
     const auto fits = [&](const CalculatorModel& model, const ModelSignature& s) {
         return s.field == field && (s.marker.empty() || s.marker == marker) &&
-               (!s.byToken || tokenOf(opening, model)) && (!s.byExtension || named == &model);
+               (!s.byToken || machineCodeToken(opening, model)) && (!s.byExtension || named == &model);
     };
     for (int r = 0; r <= 3; ++r)
         for (const CalculatorModel& model : models)
@@ -164,6 +172,8 @@ std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_
 std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorModel> models) {
     if (kind.content == Content::TiBasic) return "TI-BASIC program: not machine code";
     if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
+    if (kind.content == Content::ColorZ80)
+        return "TI-84 Plus C Silver Edition program: its Z80 code is not supported";
     if (kind.content == Content::FlashApplication)
         return "Flash application: Kestrel reads programs, not applications, so far";
     std::string text = "TI-" + std::string(calculatorModel(kind.calculator, models).name) + " Program";
