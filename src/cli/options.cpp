@@ -169,7 +169,7 @@ std::string usageText() {
         "Usage: kestrel-cli [OPTIONS] FILE|FOLDER...\n"
         "Disassembles TI-82, TI-83 and TI-83 Plus programs (.82p .83p .8xp, groups\n"
         ".82g .83g .8xg) into a TASM source (.z80) and a listing (.lst) beside each\n"
-        "input file; a folder is walked and every calculator file in it taken.\n"
+        "input file; with -r a folder is walked and every calculator file in it taken.\n"
         "\n";
     addCommandHelp(text, kNamingFlags);
     // A row whose flags an earlier row describes has no text of its own.
