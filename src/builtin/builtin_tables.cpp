@@ -23,7 +23,10 @@ std::optional<EquateTable> builtinEquateTable(std::string_view text) {
         FlagByte& flag = flagBytes.emplace_back(FlagByte{f.name, f.offset, {}});
         std::copy(std::begin(f.bits), std::end(f.bits), flag.bits.begin());
     }
-    return EquateTable::fromEntries(std::move(equates), std::move(flagBytes));
+    std::vector<ValueName> valueNames;
+    for (const shipped::ValueName& v : file->valueNames)
+        valueNames.push_back({v.name, static_cast<ValueKind>(v.kind), v.value});
+    return EquateTable::fromEntries(std::move(equates), std::move(flagBytes), std::move(valueNames));
 }
 
 }  // namespace kestrel

@@ -29,10 +29,17 @@ struct FlagByte {
     const char* bits[8];
 };
 
+struct ValueName {
+    const char* name;
+    std::uint8_t kind;  // a kestrel::ValueKind
+    std::uint8_t value;
+};
+
 struct IncludeFile {
     std::string_view text;
     std::span<const Equate> equates;
     std::span<const FlagByte> flagBytes;
+    std::span<const ValueName> valueNames;
 };
 
 extern const std::string_view kTableText;         // tasm80.tab

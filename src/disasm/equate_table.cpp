@@ -59,9 +59,28 @@ constexpr KnownArea kKnownAreas[] = {
     {"GRAPH_MEM", 768}, {"APD_BUF", 768}, {"TEXT_MEM", 128}, {"TEXT_MEM2", 128},
 };
 
+// A value a key code, scan code or port can have: two hexadecimal digits,
+// as the other small values are written, or one decimal (bport equ 0).
+std::optional<std::uint8_t> smallValueOf(std::string_view text) {
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return static_cast<std::uint8_t>(text[0] - '0');
+    if (const auto value = hexValueOf(text, 2)) return static_cast<std::uint8_t>(*value);
+    return std::nullopt;
+}
+
+bool isCapitalOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
+
+std::optional<ValueKind> valueKindOf(std::string_view name) {
+    constexpr std::string_view kPort = "port";
+    if (name.size() > kPort.size() && sameIgnoringCase(name.substr(name.size() - kPort.size()), kPort))
+        return ValueKind::Port;
+    if (name.size() > 2 && name.starts_with("sk") && isCapitalOrDigit(name[2])) return ValueKind::ScanCode;
+    if (name.size() > 1 && name[0] == 'k' && isCapitalOrDigit(name[1])) return ValueKind::KeyCode;
+    return std::nullopt;
+}
 
 IncludeLineFields includeLineFields(std::string_view line) {
     line = line.substr(0, line.find(';'));
@@ -87,7 +106,9 @@ bool isEquateWord(std::string_view word) {
 EquateTable EquateTable::parse(const std::string& text) {
     std::vector<Equate> equates;
     std::vector<FlagByte> flagBytes;
+    std::vector<ValueName> valueNames;
     std::vector<bool> named(0x10000);
+    std::vector<bool> valueNamed(3 * 256);  // for each kind and value
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
     for (const std::string_view line : splitLines(text)) {
         const IncludeLineFields fields = includeLineFields(line);
@@ -96,6 +117,15 @@ EquateTable EquateTable::parse(const std::string& text) {
         // A name the source could not use (a register's, one not ASCII) is
         // no name: the number stands instead.
         if (!symbolNameProblem(name).empty()) continue;
+        if (const auto kind = valueKindOf(name)) {
+            if (const auto value = smallValueOf(number)) {
+                flag = nullptr;
+                const std::size_t slot = static_cast<std::size_t>(*kind) * 256 + *value;
+                if (!valueNamed[slot]) valueNames.push_back({std::string(name), *kind, *value});
+                valueNamed[slot] = true;
+                continue;
+            }
+        }
         if (const auto bit = bitOf(number); bit && flag) {
             if (flag->bits[*bit].empty()) flag->bits[*bit] = name;
             continue;
@@ -111,13 +141,15 @@ EquateTable EquateTable::parse(const std::string& text) {
             equates.push_back({std::string(name), static_cast<std::uint16_t>(*value)});
         }
     }
-    return fromEntries(std::move(equates), std::move(flagBytes));
+    return fromEntries(std::move(equates), std::move(flagBytes), std::move(valueNames));
 }
 
-EquateTable EquateTable::fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes) {
+EquateTable EquateTable::fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes,
+                                     std::vector<ValueName> valueNames) {
     EquateTable table;
     table.equates_ = std::move(equates);
     table.flagBytes_ = std::move(flagBytes);
+    table.valueNames_ = std::move(valueNames);
     table.index();
     return table;
 }
@@ -171,6 +203,12 @@ const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
     return first;
 }
 
+const ValueName* EquateTable::valueName(ValueKind kind, std::uint8_t value) const {
+    for (const ValueName& v : valueNames_)
+        if (v.kind == kind && v.value == value) return &v;
+    return nullptr;
+}
+
 bool EquateTable::names(std::string_view name) const {
     for (const Equate& equate : equates_)
         if (sameIgnoringCase(equate.name, name)) return true;
@@ -179,6 +217,8 @@ bool EquateTable::names(std::string_view name) const {
         for (const std::string& bit : flag.bits)
             if (sameIgnoringCase(bit, name)) return true;
     }
+    for (const ValueName& v : valueNames_)
+        if (sameIgnoringCase(v.name, name)) return true;
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isa/accumulator.h"
 #include "isa/flow.h"
 #include "isa/operand.h"
 
@@ -68,6 +69,7 @@ struct InstructionRow {
     // operand; None for every other row.
     Width suffix = Width::None;
     bool undocumented = false;  // from undocumented.tab: no assembler takes its text
+    AccumulatorUse accumulator = AccumulatorUse::Untouched;
 
     std::string_view text() const { return {columns.data(), columns.size()}; }
     bool operator==(const InstructionRow&) const = default;

@@ -103,6 +103,26 @@ void readIndexAndBit(const Assembly& a, InstructionRow& r) {
     }
 }
 
+// What the instruction does with a. The table writes the accumulator of
+// sub, and, xor and or as their one operand's implied first ("sub *"), and
+// "or a" and "and a" leave a as it was.
+AccumulatorUse readAccumulator(const Assembly& a) {
+    const std::string_view m = a.mnemonic;
+    const auto& ops = a.operands;
+    if (m == "cp") return AccumulatorUse::Compared;
+    if (m == "neg" || m == "cpl" || m == "daa" || m == "rla" || m == "rra" || m == "rlca" || m == "rrca" ||
+        m == "rld" || m == "rrd")
+        return AccumulatorUse::Changed;
+    if (ops.empty()) return AccumulatorUse::Untouched;
+    const bool onlyA = ops.size() == 1 && ops.front() == "a";
+    if ((m == "and" || m == "or") && onlyA) return AccumulatorUse::Untouched;
+    if ((m == "sub" || m == "and" || m == "xor" || m == "or") && ops.size() == 1) return AccumulatorUse::Changed;
+    if ((m == "pop" || m == "ex") && ops.front() == "af") return AccumulatorUse::Changed;
+    if ((m == "set" || m == "res") && ops.back() == "a") return AccumulatorUse::Changed;
+    if (m == "bit" || m == "out" || m == "tst") return AccumulatorUse::Untouched;
+    return ops.front() == "a" ? AccumulatorUse::Changed : AccumulatorUse::Untouched;
+}
+
 // ".sis" and ".lis" give the next instruction a 16-bit word operand, ".sil"
 // and ".lil" a 24-bit one.
 std::string readSuffix(std::string_view mnemonic, InstructionRow& r) {
@@ -122,6 +142,7 @@ std::string addMeaning(InstructionRow& r) {
     if (std::string problem = readFlow(a, r); !problem.empty()) return problem;
     if (r.slot != OperandSlot::None) readRole(a, r);
     readIndexAndBit(a, r);
+    r.accumulator = readAccumulator(a);
     return {};
 }
 

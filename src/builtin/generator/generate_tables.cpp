@@ -75,7 +75,8 @@ void writeRows(std::ostream& out, const InstructionTable& table) {
             << "), .conditional = " << flag(r.conditional) << ", .role = OperandRole(" << int(r.role)
             << "), .width = Width(" << int(r.width) << "), .restart = " << int(r.restart) << ", .index = IndexRegister("
             << int(r.index) << "), .bit = " << int(r.bit) << ", .suffix = Width(" << int(r.suffix)
-            << "), .undocumented = " << flag(r.undocumented) << "},\n";
+            << "), .undocumented = " << flag(r.undocumented) << ", .accumulator = AccumulatorUse("
+            << int(r.accumulator) << ")},\n";
     }
     out << "};\n\n";
 }
@@ -90,7 +91,11 @@ void writeInclude(std::ostream& out, std::size_t n, const EquateTable& table) {
         for (const std::string& bit : f.bits) out << quoted(bit) << ", ";
         out << "}},\n";
     }
-    out << "    {nullptr, 0, {}}};\n\n";
+    out << "    {nullptr, 0, {}}};\n";
+    out << "const ValueName kValueNames" << n << "[] = {\n";
+    for (const kestrel::ValueName& v : table.valueNames())
+        out << "    {" << quoted(v.name) << ", " << int(v.kind) << ", " << int(v.value) << "},\n";
+    out << "    {nullptr, 0, 0}};\n\n";
 }
 
 }  // namespace
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
         for (std::size_t n = 0; n < includes.size(); ++n)
             out << "    {/* " << includes[n].filename().string() << " */ " << literal(texts[n]) << ",\n     {kEquates"
                 << n << ", std::size(kEquates" << n << ") - 1}, {kFlagBytes" << n << ", std::size(kFlagBytes" << n
-                << ") - 1}},\n";
+                << ") - 1}, {kValueNames" << n << ", std::size(kValueNames" << n << ") - 1}},\n";
         out << "};\n\n}  // namespace\n\n";
         out << "const std::string_view kTableText = " << literal(tables.table) << ";\n";
         out << "const std::string_view kUndocumentedText = " << literal(tables.undocumented) << ";\n";
