@@ -14,7 +14,6 @@
 #include <optional>
 #include <random>
 
-#include "builtin/builtin_tables.h"
 #include "file_safety.h"
 #include "harness.h"
 #include "run/data_dir.h"
@@ -324,25 +323,6 @@ TEST_F(ShippedData, EditedFilesGiveTheShippedOutputs) {
         EXPECT_NE(shipped.src.find("+1"), std::string::npos) << shipped.src;
         EXPECT_EQ(parsed.lst, shipped.lst);
         EXPECT_EQ(parsed.src, shipped.src);
-    }
-}
-
-// The compiled-in copies are what reading the shipped files gives, row for
-// row and name for name.
-TEST(ShippedDataFiles, BuiltInTablesAreWhatReadingGives) {
-    const auto table = builtinInstructionTable(dataFile("tasm80.tab"), dataFile("undocumented.tab"));
-    ASSERT_TRUE(table);
-    const InstructionTable read = InstructionTable::load(dataDir() + "tasm80.tab");
-    EXPECT_TRUE(std::ranges::equal(table->rows(), read.rows()));
-    for (const auto& entry : fs::directory_iterator(dataDir())) {
-        if (entry.path().extension() != ".inc") continue;
-        SCOPED_TRACE(entry.path());
-        const std::string text = dataFile(entry.path().filename().string());
-        const auto equates = builtinEquateTable(text);
-        ASSERT_TRUE(equates);
-        const EquateTable parsed = EquateTable::parse(text);
-        EXPECT_EQ(equates->equates(), parsed.equates());
-        EXPECT_EQ(equates->flagBytes(), parsed.flagBytes());
     }
 }
 

@@ -90,8 +90,10 @@ private:
     void index();
 
     std::vector<Equate> equates_;            // in the file's order, the first for each value
-    std::vector<std::uint16_t> slotOf_;      // for each value, 1 + its equate's place; 0: none
-    std::vector<std::uint16_t> areaStarts_;  // sorted
+    // Each equate's value above its place (value << 16 | place), sorted; and
+    // where the values of each high byte start among them.
+    std::vector<std::uint32_t> byValue_;
+    std::array<std::uint32_t, 257> highStart_{};
     std::vector<std::pair<std::uint16_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
     std::vector<FlagByte> flagBytes_;        // in the file's order
     std::string missingFile_;

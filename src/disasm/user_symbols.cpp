@@ -59,10 +59,14 @@ constexpr std::string_view kAssemblerWords[] = {"end",  "equ",  "org",  "db",   
                                                 "defb", "defw", "defs", "defm", "if", "else", "endif",
                                                 "seek", "include", "incbin", "macro", "endm"};
 
-// Whether the name is one of the words, in any case.
+// Whether the name is one of the words, in any case. The first letter is
+// compared first: every name of an include file passes through here.
 template <std::size_t N>
 bool isOneOf(std::string_view name, const std::string_view (&words)[N]) {
-    return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return sameIgnoringCase(name, w); });
+    const char first = asciiLower(name.front());
+    for (const std::string_view w : words)
+        if (w.size() == name.size() && w.front() == first && sameIgnoringCase(name, w)) return true;
+    return false;
 }
 
 }  // namespace
@@ -76,12 +80,12 @@ std::string symbolNameProblem(std::string_view name) {
     for (char c : name)
         if (!letter(c) && !digit(c)) return "a name holds only letters, digits and _: " + shortened(name);
     if (name.size() > 32) return "a name has at most 32 characters: " + shortened(name);
-    if (name.size() > 11) return "";  // longer than every word kept
+    if (name.size() > 11) return {};  // longer than every word kept
     if (isOneOf(name, kRegisterWords)) return "a register's name: " + std::string(name);
     if (isOneOf(name, kAssemblerWords)) return "the assembler keeps this word for itself: " + std::string(name);
     if (sameIgnoringCase(name, "description") || sameIgnoringCase(name, "icon"))
         return "Kestrel names a shell header's field so: " + std::string(name);
-    return "";
+    return {};
 }
 
 namespace {
