@@ -293,9 +293,9 @@ TEST(DataFiles, InstalledCopyReadsShareKestrel) {
 
 class ShippedData : public FixedTrailerTime {};
 
-// A data file byte for byte as shipped is taken from the copy compiled into
-// Kestrel; one that differs in any byte is read as it is. The two give the
-// same outputs, names, system areas and flag bits included.
+// Data files that differ from the shipped ones only in a comment and the
+// line ends give the same outputs, names, system areas and flag bits
+// included: every file is read as it is, whatever its bytes.
 TEST_F(ShippedData, EditedFilesGiveTheShippedOutputs) {
     TempDir edited;
     for (const char* name : {"tasm80.tab", "undocumented.tab", "ti83asm.inc", "ti83plus.inc"})
@@ -326,8 +326,7 @@ TEST_F(ShippedData, EditedFilesGiveTheShippedOutputs) {
     }
 }
 
-// The run takes a shipped include file without checking it again: each
-// one passes the check.
+// Each shipped include file passes the check a run makes of it.
 TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
     for (const auto& entry : fs::directory_iterator(dataDir())) {
         if (entry.path().extension() != ".inc") continue;

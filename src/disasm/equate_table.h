@@ -60,10 +60,6 @@ public:
     // lines right after it with one digit from 0 to 7 name its bits
     // (textInverse equ 3).
     static EquateTable parse(const std::string& text);
-    // The table of equates and flag bytes already read (the built-in copy
-    // of a shipped include file): one equate for each value, in the file's
-    // order.
-    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes);
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 
@@ -87,6 +83,9 @@ public:
     const std::string& missingFile() const { return missingFile_; }
 
 private:
+    // The table of equates and flag bytes read: one equate for each value,
+    // in the file's order.
+    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes);
     void index();
 
     std::vector<Equate> equates_;            // in the file's order, the first for each value
