@@ -61,6 +61,13 @@ constexpr KnownArea kKnownAreas[] = {
 
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The bytes that end a field: blanks and the comment's ";".
+constexpr std::array<bool, 256> kFieldEnd = [] {
+    std::array<bool, 256> end{};
+    end[' '] = end['\t'] = end[';'] = true;
+    return end;
+}();
+
 }  // namespace
 
 IncludeLineFields includeLineFields(std::string_view line) {
@@ -73,7 +80,7 @@ IncludeLineFields includeLineFields(std::string_view line) {
         while (at != end && isIncludeBlank(*at)) ++at;
         if (at == end || *at == ';') break;
         const char* const start = at;
-        while (at != end && !isIncludeBlank(*at) && *at != ';') ++at;
+        while (at != end && !kFieldEnd[static_cast<unsigned char>(*at)]) ++at;
         fields.field[fields.count++] = std::string_view(start, static_cast<std::size_t>(at - start));
     }
     return fields;
