@@ -202,6 +202,12 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     return renderDocument(*listing, form, run.dialect ? *run.dialect : dialectOf(run.syntax), Timestamp{0, true});
 }
 
+std::string afterSummary(const std::string& listing) {
+    if (!listing.starts_with(" ; Calculator:")) return listing;
+    const auto end = listing.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : listing.substr(end + 4);
+}
+
 std::string afterOrigin(const std::string& text) {
     const auto org = text.find("\r\n.org ");
     if (org == std::string::npos) return text;

@@ -8,7 +8,6 @@
 #include <map>
 #include <system_error>
 
-#include "cli/heap_pages.h"
 #include "cli/options.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
@@ -113,7 +112,6 @@ std::string currentFolder() {
 }  // namespace
 
 int runCommand(int argc, char** argv) {
-    prepareHeapPages();
     keepStandardStreamsTaken();
     installStopSignals();
     CliOptions opt;

@@ -71,6 +71,13 @@ bool isCapitalOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c 
 
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The bytes that end a field: blanks and the comment's ";".
+constexpr std::array<bool, 256> kFieldEnd = [] {
+    std::array<bool, 256> end{};
+    end[' '] = end['\t'] = end[';'] = true;
+    return end;
+}();
+
 }  // namespace
 
 std::optional<ValueKind> valueKindOf(std::string_view name) {
@@ -83,18 +90,17 @@ std::optional<ValueKind> valueKindOf(std::string_view name) {
 }
 
 IncludeLineFields includeLineFields(std::string_view line) {
-    line = line.substr(0, line.find(';'));
+    // One pass over the bytes, as every line of the include file comes here
+    // at each start: the comment's ";" ends the last field and the line.
     IncludeLineFields fields;
-    std::size_t i = 0;
-    while (i < line.size() && fields.count < fields.field.size()) {
-        if (isIncludeBlank(line[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && !isIncludeBlank(line[end])) ++end;
-        fields.field[fields.count++] = line.substr(i, end - i);
-        i = end;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    while (fields.count < fields.field.size()) {
+        while (at != end && isIncludeBlank(*at)) ++at;
+        if (at == end || *at == ';') break;
+        const char* const start = at;
+        while (at != end && !kFieldEnd[static_cast<unsigned char>(*at)]) ++at;
+        fields.field[fields.count++] = std::string_view(start, static_cast<std::size_t>(at - start));
     }
     return fields;
 }
@@ -155,17 +161,22 @@ EquateTable EquateTable::fromEntries(std::vector<Equate> equates, std::vector<Fl
 }
 
 void EquateTable::index() {
-    slotOf_.assign(0x10000, 0);
-    for (std::size_t i = 0; i < equates_.size(); ++i) {
-        const std::uint16_t value = equates_[i].value;
-        slotOf_[value] = static_cast<std::uint16_t>(i + 1);
-        if (value >= kLowestRam) areaStarts_.push_back(value);
-    }
-    std::sort(areaStarts_.begin(), areaStarts_.end());
+    // A few kilobytes sorted rather than a slot for each of the 65536
+    // values: a run touches a page of memory for every 4 KiB it writes.
+    byValue_.resize(equates_.size());
+    for (std::size_t i = 0; i < equates_.size(); ++i) byValue_[i] = std::uint32_t{equates_[i].value} << 16 | i;
+    std::sort(byValue_.begin(), byValue_.end());
+    for (const std::uint32_t entry : byValue_) ++highStart_[(entry >> 24) + 1];
+    for (std::size_t high = 0; high < 256; ++high) highStart_[high + 1] += highStart_[high];
+    // The names in RAM, in the file's order: a few of all.
+    std::vector<std::uint16_t> inRam;
+    for (auto entry = byValue_.begin() + highStart_[kLowestRam >> 8]; entry != byValue_.end(); ++entry)
+        inRam.push_back(static_cast<std::uint16_t>(*entry & 0xFFFF));
+    std::sort(inRam.begin(), inRam.end());
     for (const KnownArea& known : kKnownAreas)
-        for (const Equate& equate : equates_)
-            if (equate.value >= kLowestRam && sameIgnoringCase(equate.name, known.name))
-                knownAreas_.emplace_back(equate.value, known.size);
+        for (const std::uint16_t place : inRam)
+            if (sameIgnoringCase(equates_[place].name, known.name))
+                knownAreas_.emplace_back(equates_[place].value, known.size);
 }
 
 EquateTable EquateTable::missing(std::string fileName) {
@@ -175,8 +186,10 @@ EquateTable EquateTable::missing(std::string fileName) {
 }
 
 const Equate* EquateTable::find(std::uint16_t value) const {
-    if (slotOf_.empty() || slotOf_[value] == 0) return nullptr;
-    return &equates_[slotOf_[value] - 1u];
+    const auto first = byValue_.begin() + highStart_[value >> 8], last = byValue_.begin() + highStart_[(value >> 8) + 1];
+    const auto at = std::lower_bound(first, last, std::uint32_t{value} << 16);
+    if (at == last || *at >> 16 != value) return nullptr;
+    return &equates_[*at & 0xFFFF];
 }
 
 std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
@@ -189,8 +202,9 @@ std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
 }
 
 const Equate* EquateTable::nameBelow(std::uint16_t value) const {
-    const auto next = std::upper_bound(areaStarts_.begin(), areaStarts_.end(), value);
-    return next == areaStarts_.begin() ? nullptr : find(*std::prev(next));
+    const auto next = std::upper_bound(byValue_.begin(), byValue_.end(), std::uint32_t{value} << 16 | 0xFFFF);
+    if (next == byValue_.begin() || *std::prev(next) >> 16 < kLowestRam) return nullptr;
+    return &equates_[*std::prev(next) & 0xFFFF];
 }
 
 const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {

@@ -79,11 +79,6 @@ public:
     // (two hexadecimal digits, or one decimal), is a key code, scan code or
     // port; the first name for a kind and value wins.
     static EquateTable parse(const std::string& text);
-    // The table of equates and flag bytes already read (the built-in copy
-    // of a shipped include file): one equate for each value, in the file's
-    // order.
-    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes,
-                                   std::vector<ValueName> valueNames = {});
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 
@@ -105,16 +100,21 @@ public:
     bool names(std::string_view name) const;
     const std::vector<Equate>& equates() const { return equates_; }
     const std::vector<FlagByte>& flagBytes() const { return flagBytes_; }
-    const std::vector<ValueName>& valueNames() const { return valueNames_; }
     bool isMissing() const { return !missingFile_.empty(); }
     const std::string& missingFile() const { return missingFile_; }
 
 private:
+    // The table of what was read: one equate for each value, in the file's
+    // order.
+    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes,
+                                   std::vector<ValueName> valueNames);
     void index();
 
     std::vector<Equate> equates_;            // in the file's order, the first for each value
-    std::vector<std::uint16_t> slotOf_;      // for each value, 1 + its equate's place; 0: none
-    std::vector<std::uint16_t> areaStarts_;  // sorted
+    // Each equate's value above its place (value << 16 | place), sorted; and
+    // where the values of each high byte start among them.
+    std::vector<std::uint32_t> byValue_;
+    std::array<std::uint32_t, 257> highStart_{};
     std::vector<std::pair<std::uint16_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
     std::vector<FlagByte> flagBytes_;        // in the file's order
     std::vector<ValueName> valueNames_;      // in the file's order, the first for each kind and value

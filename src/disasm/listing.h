@@ -141,12 +141,31 @@ struct LineLength {
 inline std::optional<Address> lineAddress(const Line& line) { return std::visit(LineAddress{}, line); }
 inline Address lineLength(const Line& line) { return std::visit(LineLength{}, line); }
 
+// Addresses from first up to (not including) end.
+struct ByteRange {
+    Address first = 0;
+    Address end = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
+// Adds the address to the runs of addresses, as one more byte of the last
+// run when it follows it.
+inline void addToRuns(std::vector<ByteRange>& runs, Address a) {
+    if (!runs.empty() && runs.back().end == a)
+        ++runs.back().end;
+    else
+        runs.push_back({a, a + 1});
+}
+
 // How many of the program's bytes Trace Code found to be code, found to be
-// data (system call words, jump tables), and reached by no path.
+// data (system call words, jump tables), and reached by no path; where it
+// started and the runs of bytes it reached.
 struct TraceCounts {
     std::size_t code = 0;
     std::size_t data = 0;
     std::size_t unknown = 0;
+    std::vector<Address> entries;
+    std::vector<ByteRange> reached;
 };
 
 struct Listing {

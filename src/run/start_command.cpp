@@ -10,6 +10,7 @@
 #include "base/hex.h"
 #include "base/run_error.h"
 #include "disasm/disassembler.h"
+#include "disasm/program_summary.h"
 #include "isa/address_space.h"
 #include "link/link_damage.h"
 #include "link/program_image.h"
@@ -158,8 +159,10 @@ private:
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         report_.status("Creating Labels...");
+        const ProgramSummary summary = summarizeProgram(*listing, kind);
         const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap};
+                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap,
+                              &summary, r_.options.sourceReferences};
         Document doc = renderDocument(*listing, form, timestampNow());
         const std::vector<std::string>& paths = run_.outputs;
         OutputFiles outputs;
