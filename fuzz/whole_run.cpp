@@ -103,7 +103,7 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     std::set<std::string> expected = {choice.name, choice.symbolFileName};
     // A file of several programs writes each program's outputs and symbol
     // file under names that carry its variable's.
-    const bool members = std::ranges::any_of(result.programs, [](const ProgramSummary& p) { return !p.member.empty(); });
+    const bool members = std::ranges::any_of(result.programs, [](const ProgramTally& p) { return !p.member.empty(); });
     if (result.end == RunEnd::Done && members) {
         for (const std::string& path : result.written) expected.insert(path.substr(path.rfind('/') + 1));
         for (const std::string& name : namesIn(folder.path))

@@ -264,7 +264,9 @@ TEST_F(Corpus, StringEntryWithoutACountCoversItsStringOnly) {
     const RunOutput before = run(plain), after = run(marked);
     ASSERT_EQ(after.result.end, RunEnd::Done);
     EXPECT_EQ(after.src, before.src);
-    EXPECT_EQ(after.lst, before.lst);
+    // All but the summary, which says that the symbol file decided the string.
+    EXPECT_EQ(afterOrigin(after.lst), afterOrigin(before.lst));
+    EXPECT_NE(after.lst.find(" ; Symbol file:   21 bytes: 09104h-09118h\r\n"), std::string::npos);
     const auto found = [](const std::string& text) {
         std::vector<std::string> lines;
         for (const std::string& line : linesOf(text))

@@ -1,5 +1,5 @@
 // Data bytes: their item texts, quoted strings of printable bytes, where a
-// ".db" line ends, and how long a data run of the second pass lasts.
+// ".db" line ends, and how long a data run of the second walk lasts.
 #include <gtest/gtest.h>
 
 #include "base/hex.h"
@@ -17,11 +17,15 @@ std::string srcDb(const std::string& items) { return "     .db  " + items; }
 
 // The label block above a line.
 std::string label(const std::string& name) { return "\r\n" + name + ":\r\n"; }
+// A label in the listing, below the line that says where it is used.
+std::string listedLabel(const std::string& name, const std::string& uses) {
+    return "\r\n ; " + uses + "\r\n" + name + ":\r\n";
+}
 
-// ld hl,9D98 at 9D95 makes pass 1 take 9D98 as a data start (with a label),
-// so pass 2 writes the bytes from there as data.
+// ld hl,9D98 at 9D95 makes the first walk take 9D98 as a data start (with a label),
+// so the second walk writes the bytes from there as data.
 const std::string kLoadOf9D98 = "21989D";
-const std::string kFirstLst = " 9D95   21989D    ld   hl, Str1\r\n" + label("Str1");
+const std::string kFirstLst = " 9D95   21989D    ld   hl, Str1\r\n" + listedLabel("Str1", "address taken at 09D95h");
 const std::string kFirstSrc = "     ld   hl, Str1\r\n" + label("Str1");
 
 // The lines after the origin block of a program at 9D95.
@@ -146,8 +150,9 @@ TEST(DataLines, StringOpenAtThirtyItemsIsClosedAndReopenedOnTheNextLine) {
 TEST(DataLines, LabelInsideAStringStartsANewLine) {
     // ld hl,9D9B; jp 9D9D; "ABCD", 0
     const Body out = at9D95("219B9DC39D9D4142434400");
-    EXPECT_EQ(out.lst, " 9D95   219B9D    ld   hl, Str1\r\n 9D98   C39D9D    jp   Label1\r\n" + label("Str1") +
-                           lstDb("9D9B", "\"AB\"") + "\r\n" + label("Label1") + lstDb("9D9D", "\"CD\", 00h") +
+    EXPECT_EQ(out.lst, " 9D95   219B9D    ld   hl, Str1\r\n 9D98   C39D9D    jp   Label1\r\n" +
+                           listedLabel("Str1", "address taken at 09D95h") + lstDb("9D9B", "\"AB\"") + "\r\n" +
+                           listedLabel("Label1", "jumped to from 09D98h") + lstDb("9D9D", "\"CD\", 00h") +
                            "\r\n 9DA0   " + trailer(2, 5));
     EXPECT_EQ(out.src, "     ld   hl, Str1\r\n     jp   Label1\r\n" + label("Str1") + srcDb("\"AB\"") + "\r\n" +
                            label("Label1") + srcDb("\"CD\", 00h") + "\r\n" + trailer(2, 5));
@@ -156,8 +161,9 @@ TEST(DataLines, LabelInsideAStringStartsANewLine) {
 TEST(DataLines, NumberAfterAStringMovesToItsOwnLineBeforeAKnownAddress) {
     // ld hl,9D9B; ld hl,9D9E; "AB", 0Dh at 9D9D, then "C", 0 at 9D9E.
     const Body out = at9D95("219B9D219E9D41420D4300");
-    EXPECT_EQ(out.lst, " 9D95   219B9D    ld   hl, Str1\r\n 9D98   219E9D    ld   hl, Str2\r\n" + label("Str1") +
-                           lstDb("9D9B", "\"AB\"") + "\r\n" + lstDb("9D9D", "0Dh") + "\r\n" + label("Str2") +
+    EXPECT_EQ(out.lst, " 9D95   219B9D    ld   hl, Str1\r\n 9D98   219E9D    ld   hl, Str2\r\n" +
+                           listedLabel("Str1", "address taken at 09D95h") + lstDb("9D9B", "\"AB\"") + "\r\n" +
+                           lstDb("9D9D", "0Dh") + "\r\n" + listedLabel("Str2", "address taken at 09D98h") +
                            lstDb("9D9E", "\"C\", 00h") + "\r\n 9DA0   " + trailer(2, 5));
     EXPECT_EQ(out.src, "     ld   hl, Str1\r\n     ld   hl, Str2\r\n" + label("Str1") + srcDb("\"AB\"") + "\r\n" +
                            srcDb("0Dh") + "\r\n" + label("Str2") + srcDb("\"C\", 00h") + "\r\n" + trailer(2, 5));
@@ -166,12 +172,14 @@ TEST(DataLines, NumberAfterAStringMovesToItsOwnLineBeforeAKnownAddress) {
 TEST(DataLines, DataRunStopsAfterAZeroOnlyBeforeAKnownAddress) {
     // ld hl,9D9B; jp 9D9E (or jp 9D95); "AB", 0; ret
     const Body known = at9D95("219B9DC39E9D414200C9");
-    EXPECT_EQ(known.lst, " 9D95   219B9D    ld   hl, Str1\r\n 9D98   C39E9D    jp   Label1\r\n" + label("Str1") +
-                             lstDb("9D9B", "\"AB\", 00h") + "\r\n" + label("Label1") +
+    EXPECT_EQ(known.lst, " 9D95   219B9D    ld   hl, Str1\r\n 9D98   C39E9D    jp   Label1\r\n" +
+                             listedLabel("Str1", "address taken at 09D95h") + lstDb("9D9B", "\"AB\", 00h") + "\r\n" +
+                             listedLabel("Label1", "jumped to from 09D98h") +
                              " 9D9E   C9        ret          \r\n 9D9F   " + trailer(3, 3));
     const Body unknown = at9D95("219B9DC3959D414200C9");
-    EXPECT_EQ(unknown.lst, label("Label1") + " 9D95   219B9D    ld   hl, Str1\r\n 9D98   C3959D    jp   Label1\r\n" +
-                               label("Str1") + lstDb("9D9B", "\"AB\", 00h") + "\r\n" + lstDb("9D9E", "0C9h") +
+    EXPECT_EQ(unknown.lst, listedLabel("Label1", "jumped to from 09D98h") +
+                               " 9D95   219B9D    ld   hl, Str1\r\n 9D98   C3959D    jp   Label1\r\n" +
+                               listedLabel("Str1", "address taken at 09D95h") + lstDb("9D9B", "\"AB\", 00h") + "\r\n" + lstDb("9D9E", "0C9h") +
                                "\r\n\r\n 9D9F   " + trailer(2, 4));
     EXPECT_EQ(unknown.src, label("Label1") + "     ld   hl, Str1\r\n     jp   Label1\r\n" + label("Str1") +
                                srcDb("\"AB\", 00h") + "\r\n" + srcDb("0C9h") + "\r\n\r\n" + trailer(2, 4));

@@ -1,6 +1,6 @@
 // Decoding instructions and rendering their operands: the texts of the
 // listing line for each operand form, relative jumps, index displacements,
-// and what the second pass turns into data.
+// and what the second walk turns into data.
 #include <gtest/gtest.h>
 
 #include "harness.h"
@@ -69,7 +69,7 @@ TEST(Decode, RelativeJumpsWithoutLabelsShowTheTargetAndTheOffset) {
 
 TEST(Decode, RelativeJumpWithLabelsGetsALabelOrElseTheTargetForm) {
     const Document inside = disassembleBytes(bytes("20FE"), origin(0x9D95));
-    EXPECT_EQ(afterOrigin(inside.listing), "\r\nLabel1:\r\n 9D95   20FE      jr   nz, Label1\r\n 9D97   " +
+    EXPECT_EQ(afterOrigin(inside.listing), "\r\n ; branched to from 09D95h\r\nLabel1:\r\n 9D95   20FE      jr   nz, Label1\r\n 9D97   " +
                                                trailer(1, 0));
     // 9D17 lies before the program, so no label names it.
     const Document outside = disassembleBytes(bytes("2080"), origin(0x9D95));
@@ -91,13 +91,13 @@ TEST(Decode, InstructionCutOffByTheEndIsData) {
 }
 
 TEST(Decode, PassTwoTurnsDataStartsAndTheirRunsIntoData) {
-    // ld hl,932B gives 932B to pass 2 as data: ld a,41h and ret there are
+    // ld hl,932B gives 932B to the second walk as data: ld a,41h and ret there are
     // then the string ">A" and a number on the same line.
     const Document doc = disassembleBytes(bytes("212B93C93E41C9"));
     EXPECT_EQ(afterOrigin(doc.listing),
               " 9327   212B93    ld   hl, Str1\r\n"
               " 932A   C9        ret          \r\n"
-              "\r\nStr1:\r\n" +
+              "\r\n ; address taken at 09327h\r\nStr1:\r\n" +
                   listedData("932B", "\">A\", 0C9h") + "\r\n\r\n 932E   " +
                   trailer(2, 3));
     EXPECT_EQ(afterOrigin(doc.source),

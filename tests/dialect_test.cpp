@@ -88,6 +88,7 @@ TEST(Dialect, ProgramIsWrittenInTheDialectsWordsAlone) {
               " 932D   DD26A0    ld ixh, $A0\n"
               " 9330   C9        ret          \n"
               "\n"
+              " ; address taken at $9327\n"
               "Str1:\n"
               " 9331   486921    defb  \"Hi!\"\n"
               " 9334   00000000  defs 5\n"

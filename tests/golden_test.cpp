@@ -157,6 +157,48 @@ TEST_P(Golden, SpasmSourceAssemblesToTheProgramBytes) {
     EXPECT_TRUE(made == kestrel::test::programBytes(readAll(folder / input), input)) << "bytes differ";
 }
 
+// The lines of a text that are no comment starting " ;": without the
+// cross-references --xref adds, and the trailer's.
+std::vector<std::string> uncommentedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (const std::string& line : kestrel::test::linesOf(text))
+        if (line.rfind(" ;", 0) != 0) lines.push_back(line);
+    return lines;
+}
+
+// With --xref the source has the listing's cross-references above its
+// labels and nothing else changes, and it still assembles to the program's
+// bytes in both dialects.
+TEST_P(Golden, XrefSourceAddsCommentsAndAssembles) {
+    const fs::path folder = kCases / GetParam();
+    if (!fs::exists(folder / "prog.z80")) GTEST_SKIP() << "refused: no source";
+    const std::string input = inputOf(folder);
+    const std::string program = kestrel::test::programBytes(readAll(folder / input), input);
+    for (const std::string syntax : {"tasm", "spasm"}) {
+        TempDir dir;
+        dir.write(input, readAll(folder / input));
+        if (fs::exists(folder / "symbols")) dir.write("prog.sym", readAll(folder / "symbols"));
+        ASSERT_EQ(runCli(dir.path, firstLine(folder / "options") + " --xref --syntax " + syntax, input), 0);
+        const std::string source = dir.read("prog.z80");
+        TempDir work;
+        if (syntax == "spasm") {
+            if (kestrel::test::spasmMissing()) continue;
+            std::string made = kestrel::test::assembleSpasm(work, source, "prog.bin");
+            if (source.find("t2ByteTok,tAsmCmp") != std::string::npos) made.erase(0, 2);
+            EXPECT_TRUE(made == program) << "spasm: bytes differ";
+            continue;
+        }
+        const std::string plain = readAll(folder / "prog.z80");
+        EXPECT_EQ(uncommentedLines(source), uncommentedLines(plain));
+        // Each label has a comment at least.
+        const bool labelled = plain.find(":\r\n") != std::string::npos;
+        EXPECT_EQ(kestrel::test::linesOf(source).size() > kestrel::test::linesOf(plain).size(), labelled);
+        if (!kestrel::test::assemblerMissing()) {
+            EXPECT_TRUE(kestrel::test::assembleTasm(work, source) == program) << syntax << ": bytes differ";
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(caseNames()),
                          [](const auto& info) {
                              std::string name = info.param;

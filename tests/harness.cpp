@@ -121,7 +121,7 @@ std::string assembleSpasm(const TempDir& dir, const std::string& source, const s
     return dir.read(target);
 }
 
-// The program bytes the passes decode, worked out from the link file layout:
+// The program bytes the disassembly decodes, worked out from the link file layout:
 // a TI-83 Plus program is as long as its variable header says, a TI-82 or
 // TI-83 one ends before the checksum; a TI-82 program starts after its
 // shell's signature, but for a CrASH program, whose source holds it; hex
@@ -200,6 +200,12 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     if (!listing) return {};
     const SourceForm form{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""};
     return renderDocument(*listing, form, run.dialect ? *run.dialect : dialectOf(run.syntax), Timestamp{0, true});
+}
+
+std::string afterSummary(const std::string& listing) {
+    if (!listing.starts_with(" ; Calculator:")) return listing;
+    const auto end = listing.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : listing.substr(end + 4);
 }
 
 std::string afterOrigin(const std::string& text) {

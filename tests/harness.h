@@ -113,6 +113,10 @@ std::string programBytes(const std::string& file, const std::string& name);
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);
 
+// A run's listing without the summary at its head (and the empty line
+// after it): from the header's first line on.
+std::string afterSummary(const std::string& listing);
+
 // What follows the origin block of a finished file: the lines and the trailer.
 std::string afterOrigin(const std::string& text);
 

@@ -131,7 +131,8 @@ TEST(LabelsTest, IonDescriptionIsNamedAndDefined) {
 TEST(LabelsTest, LabelAtTheEndAddressStandsAboveTheEndLine) {
     // jp to 9D98, where the program ends.
     const Document doc = disassembleBytes(bytes("C3989D"), origin(0x9D95));
-    EXPECT_EQ(afterOrigin(doc.listing), " 9D95   C3989D    jp   Label1\r\n\r\nLabel1:\r\n 9D98   " + trailer(1, 0));
+    EXPECT_EQ(afterOrigin(doc.listing),
+              " 9D95   C3989D    jp   Label1\r\n\r\n ; jumped to from 09D95h\r\nLabel1:\r\n 9D98   " + trailer(1, 0));
     EXPECT_EQ(afterOrigin(doc.source), "     jp   Label1\r\n\r\nLabel1:\r\n" + trailer(1, 0));
 }
 
@@ -144,7 +145,10 @@ TEST(LabelsTest, PlaceInsideAnInstructionIsItsLabelPlusTheDistance) {
     ASSERT_GE(src.size(), top.size());
     EXPECT_EQ(std::vector<std::string>(src.begin(), src.begin() + top.size()), top);
     EXPECT_EQ(doc.source.find(" equ 0"), std::string::npos);
-    EXPECT_NE(doc.listing.find("Label2:\r\n 932A   213412    ld   hl, 01234h"), std::string::npos) << doc.listing;
+    EXPECT_NE(doc.listing.find(" ; not referenced\r\nLabel2:\r\n ; Label2+1 jumped to from 09327h\r\n"
+                               " 932A   213412    ld   hl, 01234h"),
+              std::string::npos)
+        << doc.listing;
 }
 
 // A store into the operand of a later instruction (self-modifying code)

@@ -59,7 +59,7 @@ TEST(LargeProgram, LabelsOfALargeProgramAreNumberedOn) {
     EXPECT_TRUE(holds(out.src, counts(24576, 0)));
     EXPECT_TRUE(holds(out.src, crlf({"     jr   Label24576", "", "Label24576:", ""})));
     EXPECT_FALSE(holds(out.src, "Label24577"));
-    EXPECT_TRUE(holds(out.lst, crlf({"Label24575:", " BFFE   1800      jr   Label24576", "", "Label24576:", " C000   "})));
+    EXPECT_TRUE(holds(out.lst, crlf({"Label24575:", " BFFE   1800      jr   Label24576", "", " ; jumped to from 0BFFEh", "Label24576:", " C000   "})));
 }
 
 // Strings: a load of every string's address, then the strings.

@@ -36,10 +36,11 @@ TEST(FinishedFiles, LineOpenAtTheEndIsClosedBeforeTheTrailer) {
     const Document number = disassembleBytes(bytes("ED"));
     EXPECT_EQ(afterOrigin(number.listing), listedData("9327", "0EDh") + "\r\n\r\n 9328   " + trailer(0, 1));
     EXPECT_EQ(afterOrigin(number.source), "     .db  0EDh\r\n\r\n" + trailer(0, 1));
-    // An open string gets its closing quote. ld hl,932A gives pass 2 "AB".
+    // An open string gets its closing quote. ld hl,932A gives the second walk "AB".
     const Document string = disassembleBytes(bytes("212A934142"));
     EXPECT_EQ(afterOrigin(string.listing),
-              " 9327   212A93    ld   hl, Str1\r\n\r\nStr1:\r\n" + listedData("932A", "\"AB\"") + "\r\n 932C   " + trailer(1, 2));
+              " 9327   212A93    ld   hl, Str1\r\n\r\n ; address taken at 09327h\r\nStr1:\r\n" +
+                  listedData("932A", "\"AB\"") + "\r\n 932C   " + trailer(1, 2));
     EXPECT_EQ(afterOrigin(string.source), "     ld   hl, Str1\r\n\r\nStr1:\r\n     .db  \"AB\"\r\n" + trailer(1, 2));
 }
 
@@ -61,7 +62,9 @@ TEST(FinishedFiles, ProgramEndingAtFFFFEndsAtAddress0000) {
     const std::string program = bytes("1801C9");
     const Document doc = disassembleBytes(program, [](BytesRun& r) { r.origin = 0xFFFD; });
     EXPECT_EQ(afterOrigin(doc.listing),
-              " FFFD   1801      jr   Label1\r\n FFFF   C9        ret          \r\n\r\nLabel1:\r\n 0000   " + trailer(2, 0));
+              " FFFD   1801      jr   Label1\r\n FFFF   C9        ret          \r\n\r\n ; jumped to from 0FFFDh\r\n"
+              "Label1:\r\n 0000   " +
+                  trailer(2, 0));
     if (assemblerMissing()) GTEST_SKIP() << *assemblerMissing();
     TempDir dir;
     EXPECT_EQ(assembleTasm(dir, doc.source), program);
@@ -85,10 +88,15 @@ TEST(FinishedFiles, ListingAndSourceAlwaysHaveTheSameNumberOfLines) {
     for (const std::string& program : programs) {
         const Document doc = disassembleBytes(bytes(program), [](BytesRun& r) { r.origin = 0x9D95; });
         // The source has one empty line more above its origin line; the
-        // listing has rows of bytes that go on from its data lines.
-        const auto lines = linesOf(doc.listing);
+        // listing has rows of bytes that go on from its data lines, and the
+        // comments above its labels that say where they are used.
+        const auto lines = linesOf(doc.listing), source = linesOf(doc.source);
         const auto rows = std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return isByteRow(l); });
-        EXPECT_EQ(lines.size() - static_cast<std::size_t>(rows) + 1, linesOf(doc.source).size()) << program;
+        const auto comments = [](const std::vector<std::string>& text) {
+            return std::count_if(text.begin(), text.end(), [](const std::string& l) { return l.rfind(" ; ", 0) == 0; });
+        };
+        const auto references = static_cast<std::size_t>(comments(lines) - comments(source));
+        EXPECT_EQ(lines.size() - static_cast<std::size_t>(rows) - references + 1, source.size()) << program;
     }
 }
 

@@ -147,7 +147,7 @@ TEST_F(SettingsTest, WrittenSettingsReadBackTheSame) {
               "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView= 0\nSave=True\nUseTIASM= 0\n"
               "Equates= 0\nEquates82= 0\nEquates83p=-1\nLabels= 0\nFindStrings=-1\n"
               "Drive=/\nPath=/home/user/progs\nDataType= 3\nSysCalls= 0\nTraceCode= 0\n"
-              "SymbolFile= 0\nSourceSyntax=spasm\n");
+              "SymbolFile= 0\nSourceSyntax=spasm\nSourceReferences= 0\n");
 
     OptionMenu again;
     const BrowserPosition position = loadSettings(IniFile::read(file_), again);
@@ -486,7 +486,8 @@ TEST_F(SettingsTest, ExitsKeysAreOneReadAndOneWrite) {
     EXPECT_EQ(fileText(),
               "; mine\n[OPTIONS]\nLabels=-1\nOld=1\nHighSpeed= 0\nFindDb=-1\nView=-1\nSave=False\n"
               "UseTIASM= 1\nEquates=-1\nEquates82=-1\nEquates83p=-1\nFindStrings=-1\nDrive=/\nPath=/home\n"
-              "DataType= 1\nSysCalls=-1\nTraceCode=-1\nSymbolFile=-1\nSourceSyntax=tasm\nWindowPlace=1,2,600,300\n"
+              "DataType= 1\nSysCalls=-1\nTraceCode=-1\nSymbolFile=-1\nSourceSyntax=tasm\n"
+              "SourceReferences= 0\nWindowPlace=1,2,600,300\n"
               "ViewerSize=640,480\nMaximized=0\n\n[Other]\nA=1\n");
     EXPECT_EQ(fs::status(file_).permissions(), before.permissions());
     EXPECT_FALSE(fs::exists(file_ + ".new"));

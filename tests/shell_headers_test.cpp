@@ -14,9 +14,13 @@ struct Output {
     std::string lstText, srcText;       // the whole finished files
 };
 
+// A label line, or a line of those above it: the empty line, then the
+// listing's comments that say where it is used.
 bool isLabelBlock(const std::vector<std::string>& lines, std::size_t i) {
     const auto labelLine = [](const std::string& l) { return !l.empty() && l.back() == ':'; };
-    return labelLine(lines[i]) || (lines[i].empty() && i + 1 < lines.size() && labelLine(lines[i + 1]));
+    std::size_t at = lines[i].empty() ? i + 1 : i;
+    while (at < lines.size() && lines[at].rfind(" ; ", 0) == 0) ++at;
+    return at < lines.size() && labelLine(lines[at]);
 }
 
 std::vector<std::string> withoutLabels(const std::string& text) {
@@ -198,7 +202,8 @@ TEST(ShellHeaderTest, TiEightyTwoDescriptionAndShellComment) {
         SCOPED_TRACE(comment);
         const Output out = shell("486900C9", Calculator::TI82, kind, 0x9104);
         const std::string line = *comment ? std::string(comment) + "\r\n\r\n" : "";
-        const std::string body = line + "\r\nStr1:\r\n" + listedData("9104", "\"Hi\", 00h") + "\r\n\r\nLabel1:\r\n 9107   C9";
+        const std::string body = line + "\r\n ; not referenced\r\nStr1:\r\n" + listedData("9104", "\"Hi\", 00h") +
+                                 "\r\n\r\n ; not referenced\r\nLabel1:\r\n 9107   C9";
         EXPECT_EQ(afterOrigin(out.lstText).substr(0, body.size()), body);
         EXPECT_EQ(afterOrigin(out.srcText).substr(0, line.size()), line);
     }

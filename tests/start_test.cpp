@@ -111,7 +111,7 @@ TEST_F(StartTest, StatusLinesOfACompleteRunInOrder) {
                                    "Creating Labels...",
                                    "  Done Disassembling",
                                }));
-    // The progress display's span is the program's; the passes are over.
+    // The progress display's span is the program's; the walks are over.
     const RunProgress progress = report.progress();
     EXPECT_EQ(progress.origin, 0x9327);
     EXPECT_EQ(progress.end, 0x9327 + 10);
@@ -137,9 +137,16 @@ TEST_F(StartTest, TheExampleProgramFinished) {
     const std::vector<std::string> head = {".NOLIST", "#define     equ             .equ",
                                            "#define     EQU             .equ", "#define     END             .end",
                                            ".LIST"};
-    std::vector<std::string> lst = head;
+    // The summary, then the header.
+    std::vector<std::string> lst = {" ; Calculator:    TI-83", " ; Shell:         none", " ; Origin:        09327h, 10 bytes",
+                                    " ; Entry points:  not traced", " ; System names:  no include file",
+                                    " ; System calls:  1 call of 1 routine", " ;                0470Ah 1",
+                                    " ; RAM areas:     none", " ; Ports:         none", " ; Shell header:  0 bytes",
+                                    " ; Symbol file:   0 bytes", " ; Data rules:    10 bytes: 09327h-09330h", ""};
+    lst.insert(lst.end(), head.begin(), head.end());
     for (const char* line : {"", ".org        9327h", "", " 9327   212E93    ld   hl, Str1",
-                             " 932A   CD0A47    call 0470Ah", " 932D   C9        ret          ", "", "Str1:",
+                             " 932A   CD0A47    call 0470Ah", " 932D   C9        ret          ", "",
+                             " ; address taken at 09327h", "Str1:",
                              " 932E   486900    .db  \"Hi\", 00h"})
         lst.push_back(line);
     EXPECT_EQ(out.lst, crlf(lst) + " 9331   " + trailer(3, 3));

@@ -45,7 +45,10 @@ const LineCase kLineCases[] = {
     {" 932A   CD2E93    call second", LinePlace{0x932A, 3, ""}},
     {" 932D   C9        ret          ", LinePlace{0x932D, 1, ""}},
     {"; the routine", LinePlace{0x932E, 1, ""}},                          // a comment too, past its label
+    {" ; called from 0932Ah", LinePlace{0x932E, 1, ""}},                 // where the label is used, above it
     {"second:", LinePlace{0x932E, 1, "second"}},
+    {" ; inside not referenced", LinePlace{0x9327, 3, ""}},              // a place inside a line, above the line
+    {" ; Calculator:    TI-83", std::nullopt},                            // the summary
     {"Str1:", LinePlace{0x932F, 6, "Str1"}},
     {" 932F   48454C4C  .db  \"HELLO\", 00h", LinePlace{0x932F, 6, ""}},  // a data line's bytes
     {"        4F00", LinePlace{0x932F, 6, ""}},                           // and the row they go on in
@@ -58,7 +61,7 @@ const LineCase kLineCases[] = {
 
 // The run says what each line of its outputs stands for; the source's lines
 // stand for what the same lines of the listing do, past the listing's rows
-// of bytes.
+// of bytes and its cross-references.
 TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
     TempDir dir;
     dir.write("game.sym", kSymbols);
@@ -76,7 +79,7 @@ TEST(SymbolFileEditTest, EachLineOfTheOutputsHasItsPlace) {
     }
     std::vector<LinePlace> inListing, inSource;
     for (std::size_t k = 0; k < listing.size(); ++k)
-        if (map.listing[k] && !isByteRow(listing[k])) inListing.push_back(*map.listing[k]);
+        if (map.listing[k] && !isByteRow(listing[k]) && !listing[k].starts_with(" ; ")) inListing.push_back(*map.listing[k]);
     for (const auto& place : map.source)
         if (place) inSource.push_back(*place);
     EXPECT_EQ(inSource, inListing);

@@ -56,7 +56,7 @@ TEST_F(SystemCallsListing, CallWordLineAndTotals) {
         r.options.disassembly.systemCalls = true;
         r.options.ti83PlusEquates = true;
     });
-    const auto lines = linesOf(out.lst);
+    const auto lines = linesOf(afterSummary(out.lst));
     // The definition heads both files, as any equate the program uses.
     ASSERT_GT(lines.size(), 5u);
     EXPECT_EQ(lines[5], "_ClrLCDFull equ 4540h");

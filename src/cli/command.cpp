@@ -12,7 +12,6 @@
 
 #include "base/files.h"
 #include "base/run_error.h"
-#include "cli/heap_pages.h"
 #include "cli/input_walk.h"
 #include "cli/progress_bar.h"
 #include "cli/summary_table.h"
@@ -150,7 +149,6 @@ std::string currentFolder() {
 }  // namespace
 
 int runCommand(int argc, char** argv) {
-    prepareHeapPages();
     keepStandardStreamsTaken();
     installStopSignals();
     CliOptions opt;

@@ -17,7 +17,7 @@ std::array<std::string, 9> cells(const SummaryRow& row) {
     return {row.file, row.calculator, row.shell, row.bytes, row.code, row.data, row.undecided, row.warnings, row.note};
 }
 
-SummaryRow programRow(const std::string& file, const ProgramSummary& p) {
+SummaryRow programRow(const std::string& file, const ProgramTally& p) {
     SummaryRow row;
     row.file = p.member.empty() ? file : file + ":" + p.member;
     row.calculator = "TI-" + std::string(calculatorModel(p.kind.calculator).name);
@@ -40,7 +40,7 @@ std::string trimmed(const std::string& text) {
 
 std::vector<SummaryRow> summaryRows(const std::string& file, const RunResult& result) {
     std::vector<SummaryRow> rows;
-    for (const ProgramSummary& program : result.programs) rows.push_back(programRow(file, program));
+    for (const ProgramTally& program : result.programs) rows.push_back(programRow(file, program));
     const bool done = result.end == RunEnd::Done || result.end == RunEnd::Kept;
     if (!done || result.programs.empty()) {
         SummaryRow refused{file};

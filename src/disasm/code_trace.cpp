@@ -14,6 +14,7 @@ Tracer::Tracer(const TraceInput& in)
 // indirectly, again and again while one finds new code; then the rules that
 // keep code no path reaches.
 CodeMap Tracer::run() {
+    map_.entries = in_.entries;
     for (auto it = in_.entries.rbegin(); it != in_.entries.rend(); ++it) work_.push_back(*it);
     do {
         while (!work_.empty()) {
@@ -227,16 +228,19 @@ bool CodeMap::anyTraced(Address first, Address last) const {
 
 TraceCounts CodeMap::counts() const {
     TraceCounts c;
-    for (const Mark m : marks_) switch (m) {
+    c.entries = entries;
+    for (std::size_t i = 0; i < marks_.size(); ++i) switch (marks_[i]) {
         case Mark::Unknown:
             ++c.unknown;
             break;
         case Mark::Instruction:
         case Mark::InsideInstruction:
             ++c.code;
+            addToRuns(c.reached, origin_ + static_cast<Address>(i));
             break;
         default:
             ++c.data;
+            addToRuns(c.reached, origin_ + static_cast<Address>(i));
             break;
         }
     return c;

@@ -71,6 +71,8 @@ public:
     std::vector<CopiedBlock> copies;
     // The sprites no path runs: a row a line, in binary.
     std::vector<Sprite> sprites;
+    // Where the paths started.
+    std::vector<Address> entries;
 
 private:
     Address origin_;

@@ -19,7 +19,8 @@ public:
     virtual ~PassObserver() = default;
     // Called before every line; true ends the disassembly.
     virtual bool stopRequested() { return false; }
-    // A pass begins and ends; in between, where it is, for progress displays.
+    // A stage (a walk over the bytes: 1, then 2 when Find Data finds data)
+    // begins and ends; in between, where it is, for progress displays.
     virtual void passStarted(int /*pass*/) {}
     virtual void reached(Address /*pc*/, int /*pass*/) {}
     virtual void passEnded(int /*pass*/) {}
@@ -39,9 +40,11 @@ struct DisassemblyInput {
     Mode mode = Mode::Z80;  // how wide the instruction set's word operands are
 };
 
-// Pass 1 decodes everything it can and finds where data and code are
-// loaded or jumped to; pass 2, when pass 1 found data and Find Data is on,
-// writes those places as data. Returns the last pass, or nothing when a
+// Analysis decides what each byte is (an address map, decisions.h) and an
+// emitter makes the lines from it (listing_emitter.h): a first walk decodes
+// everything it can and finds where data and code are loaded or jumped to;
+// a second, when the first found data and Find Data is on, writes those
+// places as data. Returns the listing, or nothing when a
 // stop request ended it.
 std::optional<Listing> disassemble(const DisassemblyInput& input, PassObserver& observer);
 

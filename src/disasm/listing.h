@@ -43,7 +43,7 @@ struct DataLine {
     Address address = 0;
     std::uint32_t stringLength = 0;
     std::uint32_t count = 0;
-    bool fromUser = false;  // a range of the symbol file's, not one the passes found
+    bool fromUser = false;  // a range of the symbol file's, not one the walks found
     bool zeroFill = false;  // count zero bytes, written as one ".block count" line
     bool binary = false;    // a row of a sprite: its bytes in binary
 };
@@ -113,16 +113,59 @@ using Line = std::variant<InstructionLine, UndocumentedLine, DataLine, SystemCal
                           ShellCommentLine, BlankLine, EndLine>;
 
 // The address a line stands at, for the labels placed above it.
-std::optional<Address> lineAddress(const Line& line);
-// How many of the program's bytes the line holds.
-Address lineLength(const Line& line);
+struct LineAddress {
+    std::optional<Address> operator()(const InstructionLine& l) const { return l.instruction.address; }
+    std::optional<Address> operator()(const UndocumentedLine& l) const { return l.instruction.address; }
+    std::optional<Address> operator()(const DataLine& l) const { return l.address; }
+    std::optional<Address> operator()(const SystemCallLine& l) const { return l.address; }
+    std::optional<Address> operator()(const JumpTableLine& l) const { return l.address; }
+    std::optional<Address> operator()(const HeaderLine& l) const { return l.address; }
+    std::optional<Address> operator()(const EndLine& l) const { return l.address; }
+    std::optional<Address> operator()(const ShellCommentLine&) const { return std::nullopt; }
+    std::optional<Address> operator()(const BlankLine&) const { return std::nullopt; }
+};
+
+// How many of the program's bytes a line holds.
+struct LineLength {
+    Address operator()(const InstructionLine& l) const { return l.instruction.length; }
+    Address operator()(const UndocumentedLine& l) const { return l.instruction.length; }
+    Address operator()(const DataLine& l) const { return l.count; }
+    Address operator()(const SystemCallLine&) const { return 2; }
+    Address operator()(const JumpTableLine&) const { return 2; }
+    Address operator()(const HeaderLine& l) const { return static_cast<Address>(l.bytes.size()); }
+    Address operator()(const EndLine&) const { return 0; }
+    Address operator()(const ShellCommentLine&) const { return 0; }
+    Address operator()(const BlankLine&) const { return 0; }
+};
+
+inline std::optional<Address> lineAddress(const Line& line) { return std::visit(LineAddress{}, line); }
+inline Address lineLength(const Line& line) { return std::visit(LineLength{}, line); }
+
+// Addresses from first up to (not including) end.
+struct ByteRange {
+    Address first = 0;
+    Address end = 0;
+    bool operator==(const ByteRange&) const = default;
+};
+
+// Adds the address to the runs of addresses, as one more byte of the last
+// run when it follows it.
+inline void addToRuns(std::vector<ByteRange>& runs, Address a) {
+    if (!runs.empty() && runs.back().end == a)
+        ++runs.back().end;
+    else
+        runs.push_back({a, a + 1});
+}
 
 // How many of the program's bytes Trace Code found to be code, found to be
-// data (system call words, jump tables), and reached by no path.
+// data (system call words, jump tables), and reached by no path; where it
+// started and the runs of bytes it reached.
 struct TraceCounts {
     std::size_t code = 0;
     std::size_t data = 0;
     std::size_t unknown = 0;
+    std::vector<Address> entries;
+    std::vector<ByteRange> reached;
 };
 
 struct Listing {

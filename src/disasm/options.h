@@ -12,14 +12,14 @@ enum class DataFormat {
 };
 
 struct DisassemblyOptions {
-    bool findData = true;       // a second pass writes loaded addresses' bytes as data
+    bool findData = true;       // a second walk writes loaded addresses' bytes as data
     bool findStrings = true;    // printable data bytes are written as strings
     bool labels = true;         // addresses inside the program get names
     // The word after a system call (TI-83 Plus rst 28h and call 50h, TI-82
     // CrASH call 8D74h) is a named ".dw", not decoded as instructions.
     bool systemCalls = true;
-    // Before the passes, the paths from the program's entry points are
-    // followed: the bytes they reach are code, never data.
+    // The paths from the program's entry points are followed first: the
+    // bytes they reach are code, never data.
     bool traceCode = true;
     DataFormat dataFormat = DataFormat::Hex;
 };

@@ -4,7 +4,7 @@
 // that the source still points there after an edit moves the line.
 #include <algorithm>
 
-#include "disasm/pass.h"
+#include "disasm/decisions.h"
 
 namespace kestrel {
 
@@ -15,11 +15,13 @@ struct Span {
     Address length;
 };
 
-// The lines that hold bytes, by address.
-std::vector<Span> spansOf(const std::vector<Line>& lines) {
+// The pieces that hold bytes, by address.
+std::vector<Span> spansOf(const std::vector<Piece>& pieces) {
     std::vector<Span> spans;
-    for (const Line& line : lines)
-        if (const auto a = lineAddress(line); a && lineLength(line) > 0) spans.push_back({*a, lineLength(line)});
+    for (const Piece& piece : pieces) {
+        const Address length = std::visit(LineLength{}, piece);
+        if (length > 0) spans.push_back({*std::visit(LineAddress{}, piece), length});
+    }
     std::stable_sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
     return spans;
 }
@@ -35,9 +37,9 @@ std::optional<Span> spanInside(const std::vector<Span>& spans, Address a) {
 
 }  // namespace
 
-void Pass::placeLabelsInsideLines() {
-    const std::vector<Span> spans = spansOf(listing_.lines);
-    auto& labels = listing_.symbols.labels;
+void Decisions::placeLabelsInsideLines() {
+    const std::vector<Span> spans = spansOf(map_.pieces);
+    auto& labels = map_.symbols.labels;
     bool any = false;
     for (std::size_t i = 0, made = labels.size(); i < made; ++i) {
         const auto span = spanInside(spans, labels[i].address);
@@ -51,7 +53,7 @@ void Pass::placeLabelsInsideLines() {
     if (!any) return;
     // A found label inside a line is written as its line's label and the
     // distance; a user's name stays, defined from the line's label.
-    for (Line& line : listing_.lines)
+    for (Piece& piece : map_.pieces)
         std::visit(
             [&](auto& l) {
                 if constexpr (requires { l.name; })
@@ -60,7 +62,7 @@ void Pass::placeLabelsInsideLines() {
                         if (label.within && label.userName.empty()) l.name = label.within;
                     }
             },
-            line);
+            piece);
 }
 
 }  // namespace kestrel

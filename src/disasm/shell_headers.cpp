@@ -1,6 +1,6 @@
 // Shell headers: the bytes a shell reads before the program's code, each
 // written as the field it is.
-#include "disasm/pass.h"
+#include "disasm/decisions.h"
 
 #include <algorithm>
 
@@ -8,26 +8,26 @@ namespace kestrel {
 
 // Takes the next n bytes, or false when fewer are left: the header then
 // stops and the rest is disassembled as usual.
-bool Pass::take(std::size_t n, std::span<const std::uint8_t>& out) {
+bool Decisions::take(std::size_t n, std::span<const std::uint8_t>& out) {
     if (remaining() < n) return false;
     out = bytes_.subspan(pos_, n);
     return true;
 }
 
-void Pass::headerLine(std::span<const std::uint8_t> bytes, HeaderField field, Address value,
+void Decisions::headerLine(std::span<const std::uint8_t> bytes, HeaderField field, Address value,
                       std::optional<NameRef> name) {
-    listing_.lines.emplace_back(HeaderLine{pc_, {bytes.begin(), bytes.end()}, field, value, name});
+    map_.pieces.emplace_back(HeaderLine{pc_, {bytes.begin(), bytes.end()}, field, value, name});
     pc_ += static_cast<Address>(bytes.size());
     pos_ += bytes.size();
 }
 
 // The jr over a header; its target is Label1.
-void Pass::headerJump(std::span<const std::uint8_t> bytes) {
+void Decisions::headerJump(std::span<const std::uint8_t> bytes) {
     const Address target = pc_ + 2 + static_cast<std::int8_t>(bytes[1]);
     headerLine(bytes, HeaderField::JumpOverHeader, target, codeLabelOne(target));
 }
 
-void Pass::shellHeader() {
+void Decisions::shellHeader() {
     const ProgramKind& kind = in_.image.kind;
     if (kind.calculator == Calculator::TI82) return ti82Description();
     switch (kind.shell) {
@@ -59,12 +59,7 @@ void Pass::shellHeader() {
 
 // Every TI-82 program starts with a description ended by a zero byte; the
 // code follows it. A CrASH program's signature stands before both.
-void Pass::ti82Description() {
-    const ShellKind shell = in_.image.kind.shell;
-    if (shell == ShellKind::Ash || shell == ShellKind::Crash || shell == ShellKind::OShell) {
-        listing_.lines.emplace_back(ShellCommentLine{shell});
-        listing_.lines.emplace_back(BlankLine{});
-    }
+void Decisions::ti82Description() {
     std::span<const std::uint8_t> signature;
     if (in_.image.beforeOrigin > 0 && take(in_.image.beforeOrigin, signature))
         headerLine(signature, HeaderField::CrashSignature);
@@ -76,7 +71,7 @@ void Pass::ti82Description() {
         }
 }
 
-void Pass::ionModule() {
+void Decisions::ionModule() {
     std::span<const std::uint8_t> b;
     if (!take(1, b)) return;
     headerLine(b, HeaderField::IonModuleReturn);
@@ -84,12 +79,12 @@ void Pass::ionModule() {
     headerLine(b, HeaderField::IonModuleMarker, b[0]);
 }
 
-void Pass::sosModule() {
+void Decisions::sosModule() {
     std::span<const std::uint8_t> w;
     if (take(2, w)) headerLine(w, HeaderField::SosModuleMarker);
 }
 
-void Pass::ashellFile() {
+void Decisions::ashellFile() {
     std::span<const std::uint8_t> b, w;
     if (!take(1, b)) return;
     headerLine(b, HeaderField::AShellNop);
@@ -100,7 +95,7 @@ void Pass::ashellFile() {
     if (!take(2, w)) return;
     headerLine(w, HeaderField::Description, wordOf(w), dataLabel(wordOf(w), LabelKind::String));
     // When the jr lands here, the icon and reserved words are code.
-    if (targets_.code.contains(pc_)) return;
+    if (known_.code.contains(pc_)) return;
     if (!take(2, w)) return;
     std::optional<NameRef> icon;
     if (wordOf(w) != 0) icon = dataLabel(wordOf(w), LabelKind::Icon);
@@ -108,7 +103,7 @@ void Pass::ashellFile() {
     if (take(2, w) && wordOf(w) == 0) headerLine(w, HeaderField::FutureStuff);
 }
 
-void Pass::sosFile() {
+void Decisions::sosFile() {
     std::span<const std::uint8_t> b, w;
     if (!take(1, b)) return;
     headerLine(b, HeaderField::SosFileFirst);
@@ -128,7 +123,7 @@ void Pass::sosFile() {
 
 // Venus starts a program by its first line, Send(9prgm and the shell's
 // name; the code follows it.
-void Pass::venusProgram() {
+void Decisions::venusProgram() {
     std::span<const std::uint8_t> line;
     if (!take(7, line)) return;
     headerLine(line, HeaderField::VenusLauncher);
@@ -137,7 +132,7 @@ void Pass::venusProgram() {
 
 // MirageOS: ret, .db 1, a 15x15 icon and a zero-ended description; the
 // code follows the description.
-void Pass::mirageOsProgram() {
+void Decisions::mirageOsProgram() {
     constexpr std::size_t kIconRows = 15;
     std::span<const std::uint8_t> b;
     if (!take(1, b)) return;
@@ -154,7 +149,7 @@ void Pass::mirageOsProgram() {
 // DoorsCS: xor d, ret, a jr to the code, then the fields the jr leaves room
 // for: description, version, icon and library list pointers. A 16x16 icon
 // and the description usually follow them.
-void Pass::doorsCsProgram() {
+void Decisions::doorsCsProgram() {
     constexpr std::size_t kIconRows = 16;
     std::span<const std::uint8_t> b, w;
     if (!take(1, b)) return;
@@ -177,7 +172,7 @@ void Pass::doorsCsProgram() {
     const auto icon = field(HeaderField::Icon, LabelKind::Icon);
     if (!icon || !field(HeaderField::AleList, LabelKind::String)) return;
     // Each turn takes at least one byte, so the loop ends with the bytes.
-    while (pc_ < code && remaining() > 0 && !observer_.stopRequested()) {
+    while (pc_ < code && remaining() > 0 && !report_.stopRequested()) {
         if (pc_ == *icon && code - pc_ >= 2 && remaining() >= 2)
             iconRows(std::min<std::size_t>(kIconRows, static_cast<std::size_t>(code - pc_) / 2));
         else if (pc_ == *description)
@@ -189,19 +184,19 @@ void Pass::doorsCsProgram() {
 }
 
 // A pointer of a header into the program names a data label there.
-std::optional<NameRef> Pass::headerPointer(Address a, LabelKind kind) {
+std::optional<NameRef> Decisions::headerPointer(Address a, LabelKind kind) {
     if (a < in_.origin || a >= end_) return std::nullopt;
     return dataLabel(a, kind);
 }
 
 // An icon, two bytes a row, so that its picture shows in binary.
-void Pass::iconRows(std::size_t rows) {
+void Decisions::iconRows(std::size_t rows) {
     std::span<const std::uint8_t> row;
     for (std::size_t i = 0; i < rows && take(2, row); ++i) headerLine(row, HeaderField::IconRow, static_cast<Address>(i));
 }
 
 // A description ended by a zero byte, written as data.
-void Pass::descriptionString() {
+void Decisions::descriptionString() {
     while (remaining() > 0) {
         const bool zero = bytes_[pos_] == 0;
         dataStep();
@@ -209,11 +204,11 @@ void Pass::descriptionString() {
     }
 }
 
-// The code after a header: Label1, and code to both passes even when no
+// The code after a header: Label1, and code to every walk even when no
 // data run has ended before it.
-void Pass::codeStart() {
+void Decisions::codeStart() {
     if (remaining() == 0) return;
-    if (number_ == 1) targets_.code.add(pc_);
+    found_.code.add(pc_);
     if (isLabelled(pc_))
         codeStarts_.push_back(pc_);
     else

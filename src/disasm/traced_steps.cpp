@@ -1,9 +1,9 @@
-// Trace Code in the passes: where the trace found code, an instruction is
+// Trace Code in the walk: where the trace found code, an instruction is
 // written where the trace decoded it, whatever the data rules say; the
 // words of its jump tables are ".dw" lines naming their code. Bytes no path
 // reached keep the usual rules, except that no instruction is decoded
 // across traced bytes.
-#include "disasm/pass.h"
+#include "disasm/decisions.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ std::vector<Address> namedWith(const EquateTable* equates, std::string_view word
 // The trace starts where the shell header says the code starts, else right
 // after the header; a TI-82 program is all description until its zero.
 // The user's code ranges are followed too, with or without Trace Code.
-void Pass::traceProgram() {
+void Decisions::traceProgram() {
     std::vector<Address> entries;
     if (opt_.traceCode) {
         entries = codeStarts_;
@@ -37,14 +37,14 @@ void Pass::traceProgram() {
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
-    targets_.trace = traceCode({bytes_, in_.origin, in_.table, in_.mode, in_.image.kind, std::move(entries),
+    trace_ = traceCode({bytes_, in_.origin, in_.table, in_.mode, in_.image.kind, std::move(entries),
                                 opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
                                 namedWith(in_.equates, "sprite")});
 }
 
-bool Pass::tracedStep() {
-    if (!targets_.trace) return false;
-    switch (targets_.trace->at(pc_)) {
+bool Decisions::tracedStep() {
+    if (!trace_) return false;
+    switch (trace_->at(pc_)) {
     case CodeMap::Mark::Unknown:
         // Only reached code is code: bytes no path reached (and no rule
         // kept) are data.
@@ -69,30 +69,30 @@ bool Pass::tracedStep() {
     }
 }
 
-void Pass::jumpTableStep() {
+void Decisions::jumpTableStep() {
     if (lineOpen_) closeDataLine();
     dataItems_ = 0;
     const std::uint16_t word = wordOf(rest());
     // A jump table's words name code; a word table's name what they point at.
-    const bool code = targets_.trace->at(pc_) == CodeMap::Mark::TableWord || tracedInstruction(word);
-    listing_.lines.emplace_back(JumpTableLine{pc_, word, targetName(word, false, code, !code)});
+    const bool code = trace_->at(pc_) == CodeMap::Mark::TableWord || tracedInstruction(word);
+    map_.pieces.emplace_back(JumpTableLine{pc_, word, targetName(word, false, code, !code)});
     pc_ += 2;
     pos_ += 2;
 }
 
-bool Pass::crossesTrace(const Instruction& insn) const {
-    return targets_.trace && targets_.trace->anyTraced(pc_, pc_ + insn.length);
+bool Decisions::crossesTrace(const Instruction& insn) const {
+    return trace_ && trace_->anyTraced(pc_, pc_ + insn.length);
 }
 
-bool Pass::tracedInstruction(Address a) const {
-    return targets_.trace && targets_.trace->at(a) == CodeMap::Mark::Instruction;
+bool Decisions::tracedInstruction(Address a) const {
+    return trace_ && trace_->at(a) == CodeMap::Mark::Instruction;
 }
 
 // The word after a system call is the trace's own, or bytes it did not
 // reach: a call no path reached takes no traced code for its word.
-bool Pass::traceAllowsCallWord() const {
-    if (!targets_.trace) return true;
-    const CodeMap& map = *targets_.trace;
+bool Decisions::traceAllowsCallWord() const {
+    if (!trace_) return true;
+    const CodeMap& map = *trace_;
     return map.at(pc_) == CodeMap::Mark::SystemWord || !map.anyTraced(pc_, pc_ + 2);
 }
 

@@ -1,11 +1,11 @@
-// The symbol file in the passes: the user's names and equates before any
+// The symbol file in the walk: the user's names and equates before any
 // Kestrel finds, comments above their addresses, and ranges written as the
-// user says whatever the passes found. A range is never cut by an
+// user says whatever the walk found. A range is never cut by an
 // instruction decoded before it; code ranges are followed like Trace Code's
 // entry points.
 #include <algorithm>
 
-#include "disasm/pass.h"
+#include "disasm/decisions.h"
 
 namespace kestrel {
 
@@ -16,26 +16,26 @@ constexpr std::uint32_t kUserBytesPerLine = 16;
 
 }  // namespace
 
-const std::string* Pass::userNameAt(Address a) const {
+const std::string* Decisions::userNameAt(Address a) const {
     if (!in_.user) return nullptr;
     const auto it = in_.user->names.find(a);
     return it == in_.user->names.end() ? nullptr : &it->second.text;
 }
 
-const std::string* Pass::userEquateFor(std::uint16_t value) const {
+const std::string* Decisions::userEquateFor(std::uint16_t value) const {
     if (!in_.user) return nullptr;
     const auto it = in_.user->equates.find(value);
     return it == in_.user->equates.end() ? nullptr : &it->second.text;
 }
 
 // A name or a comment starts a new data line at its address.
-bool Pass::userMarks(Address a) const {
+bool Decisions::userMarks(Address a) const {
     return in_.user && (in_.user->names.contains(a) || in_.user->comments.contains(a));
 }
 
 // The starts of the code ranges and, with Trace Code, the addresses the
 // pointers of pointer ranges hold.
-std::vector<Address> Pass::userCodeEntries() const {
+std::vector<Address> Decisions::userCodeEntries() const {
     std::vector<Address> entries;
     if (!in_.user) return entries;
     for (const UserRange& r : in_.user->ranges) {
@@ -52,13 +52,13 @@ std::vector<Address> Pass::userCodeEntries() const {
 }
 
 // The first of the user's ranges that starts after pc_.
-std::vector<UserRange>::const_iterator Pass::nextUserRange() const {
+std::vector<UserRange>::const_iterator Decisions::nextUserRange() const {
     const auto& ranges = in_.user->ranges;
     return std::upper_bound(ranges.begin(), ranges.end(), pc_,
                             [](Address a, const UserRange& r) { return a < r.start; });
 }
 
-bool Pass::crossesUserRange(const Instruction& insn) const {
+bool Decisions::crossesUserRange(const Instruction& insn) const {
     if (!in_.user) return false;
     const auto next = nextUserRange();
     return next != in_.user->ranges.end() && next->start < pc_ + insn.length;
@@ -67,7 +67,7 @@ bool Pass::crossesUserRange(const Instruction& insn) const {
 // At an address inside one of the user's data ranges, the whole rest of the
 // range is written. A range ends at the next one and at the end of the
 // program.
-bool Pass::userRangeStep() {
+bool Decisions::userRangeStep() {
     if (!in_.user) return false;
     const auto next = nextUserRange();
     if (next == in_.user->ranges.begin()) return false;
@@ -91,7 +91,7 @@ bool Pass::userRangeStep() {
 // Where a string range ends and how many printable bytes the rest of it
 // opens with: a string of a count ends after that many bytes, one without
 // after the printable bytes from its start and the zero after them.
-Address Pass::userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const {
+Address Decisions::userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const {
     Address last = range.count > 0 ? std::min(range.start + rangeBytes(range), limit) : limit;
     const auto byteAt = [&](Address a) { return bytes_[static_cast<std::size_t>(a - in_.origin)]; };
     if (range.count == 0) {
@@ -106,7 +106,7 @@ Address Pass::userStringEnd(const UserRange& range, Address limit, std::uint32_t
 
 // A word a line; a pointer is named like a jump's target. A byte left over
 // is written as a number.
-void Pass::userWords(Address end, bool pointers) {
+void Decisions::userWords(Address end, bool pointers) {
     while (end - pc_ >= 2) {
         const std::uint16_t word = wordOf(rest());
         std::optional<NameRef> name;
@@ -114,7 +114,7 @@ void Pass::userWords(Address end, bool pointers) {
             name = equateFor(word);
             if (!name) name = targetName(word, false, true, false);
         }
-        listing_.lines.emplace_back(JumpTableLine{pc_, word, name, true});
+        map_.pieces.emplace_back(JumpTableLine{pc_, word, name, true});
         pc_ += 2;
         pos_ += 2;
     }
@@ -123,12 +123,12 @@ void Pass::userWords(Address end, bool pointers) {
 
 // Every name of the user's for an address of the program is defined, even
 // where nothing refers to it; the comments go with the listing.
-void Pass::userLabelsAndComments() {
+void Decisions::userLabelsAndComments() {
     if (!in_.user) return;
     for (const auto& [address, name] : in_.user->names)
         if (!isLabelled(address)) addLabel(address, LabelKind::Label);
     for (const auto& [address, comments] : in_.user->comments)
-        for (const UserText& comment : comments) listing_.comments[address].push_back(comment.text);
+        for (const UserText& comment : comments) map_.comments[address].push_back(comment.text);
 }
 
 }  // namespace kestrel

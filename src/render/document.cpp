@@ -12,6 +12,8 @@
 #include "kestrel_version.h"
 #include "render/line_text.h"
 #include "render/numbers.h"
+#include "render/reference_text.h"
+#include "render/summary_text.h"
 
 namespace kestrel {
 
@@ -71,11 +73,16 @@ public:
     }
     // A label or comment line, which stands for the next program line.
     void above(const std::string& text, std::string label = {}) {
-        waitForLine(std::move(label));
+        waitForLine(std::move(label), true);
         both(text);
     }
+    // A comment line of the listing alone, which stands for the next program line.
+    void aboveInListing(const std::string& text) {
+        waitForLine({}, false);
+        listing(text);
+    }
     void line(const Line& line, const Listing& listing) {
-        if (std::holds_alternative<ShellCommentLine>(line)) waitForLine({});
+        if (std::holds_alternative<ShellCommentLine>(line)) waitForLine({}, true);
         const std::size_t start = doc_.listing.size();
         appendLineText(line, listing, style_, doc_.listing, doc_.source);
         ends(lineAddress(line), static_cast<std::uint32_t>(lineLength(line)), rowsSince(start));
@@ -92,15 +99,17 @@ public:
         if (mapped_) doc_.map.definitions.push_back({name, text});
         both(text);
     }
-    const NumberStyle& numbers() const { return style_.dialect.numbers; }
     Document take() { return std::move(doc_); }
 
 private:
     void placeless(LineMap& map) {
         if (mapped_) map.emplace_back();
     }
-    void waitForLine(std::string label) {
-        if (mapped_) pending_.push_back({doc_.map.listing.size(), doc_.map.source.size(), std::move(label)});
+    void waitForLine(std::string label, bool inSource) {
+        if (!mapped_) return;
+        std::optional<std::size_t> source;
+        if (inSource) source = doc_.map.source.size();
+        pending_.push_back({doc_.map.listing.size(), source, std::move(label)});
     }
     // The rows of bytes a data line went on with in the listing since start.
     std::size_t rowsSince(std::size_t start) const {
@@ -122,15 +131,19 @@ private:
             doc_.map.source.emplace_back();
             return;
         }
-        for (Waiting& w : pending_)
-            doc_.map.listing[w.listing] = doc_.map.source[w.source] = LinePlace{*address, bytes, std::move(w.label)};
+        for (Waiting& w : pending_) {
+            const LinePlace place{*address, bytes, std::move(w.label)};
+            doc_.map.listing[w.listing] = place;
+            if (w.source) doc_.map.source[*w.source] = place;
+        }
         pending_.clear();
         doc_.map.listing.emplace_back(LinePlace{*address, bytes, {}});
         doc_.map.source.emplace_back(LinePlace{*address, bytes, {}});
         for (std::size_t row = 0; row < rows; ++row) doc_.map.listing.emplace_back(LinePlace{*address, bytes, {}});
     }
     struct Waiting {
-        std::size_t listing, source;
+        std::size_t listing;
+        std::optional<std::size_t> source;  // none for a line of the listing alone
         std::string label;
     };
     const LineStyle& style_;
@@ -160,20 +173,70 @@ private:
 // Labels whose address begins no line and lies in none (outside the
 // program) are defined as equates, so that the source still assembles.
 // A label's name stands for one address, so a label is placed when a line
-// begins at its address.
-void undefinedLabels(const Listing& listing, Writer& out) {
+// begins at its address. Each name once.
+std::vector<const Label*> undefinedLabels(const Listing& listing) {
     std::vector<Address> starts;
     starts.reserve(listing.lines.size());
     for (const Line& line : listing.lines)
         if (const auto a = lineAddress(line)) starts.push_back(*a);
     if (!std::is_sorted(starts.begin(), starts.end())) std::sort(starts.begin(), starts.end());
     std::unordered_set<std::string> defined;
+    std::vector<const Label*> labels;
     for (const Label& label : listing.symbols.labels) {
         if (label.within || std::binary_search(starts.begin(), starts.end(), label.address)) continue;
-        const std::string name = labelName(label);
-        if (defined.insert(name).second) out.definition(name, addressOperand(label.address, out.numbers()));
+        if (defined.insert(labelName(label)).second) labels.push_back(&label);
     }
+    return labels;
 }
+
+// Where each label is used, as comments above it: in the listing, and in
+// the source when the form asks.
+class ReferenceComments {
+public:
+    ReferenceComments(const Listing& listing, const SourceForm& form, const NumberStyle& numbers)
+        : symbols_(listing.symbols), inSource_(form.sourceReferences), numbers_(numbers) {
+        if (symbols_.labels.empty()) return;
+        refs_ = crossReferences(listing);
+        for (const Label& label : symbols_.labels)
+            if (label.within) inside_.try_emplace(label.address, &label);
+    }
+    // Above a line's labels.
+    void above(Address a, Writer& out) const { write(referenceLines(at(a), numbers_), out, true); }
+    // Above a label's definition, which stands for no line.
+    void definition(Address a, Writer& out) const { write(referenceLines(at(a), numbers_), out, false); }
+    // Above a line, for the places inside it, each by its name (Label12+1).
+    void insideLine(Address a, Address length, Writer& out) const {
+        for (auto it = inside_.upper_bound(a); it != inside_.end() && it->first < a + length; ++it) {
+            const Label& label = *it->second;
+            const std::string name = label.userName.empty() ? nameText(symbols_, *label.within, numbers_) : label.userName;
+            write(referenceLines(at(it->first), numbers_, name), out, true);
+        }
+    }
+
+private:
+    std::span<const Reference> at(Address a) const {
+        const auto it = refs_.find(a);
+        return it == refs_.end() ? std::span<const Reference>{} : std::span<const Reference>(it->second);
+    }
+    void write(const std::vector<std::string>& lines, Writer& out, bool aboveLine) const {
+        for (const std::string& text : lines) {
+            if (aboveLine && inSource_)
+                out.above(text);
+            else if (aboveLine)
+                out.aboveInListing(text);
+            else if (inSource_)
+                out.both(text);
+            else
+                out.listing(text);
+        }
+    }
+
+    const SymbolTable& symbols_;
+    const bool inSource_;
+    const NumberStyle& numbers_;
+    CrossReferences refs_;
+    std::map<Address, const Label*> inside_;  // the places inside lines, each by its first label
+};
 
 // The user's names for places inside lines, by the address of their line:
 // each is defined right after the line's label, from it.
@@ -243,6 +306,11 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
     const LineStyle style{form.format, dialect};
     Writer out(listing.lines.size() + listing.symbols.labels.size() * 2 + listing.symbols.equates.size() + 32, style,
                form.lineMap);
+    if (form.summary) {
+        for (const std::string& text : summaryLines(*form.summary, listing.symbols, form.includeName, dialect.numbers))
+            out.listing(text);
+        out.listing("");
+    }
     for (std::string_view text : dialect.header) out.listing(text);
     for (std::string_view text : dialect.header) out.source(text);
     out.source("");
@@ -255,7 +323,11 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
     // #defines make assemble, whatever form its line had there.
     for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, dialect.numbers, 4));
     LabelsByAddress labelsAt(listing.symbols);
-    undefinedLabels(listing, out);
+    const ReferenceComments references(listing, form, dialect.numbers);
+    for (const Label* label : undefinedLabels(listing)) {
+        references.definition(label->address, out);
+        out.definition(labelName(*label), addressOperand(label->address, dialect.numbers));
+    }
     out.both("");
     const std::string origin = names.originName.empty() ? hexNumber(listing.origin, dialect.numbers) : names.originName;
     out.both(std::string(dialect.origin) + (tokens ? origin + "-2" : origin));
@@ -275,14 +347,18 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
                 commented = true;
                 for (const std::string& text : comment->second) out.above("; " + text);
             }
+            bool first = true;
             for (const Label* label : labelsAt.at(*a)) {
                 if (!commented) out.both("");
                 commented = false;
+                if (first) references.above(*a, out);
+                first = false;
                 const std::string name = labelName(*label);
                 out.above(name + ":", name);
             }
             for (auto [it, end] = inside.equal_range(*a); it != end; ++it)
                 out.definition(labelName(*it->second), nameText(listing.symbols, *it->second->within, dialect.numbers));
+            references.insideLine(*a, lineLength(line), out);
         }
         if (i + 1 < listing.lines.size() && joinsNext(listing, i, labelsAt, inside) &&
             out.systemCall(std::get<InstructionLine>(line), std::get<SystemCallLine>(listing.lines[i + 1]), listing)) {

@@ -10,6 +10,7 @@
 
 #include "disasm/listing.h"
 #include "disasm/options.h"
+#include "disasm/program_summary.h"
 #include "render/dialect.h"
 
 namespace kestrel {
@@ -66,6 +67,10 @@ struct SourceForm {
     bool plusProgram = false;
     std::string includeName;  // the include file the system names come from; "": none
     bool lineMap = false;     // the document says what each line stands for (Document::map)
+    const ProgramSummary* summary = nullptr;  // the listing opens with it; null: no summary
+    // The comments that say where each label is used stand in the source
+    // too, not only in the listing.
+    bool sourceReferences = false;
 };
 
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp);

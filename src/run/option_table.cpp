@@ -72,6 +72,11 @@ constexpr OptionItem kSyntaxItems[] = {
      "spasm"},
 };
 
+constexpr OptionItem kSourceReferencesItem[] = {
+    {"xref", "Cross-&References in Source",
+     "Write where each label is called, jumped to, read and written above it in the source too, not only in the listing",
+     1, {}}};
+
 constexpr FlagForm kSaveFlags[] = {{"--save-unsquished", {}, 1}};
 constexpr FlagForm kFindDataFlags[] = {{"--no-find-data", {}, 0}};
 constexpr FlagForm kFindStringsFlags[] = {{"--no-find-strings", {}, 0}};
@@ -85,6 +90,7 @@ constexpr FlagForm kEquates82Flags[] = {{"--no-equates82", {}, 0}};
 constexpr FlagForm kEquates83Flags[] = {{"--equates83", "tiasm", 1}, {"--equates83", "squish", 1}, {"--equates83", "none", 0}};
 constexpr FlagForm kEquateFile83Flags[] = {{"--equates83", "tiasm", kTiAsmFile}, {"--equates83", "squish", kSquishFile}};
 constexpr FlagForm kEquates83PlusFlags[] = {{"--no-equates83p", {}, 0}};
+constexpr FlagForm kSourceReferencesFlags[] = {{"--xref", {}, 1}};
 constexpr FlagForm kSyntaxFlags[] = {{"--syntax", "tasm", kTasm}, {"--syntax", "spasm", kSpasm}};
 
 Ti83Equates ti83EquatesOf(const OptionValues& v) {
@@ -139,6 +145,10 @@ constexpr OptionRow kOptionRows[] = {
     {Syntax, OptionKind::Choice, &kSyntaxMenu, kSyntaxItems, {}, false, "SourceSyntax", StoredForm::ItemWord,
      17, kSyntaxFlags, "the assembler the source is written for: TASM\n(default) or spasm-ng", kTasm, kTasm,
      [](RunOptions& o, const OptionValues& v) { o.syntax = SourceSyntax(v[Syntax]); }},
+    {SourceReferences, OptionKind::Switch, &kOptionsMenu, kSourceReferencesItem, {}, false, "SourceReferences",
+     StoredForm::Flag, 18, kSourceReferencesFlags,
+     "write where each label is used above it in the source\ntoo, as the listing has it", 0, 0,
+     [](RunOptions& o, const OptionValues& v) { o.sourceReferences = v.on(SourceReferences); }},
 };
 static_assert(std::size(kOptionRows) == kOptionCount);
 

@@ -15,9 +15,9 @@ namespace kestrel {
 
 enum class OptionId : std::uint8_t {
     HighSpeed, SaveUnsquished, View, FindData, FindStrings, PrintDataAs, Labels, SystemCalls,
-    TraceCode, SymbolFile, Equates82, Equates83, EquateFile83, Equates83Plus, Syntax,
+    TraceCode, SymbolFile, Equates82, Equates83, EquateFile83, Equates83Plus, Syntax, SourceReferences,
 };
-inline constexpr std::size_t kOptionCount = 15;
+inline constexpr std::size_t kOptionCount = 16;
 
 // The value of every option: 0 or 1 for a switch, the chosen item's value
 // for a choice.

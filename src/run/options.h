@@ -19,6 +19,8 @@ struct RunOptions {
     // Read the program's symbol file (NAME.sym) and write it after the run.
     bool useSymbolFile = true;
     SourceSyntax syntax = SourceSyntax::Tasm;  // the assembler the source is written for
+    // Where each label is used, as comments above it in the source too.
+    bool sourceReferences = false;
 };
 
 }  // namespace kestrel

@@ -10,6 +10,7 @@
 #include "base/hex.h"
 #include "base/run_error.h"
 #include "disasm/disassembler.h"
+#include "disasm/program_summary.h"
 #include "isa/address_space.h"
 #include "link/link_damage.h"
 #include "link/link_variables.h"
@@ -226,8 +227,10 @@ private:
         if (!listing) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
         report_.status("Creating Labels...");
+        const ProgramSummary summary = summarizeProgram(*listing, kind);
         const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap};
+                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap,
+                              &summary, r_.options.sourceReferences};
         Document doc = renderDocument(*listing, form, timestampNow());
         const std::vector<std::string>& paths = run_.outputs;
         OutputFiles outputs;
@@ -246,7 +249,7 @@ private:
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         done.includeFile = include.name;
         done.lines = std::move(doc.map);
-        done.programs.push_back(summaryOf(*listing, image));
+        done.programs.push_back(tallyOf(*listing, image));
         return done;
     }
 
@@ -255,18 +258,18 @@ private:
         ++warnings_;
     }
 
-    ProgramSummary summaryOf(const Listing& listing, const ProgramImage& image) const {
-        ProgramSummary summary{r_.member, run_.kind, image.body.size()};
+    ProgramTally tallyOf(const Listing& listing, const ProgramImage& image) const {
+        ProgramTally tally{r_.member, run_.kind, image.body.size()};
         if (listing.traced) {
-            summary.code = listing.traced->code;
-            summary.data = listing.traced->data;
-            summary.undecided = listing.traced->unknown;
+            tally.code = listing.traced->code;
+            tally.data = listing.traced->data;
+            tally.undecided = listing.traced->unknown;
         } else {
-            summary.data = listing.dataByteCount;
-            summary.code = image.body.size() - std::min(image.body.size(), listing.dataByteCount);
+            tally.data = listing.dataByteCount;
+            tally.code = image.body.size() - std::min(image.body.size(), listing.dataByteCount);
         }
-        summary.warnings = warnings_;
-        return summary;
+        tally.warnings = warnings_;
+        return tally;
     }
 
     RunResult endWith(RunEnd end, const std::string& text) { return refuse(report_, end, text); }

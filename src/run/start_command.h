@@ -66,7 +66,7 @@ enum class RunEnd {
 };
 
 // What one program of a run was, for the summary of a folder.
-struct ProgramSummary {
+struct ProgramTally {
     std::string member;  // its variable's name in a group, else empty
     ProgramKind kind;
     std::size_t bytes = 0;
@@ -80,7 +80,7 @@ struct RunResult {
     std::vector<std::string> written = {};  // Done: each output's absolute path
     std::string includeFile = {};           // Done: the include file the options chose ("" for none)
     DocumentMap lines = {};                 // Done, with lineMap: what each line of the outputs stands for
-    std::vector<ProgramSummary> programs = {};  // each program disassembled
+    std::vector<ProgramTally> programs = {};  // each program disassembled
     // The variables of the input no run took: "STR1 (a string)".
     std::vector<std::string> skipped = {};
 };

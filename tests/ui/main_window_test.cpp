@@ -242,7 +242,7 @@ void MainWindowTest::exitButtonWritesEverySettingAndTheNextStartReadsThem() {
              "[OPTIONS]\nHighSpeed=-1\nFindDb= 0\nView=-1\nSave=True\nUseTIASM= 1\nEquates= 0\n"
              "Equates82=-1\nEquates83p= 0\nLabels=-1\nFindStrings=-1\nDrive=" + drive +
                  "\nPath=" + folder + "\nDataType= 2\nSysCalls=-1\nTraceCode=-1\nSymbolFile= 0\n"
-                 "SourceSyntax=spasm\n" +
+                 "SourceSyntax=spasm\nSourceReferences= 0\n" +
                  QString("WindowPlace=%1,%2,%3,%4\nViewerSize=%5,%6\nMaximized=0\n"
                          "Recent1=\nRecent2=\nRecent3=\nRecent4=\n")
                      .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())

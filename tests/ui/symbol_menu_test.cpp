@@ -113,6 +113,9 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
     f.viewer().findChild<QAction*>("loadlst")->trigger();
     QCOMPARE(items("Str1:"), kText + QStringList{"rename"} + kMarks);
     QCOMPARE(items(" 932A   C9        ret"), kText + kMarks);
+    // A cross-reference stands for the line under its label; the summary for none.
+    QCOMPARE(items(" ; address taken at 0932Bh"), kText + kMarks);
+    QCOMPARE(items(" ; Calculator:    TI-83"), kText);
     QVERIFY(f.dir.read("game.sym").find("name Label1 ; found") != std::string::npos);  // nothing written
     // A source that has other lines than the run wrote gets the text actions only.
     f.dir.write("game.z80", "; a line of mine\r\n" + f.dir.read("game.z80"));

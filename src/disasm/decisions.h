@@ -1,4 +1,10 @@
-// One pass over the program: what it keeps while it walks the bytes.
+// One walk over the program deciding what each byte is: instruction, data
+// line, header field, a system call's or a table's word, and the names of
+// each. It writes an AddressMap; the listing's lines are made from that
+// (listing_emitter.h). The first walk reads the references it has found so
+// far and makes the trace after the shell header; a walk given an earlier
+// walk's findings reads those and its trace instead, and writes the data
+// they found.
 #pragma once
 
 #include <optional>
@@ -8,39 +14,24 @@
 #include <unordered_set>
 #include <vector>
 
-#include "disasm/address_set.h"
-#include "disasm/code_trace.h"
+#include "disasm/address_map.h"
 #include "disasm/disassembler.h"
+#include "disasm/walk_report.h"
+#include "disasm/key_reading.h"
 
 namespace kestrel {
-
-// Where pass 1 found data loaded and code jumped to. Pass 1 fills them;
-// pass 2 reads them.
-struct Targets {
-    AddressSet data;
-    AddressSet code;
-    std::optional<CodeMap> trace;  // with Trace Code: made at pass 1's start
-};
-
-// The program's addresses, for the sets of a disassembly.
-AddressSet programAddresses(const DisassemblyInput& input);
-
-// Says the include file is missing once per disassembly.
-struct MissingEquatesNotice {
-    bool said = false;
-};
 
 // Bytes written as characters in a string: letters, digits and the
 // punctuation an assembler takes inside quotes.
 bool printable(std::uint8_t v);
 
-class Pass {
+class Decisions {
 public:
-    Pass(const DisassemblyInput& input, int number, Targets& targets, PassObserver& observer,
-         MissingEquatesNotice& notice);
-    // Walks the whole program; false when a stop request ended the pass.
+    // earlier: what an earlier walk found, or nothing for the first walk.
+    Decisions(const DisassemblyInput& input, WalkReport& report, std::optional<Findings> earlier);
+    // Walks the whole program; false when a stop request ended the walk.
     bool run();
-    Listing takeListing() { return std::move(listing_); }
+    AddressMap takeMap();
 
 private:
     // The walk.
@@ -48,21 +39,19 @@ private:
     std::span<const std::uint8_t> rest() const { return bytes_.subspan(pos_); }
     void step();
     void finish();
-    void unnameLabels();
-    void placeLabelsInsideLines();
 
-    // Instructions and their names (pass.cpp).
+    // Instructions (decisions.cpp) and their equates (operand_equates.cpp).
     void instructionStep(const Instruction& insn);
+    void systemCall();
     const EquateTable* equates();
     std::optional<NameRef> equateFor(Address value);
     std::optional<NameRef> areaName(Address value);
     std::optional<std::uint16_t> userAreaStart(std::uint16_t value, const EquateTable* table) const;
     std::optional<FlagNames> flagNames(const Instruction& insn);
+    std::optional<NameRef> valueNameFor(const Instruction& insn);
+    void noteRoutine(Address address);
     std::optional<NameRef> useEquate(const std::string& name, std::uint16_t value);
     std::optional<NameRef> useIncludeName(const std::string& name, std::uint16_t value);
-    std::optional<NameRef> labelFor(const Instruction& insn, Address operand);
-    std::optional<NameRef> targetName(Address a, bool relative, bool jump, bool load);
-    void systemCall();
 
     // Trace Code (traced_steps.cpp).
     void traceProgram();
@@ -119,29 +108,34 @@ private:
                     std::optional<NameRef> name = std::nullopt);
     void headerJump(std::span<const std::uint8_t> bytes);
 
-    // Labels.
+    // Labels (label_decisions.cpp; places_inside_lines.cpp).
+    std::optional<NameRef> labelFor(const Instruction& insn, Address operand);
+    std::optional<NameRef> targetName(Address a, bool relative, bool jump, bool load);
     NameRef addLabel(Address address, LabelKind kind);
     NameRef dataLabel(Address address, LabelKind kind);
     int nextNumber(LabelKind kind);
     NameRef codeLabelOne(Address address);
     bool isLabelled(Address a) const { return firstLabelAt_.find(a).has_value(); }
+    void placeLabelsInsideLines();
 
     const DisassemblyInput& in_;
     const DisassemblyOptions& opt_;
-    const int number_;
-    Targets& targets_;
-    PassObserver& observer_;
-    MissingEquatesNotice& notice_;
+    WalkReport& report_;
     std::span<const std::uint8_t> bytes_;
     std::size_t pos_ = 0;
     Address pc_;
     Address end_;  // the address just past the program
 
-    Listing listing_;
+    AddressMap map_;
+    std::optional<Targets> earlier_;  // an earlier walk's references, when given
+    Targets& found_;                  // the references this walk finds
+    const Targets& known_;            // those it reads: the earlier walk's, else its own so far
+    std::optional<CodeMap>& trace_;   // the trace: the earlier walk's, else made by this one
     FirstIndex firstLabelAt_{in_.origin, in_.image.body.size()};
     std::unordered_map<std::uint16_t, std::size_t> equateIndex_;
     std::unordered_map<std::string, std::size_t> equateByName_;
     std::unordered_set<std::string> userNames_;  // the user's names and equates, as nameKey gives them
+    KeyReading keys_;
     int labelCount_ = 0;
     int stringCount_ = 0;
     std::vector<Address> codeStarts_;  // where the shell header says the code starts
@@ -151,7 +145,7 @@ private:
     bool lineOpen_ = false;  // it holds items and takes more
     bool inString_ = false;  // its last item is a string that takes more characters
     int dataItems_ = 0;      // items since the count was last reset
-    bool dataRun_ = false;   // pass 2: data goes on until a zero before a known address
+    bool dataRun_ = false;   // given earlier findings: data goes on until a zero before a known address
     Address stringEnd_ = 0;       // with Trace Code: the string being written ends here
     Address noStringBefore_ = 0;  // with Trace Code: no string starts before here
 };
