@@ -14,13 +14,19 @@
 # equates), z80dasm with labels, addresses and bytes (-l -g ORG -a -t), dz80
 # with code tracing and addresses and bytes (-t -d -xORG); the three take
 # turns in every round. The tables show the median wall time of each and the
-# ratios kestrel/z80dasm and kestrel/dz80, the median CPU time (user + sys,
-# from wait4) of kestrel and dz80 and their ratio, the growth from 6 to 48
-# KiB, and the peak memory of kestrel-cli (/usr/bin/time -v, largest of all
-# programs).
+# ratios kestrel/z80dasm, kestrel/dz80 and kestrel/fastest peer (the faster
+# of the two at that size), the median CPU time (user + sys, from wait4) of
+# kestrel and dz80 and their ratio, the growth from 6 to 48 KiB, and the
+# peak memory of kestrel-cli (/usr/bin/time -v, largest of all programs).
 #
-# Targets, at every size: wall time at most 1.0x dz80, CPU time at most 0.5x
-# dz80; growth at most linear; peak memory under 16 MiB. Growth is the
+# A batch row: the corpus's code programs as files of one folder, taken by
+# one kestrel-cli -r, by kestrel-cli started once per file and by dz80
+# started once per file; the wall time per program of each.
+#
+# Targets: wall time at most 1.0x the fastest peer's at every size; CPU time
+# at most 0.5x dz80's from 24 KiB on; growth at most linear; peak memory
+# under 16 MiB; a batch's program at most half the time of a run of its
+# own. Growth is the
 # wall time of the code programs, t(48 KiB)/t(6 KiB), at most 8 = 48/6: work
 # linear in the size gives 8, and the fixed startup (process start,
 # instruction table, include file) only lowers the ratio, so 8 already holds
@@ -154,32 +160,75 @@ for i, (name, program) in enumerate(programs):
     results.append((name, len(program), k, z, d))
     peaks.append((peak_kib(mine), name))
 
+# The batch: every code program of the corpus as a file of its own, taken
+# by one kestrel-cli -r over their folder, against kestrel-cli and dz80
+# started once per file.
+batch_dirs = [os.path.join(work, "batch", side) for side in ("one", "each", "dz80")]
+for folder in batch_dirs:
+    os.makedirs(folder)
+for j, program in enumerate(code):
+    for folder in batch_dirs[:2]:
+        open(os.path.join(folder, f"p{j:03}.83p"), "wb").write(link_file(program))
+    open(os.path.join(batch_dirs[2], f"p{j:03}.bin"), "wb").write(program)
+each_loop = f'for f in *.83p; do "{cli}" --quiet --org {ORIGIN:X} "$f" || exit 1; done'
+dz80_loop = f'for f in *.bin; do dz80 -t -d -x{ORIGIN:X} "$f" >/dev/null || exit 1; done'
+batch_one, batch_each, batch_dz80 = medians_ms([
+    ([cli, "--quiet", "-r", "--org", f"{ORIGIN:X}", "."], batch_dirs[0]),
+    (["sh", "-c", each_loop], batch_dirs[1]),
+    (["sh", "-c", dz80_loop], batch_dirs[2]),
+])
+
 print(f"Kestrel benchmark: median of {runs} runs, origin {ORIGIN:04X}h, times in ms")
 print()
 print(f"| {'program':<12} | {'bytes':>6} | {'kestrel':>8} | {'z80dasm':>8} | {'dz80':>8} | {'k/z80dasm':>9} "
-      f"| {'k/dz80':>7} | {'k cpu':>6} | {'dz80 cpu':>8} | {'k/dz80 cpu':>10} |")
-print(f"|{'-' * 14}|{'-' * 7}:|{'-' * 9}:|{'-' * 9}:|{'-' * 9}:|{'-' * 10}:|{'-' * 8}:|{'-' * 7}:|{'-' * 9}:|{'-' * 11}:|")
+      f"| {'k/dz80':>7} | {'k/fastest':>9} | {'k cpu':>6} | {'dz80 cpu':>8} | {'k/dz80 cpu':>10} |")
+print(f"|{'-' * 14}|{'-' * 7}:|{'-' * 9}:|{'-' * 9}:|{'-' * 9}:|{'-' * 10}:|{'-' * 8}:|{'-' * 10}:|{'-' * 7}:|{'-' * 9}:"
+      f"|{'-' * 11}:|")
+
+
+def fastest(z, d):
+    """The wall time of the faster peer."""
+    return min(z[0], d[0])
+
+
 for name, size, k, z, d in results:
     print(f"| {name:<12} | {size:>6} | {k[0]:>8.1f} | {z[0]:>8.1f} | {d[0]:>8.1f} | {k[0] / z[0]:>9.2f} "
-          f"| {k[0] / d[0]:>7.2f} | {k[1]:>6.1f} | {d[1]:>8.1f} | {k[1] / max(d[1], 0.001):>10.2f} |")
+          f"| {k[0] / d[0]:>7.2f} | {k[0] / fastest(z, d):>9.2f} | {k[1]:>6.1f} | {d[1]:>8.1f} "
+          f"| {k[1] / max(d[1], 0.001):>10.2f} |")
 print()
 code6, code48 = results[1], results[4]
 growth = [code48[j][0] / code6[j][0] for j in (2, 3, 4)]
 cpu_growth = [code48[j][1] / code6[j][1] for j in (2, 4)]
 print(f"growth t(48 KiB)/t(6 KiB), wall: kestrel {growth[0]:.2f}, z80dasm {growth[1]:.2f}, dz80 {growth[2]:.2f}; "
       f"CPU: kestrel {cpu_growth[0]:.2f}, dz80 {cpu_growth[1]:.2f}")
+n = len(code)
+print(f"batch of {n} programs ({sum(map(len, code))} bytes), wall per program: kestrel -r {batch_one[0] / n:.2f}, "
+      f"kestrel once per file {batch_each[0] / n:.2f}, dz80 once per file {batch_dz80[0] / n:.2f}; "
+      f"-r/once per file {batch_one[0] / batch_each[0]:.2f}, -r/dz80 {batch_one[0] / batch_dz80[0]:.2f}; "
+      f"CPU per program: kestrel -r {batch_one[1] / n:.2f}, once per file {batch_each[1] / n:.2f}, "
+      f"dz80 {batch_dz80[1] / n:.2f}")
 peak, peak_name = max(peaks)
 print(f"peak memory of kestrel-cli: {peak / 1024:.1f} MiB ({peak_name})")
 print()
+CPU_FROM = 24 * 1024  # smaller runs are mostly the process's start
+
+
+def misses(size, k, z, d):
+    """The targets a program's times miss."""
+    return [what for what, bad in (("wall", k[0] > fastest(z, d)), ("CPU", size >= CPU_FROM and k[1] > 0.5 * d[1]))
+            if bad]
+
+
 checks = [
-    ("wall <= 1.0x dz80 at every size", all(k[0] <= d[0] for _, _, k, _, d in results)),
-    ("CPU <= 0.5x dz80 at every size", all(k[1] <= 0.5 * d[1] for _, _, k, _, d in results)),
+    ("wall <= 1.0x fastest peer at every size", all(k[0] <= fastest(z, d) for _, _, k, z, d in results)),
+    ("CPU <= 0.5x dz80 from 24 KiB", all(k[1] <= 0.5 * d[1] for _, size, k, _, d in results if size >= CPU_FROM)),
     ("growth <= 8", growth[0] <= 8),
     ("peak memory < 16 MiB", peak < 16 * 1024),
+    ("batch -r wall <= 0.5x once per file", batch_one[0] <= 0.5 * batch_each[0]),
+    ("batch -r CPU <= 0.5x once per file", batch_one[1] <= 0.5 * batch_each[1]),
 ]
 print("targets: " + ", ".join(f"{what}: {'met' if ok else 'MISSED'}" for what, ok in checks))
-for name, _, k, _, d in results:
-    misses = [what for what, bad in (("wall", k[0] > d[0]), ("CPU", k[1] > 0.5 * d[1])) if bad]
-    if misses:
-        print(f"  {name}: {' and '.join(misses)} over target")
+for name, size, k, z, d in results:
+    if missed := misses(size, k, z, d):
+        print(f"  {name}: {' and '.join(missed)} over target")
 EOF

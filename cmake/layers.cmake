@@ -6,7 +6,7 @@
 #
 # Included in script mode too (cmake -P on the rules the configuration
 # writes), where only kestrel_check_includes is used.
-set(KESTREL_LAYERS base isa link disasm render builtin run settings cli ui)
+set(KESTREL_LAYERS base isa link disasm render run settings cli ui)
 if(NOT CMAKE_SCRIPT_MODE_FILE)
   set(KESTREL_SOURCE_DIR ${CMAKE_SOURCE_DIR})
   set(KESTREL_CMAKE_VERSION ${CMAKE_MINIMUM_REQUIRED_VERSION})  # the project's, for the script

@@ -1,5 +1,6 @@
 #include "whole_run.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,7 +101,14 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     if (result.end == RunEnd::Canceled && !report.stopRequested()) return "a run ended canceled without Stop";
     // Only a finished run writes, and then all of its outputs at once.
     std::set<std::string> expected = {choice.name, choice.symbolFileName};
-    if (result.end == RunEnd::Done) {
+    // A file of several programs writes each program's outputs and symbol
+    // file under names that carry its variable's.
+    const bool members = std::ranges::any_of(result.programs, [](const ProgramTally& p) { return !p.member.empty(); });
+    if (result.end == RunEnd::Done && members) {
+        for (const std::string& path : result.written) expected.insert(path.substr(path.rfind('/') + 1));
+        for (const std::string& name : namesIn(folder.path))
+            if (name.ends_with(".sym")) expected.insert(name);
+    } else if (result.end == RunEnd::Done) {
         expected.insert(request.outputs.listing);
         expected.insert(request.outputs.source);
         if (selected.kind && selected.kind->squished && choice.options.saveUnsquished)
@@ -108,6 +116,7 @@ std::string checkWholeRun(const std::uint8_t* data, std::size_t size) {
     }
     if (const std::set<std::string> left = namesIn(folder.path); left != expected)
         return "the folder holds " + listed(left) + ", not " + listed(expected) + " (" + result.message + ")";
+    if (members) return {};
     // The user's lines of the symbol file stay as they were.
     if (result.end == RunEnd::Done) {
         const std::string after = readWholeFile(folder.path + choice.symbolFileName).value_or("");

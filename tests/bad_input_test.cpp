@@ -318,7 +318,7 @@ std::vector<Case> cases() {
          RunEnd::Done, kDone, {}, {}, {}, {},
          "var.83p is damaged: its variable's length says 40 bytes, the file holds 19 bytes"},
         {"a second variable", "two.83p", withSecondVariable(kSealed), "", RunEnd::Done, kDone, {}, {}, {}, {},
-         "two.83p is damaged: it holds 2 variables: PROG, L1"},
+         "Skipped in two.83p: L1 (a list)"},
     };
     // A file cut at every length below 80 bytes: the signature needs six
     // bytes; from there on the run ends, on a program cut short or empty.

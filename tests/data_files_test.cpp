@@ -14,7 +14,6 @@
 #include <optional>
 #include <random>
 
-#include "builtin/builtin_tables.h"
 #include "file_safety.h"
 #include "harness.h"
 #include "run/data_dir.h"
@@ -294,9 +293,9 @@ TEST(DataFiles, InstalledCopyReadsShareKestrel) {
 
 class ShippedData : public FixedTrailerTime {};
 
-// A data file byte for byte as shipped is taken from the copy compiled into
-// Kestrel; one that differs in any byte is read as it is. The two give the
-// same outputs, names, system areas and flag bits included.
+// Data files that differ from the shipped ones only in a comment and the
+// line ends give the same outputs, names, system areas and flag bits
+// included: every file is read as it is, whatever its bytes.
 TEST_F(ShippedData, EditedFilesGiveTheShippedOutputs) {
     TempDir edited;
     for (const char* name : {"tasm80.tab", "undocumented.tab", "ti83asm.inc", "ti83plus.inc"})
@@ -327,27 +326,7 @@ TEST_F(ShippedData, EditedFilesGiveTheShippedOutputs) {
     }
 }
 
-// The compiled-in copies are what reading the shipped files gives, row for
-// row and name for name.
-TEST(ShippedDataFiles, BuiltInTablesAreWhatReadingGives) {
-    const auto table = builtinInstructionTable(dataFile("tasm80.tab"), dataFile("undocumented.tab"));
-    ASSERT_TRUE(table);
-    const InstructionTable read = InstructionTable::load(dataDir() + "tasm80.tab");
-    EXPECT_TRUE(std::ranges::equal(table->rows(), read.rows()));
-    for (const auto& entry : fs::directory_iterator(dataDir())) {
-        if (entry.path().extension() != ".inc") continue;
-        SCOPED_TRACE(entry.path());
-        const std::string text = dataFile(entry.path().filename().string());
-        const auto equates = builtinEquateTable(text);
-        ASSERT_TRUE(equates);
-        const EquateTable parsed = EquateTable::parse(text);
-        EXPECT_EQ(equates->equates(), parsed.equates());
-        EXPECT_EQ(equates->flagBytes(), parsed.flagBytes());
-    }
-}
-
-// The run takes a shipped include file without checking it again: each
-// one passes the check.
+// Each shipped include file passes the check a run makes of it.
 TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
     for (const auto& entry : fs::directory_iterator(dataDir())) {
         if (entry.path().extension() != ".inc") continue;

@@ -128,7 +128,10 @@ std::vector<CliCase> cliCases() {
          {"p.83p"}, 0, {"p.sym line 1: unknown entry: " + std::string(40, 'x') + "...\n", "Done Disassembling"},
          {std::string(41, 'x')}, {"p.lst", "p.z80"}},
         {"a link file of 500 variables", {{"many.8xp", withLists(plusProgram("C9"), 499)}}, {"many.8xp"}, 0,
-         {"it holds 500 variables: PROG, L0, L1, L2, L3, L4, L5, L6 and 492 more", "Done Disassembling"}, {"L7"},
+         {"Skipped in many.8xp: L0 (a list), L1 (a list), L2 (a list), L3 (a list), L4 (a list), L5 (a list), "
+          "L6 (a list), L7 (a list) and 491 more\n",
+          "Done Disassembling"},
+         {"L8"},
          outputsOf("many")},
         {"a TI-BASIC program refused once", {{"basic.8xp", sealed(linkFile("83", bytes("3E 30 3F"), true))}},
          {"basic.8xp"}, 1, {"basic.8xp: TI-BASIC program: not machine code\n"},

@@ -52,9 +52,9 @@ TEST(KindTest, RecognisesCalculatorShellAndOrigin) {
         // "**" at offset 6: the shell bytes are the third and fourth body bytes.
         {"TI-83 layout named 8xp", "old.8xp", linkFile("83", plusBody(bytes("C9 02 00"))), Calculator::TI83Plus, false,
          ShellKind::IonModule, "TI-83+ Program      ION Module", "9872"},
-        // The shell is told by the program's first bytes, after the longer header.
-        {"TI-83 Plus header named 83p", "plus.83p", linkFile("83", bytes("C9 30 00 00"), true), Calculator::TI83,
-         true, ShellKind::IonFile, "TI-83 Program      ION File", "1234"},
+        // The content decides, not the name: a TI-83 Plus file named .83p.
+        {"TI-83 Plus header named 83p", "plus.83p", linkFile("83", plusBody(bytes("C9 30 00 00")), true),
+         Calculator::TI83Plus, true, ShellKind::IonFile, "TI-83+ Program      ION File", "9D95"},
         {"TI-82 without shell", "a.82p", linkFile("82", bytes("41 00 C9")), Calculator::TI82, false, ShellKind::None,
          "TI-82 Program", "9104"},
         {"TI-82 Ash", "a.82p", linkFile("82", bytes("D9 00 30 41 00")), Calculator::TI82, false, ShellKind::Ash,

@@ -171,6 +171,8 @@ TEST(ProgramContent, RefusedUnlessMachineCode) {
         {"BB 6A, not the assembly token", bytes("BB 6A C9"), RunEnd::InvalidFile, "TI-BASIC program: not machine code"},
         {"TI-84 Plus CE", bytes("EF 7B 21 00 00 00 C9"), RunEnd::InvalidFile,
          "TI-84 Plus CE program: eZ80 code is not supported"},
+        {"TI-84 Plus C Silver Edition", bytes("EF 69 21 00 00 C9"), RunEnd::InvalidFile,
+         "TI-84 Plus C Silver Edition program: its Z80 code is not supported"},
         {"Devpac83 ION program", bytes("BB 06 C9 30 41 00 C9"), RunEnd::Done, "TI-83+ Program      ION File"},
         {"squished", plusBody(bytes("C9")), RunEnd::Done, "TI-83+ Program"},
     };

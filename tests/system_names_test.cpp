@@ -1,7 +1,8 @@
-// Names for the calculator's system RAM and flags: a data address inside a
-// RAM area an include file names is that name plus the distance
-// (plotSScreen+1), and bit, set and res on (iy+d) name the system flag byte
-// and its bit (set textInverse,(iy+textFlags)). Each name used is defined
+// Names for the calculator's system RAM, flags, keys and ports: a data
+// address inside a RAM area an include file names is that name plus the
+// distance (plotSScreen+1), bit, set and res on (iy+d) name the system flag
+// byte and its bit (set textInverse,(iy+textFlags)), a comparison after a
+// keyboard read names the key (cp skEnter) and in and out the port. Each name used is defined
 // in the finished source, and nothing else takes these names.
 #include <gtest/gtest.h>
 
@@ -113,5 +114,56 @@ TEST_P(SystemNames, NameTheOperandAndDefineIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Operands, SystemNames, ::testing::ValuesIn(kCases));
+
+// Key codes, scan codes and ports, told by their names: TI writes key codes
+// with three digits, a port may be decimal, and the first name of a value
+// wins; kbdFlags is a flag byte, as its name is no key's.
+const char* const kKeysAndPorts =
+    "_GetKey equ 4972h\n"
+    "_GetCSC equ 4018h\n"
+    "kbdFlags equ 00h\n"
+    "kbdSCR equ 3\n"
+    "kRight EQU 001h\n"
+    "kLeft equ 02h\n"
+    "kLeftAgain equ 02h\n"
+    "skEnter equ 09h\n"
+    "bport equ 0\n"
+    "LCDINSTPORT equ 10h\n";
+
+struct ValueCase {
+    const char* what;
+    const char* code;  // a TI-83 program at 9327h, in hexadecimal
+    std::size_t line;  // the line of the source body to look at
+    const char* text;
+};
+
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.what; }
+
+const ValueCase kValueCases[] = {
+    {"key code after _GetKey", "CD7249FE02", 1, "cp   kLeft"},
+    {"key code written with three digits", "CD7249FE01", 1, "cp   kRight"},
+    {"scan code after _GetCSC", "CD1840FE09", 1, "cp   skEnter"},
+    {"no scan code names a key code", "CD7249FE09", 1, "cp   09h"},
+    {"or a and a branch keep the key", "CD1840B72802FE09C9", 3, "cp   skEnter"},
+    {"a new value in a ends it", "CD18403E09FE09", 2, "cp   09h"},
+    {"a call ends it", "CD1840CD0040FE09", 2, "cp   09h"},
+    {"no keyboard read", "FE09", 0, "cp   09h"},
+    {"flag byte beside key names", "FDCB005E", 0, "bit  kbdSCR,(iy+kbdFlags)"},
+    {"decimal port", "DB00", 0, "in   a,(bport)"},
+    {"port in capitals", "D310", 0, "out  (LCDINSTPORT),a"},
+    {"a key code is no port", "D302", 0, "out  (02h),a"},
+};
+
+class ValueNames : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(ValueNames, NameKeysAndPorts) {
+    const ValueCase& c = GetParam();
+    const Document doc = disassembleBytes(bytes(c.code), [&](BytesRun& r) { r.equates = kKeysAndPorts; });
+    const std::vector<std::string> body = bodyLines(doc.source);
+    ASSERT_GT(body.size(), c.line) << doc.source;
+    EXPECT_EQ(trimmedRight(body[c.line]), std::string("     ") + c.text) << doc.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operands, ValueNames, ::testing::ValuesIn(kValueCases));
 
 }  // namespace

@@ -12,8 +12,10 @@ flags have. OUTPUT_DIR receives ti83asm.inc, squish.inc, 82.inc, oshell.inc
 and ti83plus.inc, each made of lines such as "saferam1 equ 086ECh"; the two
 with flags end with each flag byte as its offset from iy in two hexadecimal
 digits ("textFlags equ 05h") and its bits right after it, one digit each
-("textInverse equ 3"). Running it again on the same references rewrites the
-same files.
+("textInverse equ 3"). Last come the names of small values that say what they
+are by their names: key codes (kLeft), scan codes (skEnter) and ports
+(lcdinstport), in two hexadecimal digits ("kLeft equ 02h"). Running it again
+on the same references rewrites the same files.
 """
 
 import re
@@ -60,6 +62,18 @@ OUTPUTS = [
                       Source("ion.inc", frozenset({"TI83P"})),
                       Source("mirage.inc"), Source("dcs7.inc")], ()),
 ]
+
+# The names of small values a program compares keys with or reads ports by:
+# what _GetKey returns (kLeft), what _GetCSC returns (skLeft), and ports
+# (lcdinstport, bport). Kestrel reads a name of these forms as such a value.
+PORT_NAME = re.compile(r"port$", re.I)
+HIGHEST_VALUE = 0xFF
+
+
+def names_value(name):
+    """Whether the name is one of a key code, a scan code or a port."""
+    return bool(re.match(r"s?k[A-Z0-9]", name)) or bool(PORT_NAME.search(name))
+
 
 # Words an assembler would read as a register, condition, instruction or
 # directive rather than as a name (compared without regard to case).
@@ -318,11 +332,32 @@ def build(reference_dir, sources, excluded):
             names.add(name)
             addresses.add(value)
             lines.append(equate_line(name, value))
+    taken = {name.lower() for name in names}
     for source in sources:
         if source.flags:
-            flags = read_flags(reference_dir / source.file, source.flags)
-            lines += flag_lines(flags, {name.lower() for name in names})
+            flag_section = flag_lines(read_flags(reference_dir / source.file, source.flags), taken)
+            taken |= {line.split()[0].lower() for line in flag_section}
+            lines += flag_section
+    lines += value_lines(definitions, resolver, taken)
     return lines, skipped
+
+
+def value_lines(definitions, resolver, taken):
+    """The key codes, scan codes and ports the references name, the first
+    name of each kind and value only, each name once."""
+    lines, seen = [], set()
+    for index, file_definitions in enumerate(definitions):
+        for name, _ in file_definitions:
+            if not names_value(name) or name.lower() in taken or name.lower() in RESERVED:
+                continue
+            value = resolver.value(index, name)
+            kind = "port" if PORT_NAME.search(name) else name[:2].lower() if name[:2].lower() == "sk" else "k"
+            if value is None or not 0 <= value <= HIGHEST_VALUE or (kind, value) in seen:
+                continue
+            seen.add((kind, value))
+            taken.add(name.lower())
+            lines.append("%s equ %02Xh" % (name, value))
+    return lines
 
 
 def main(argv):

@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <iostream>
 #include <map>
 #include <system_error>
 
-#include "cli/heap_pages.h"
+#include "base/files.h"
+#include "base/run_error.h"
+#include "cli/input_walk.h"
+#include "cli/progress_bar.h"
+#include "cli/summary_table.h"
 #include "cli/options.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
@@ -55,12 +61,26 @@ std::string pathProblem(const std::string& file) {
 // What became of one input of the command.
 enum class Ran { Ok, Failed, Stopped };
 
-Ran runOne(const CliOptions& opt, const std::string& file, const std::string& dataDir, const std::string& cwd,
-           Written& written) {
-    const StatusLines lines(file.empty() ? std::string("\"\"") : file, opt.quiet);
-    if (const std::string problem = pathProblem(file); !problem.empty()) {
+struct OneRun {
+    Ran ran;
+    RunResult result;
+};
+
+// The inputs of the command and how to tell of them.
+struct Inputs {
+    std::vector<std::string> files;
+    // A walked folder's files: their status lines are left to the summary,
+    // and they are no command input each other run must keep (no output's
+    // name is a calculator file's).
+    bool walked;
+};
+
+OneRun runOne(const CliOptions& opt, const std::string& file, const Inputs& inputs, const std::string& dataDir,
+              const std::string& cwd, Written& written) {
+    const StatusLines lines(file.empty() ? std::string("\"\"") : file, opt.quiet || inputs.walked);
+    if (const std::string problem = inputs.walked ? std::string() : pathProblem(file); !problem.empty()) {
         lines.say(problem);
-        return Ran::Failed;
+        return {Ran::Failed, {RunEnd::InvalidFile, problem}};
     }
     const fs::path path(file);
     RunRequest request;
@@ -81,17 +101,33 @@ Ran runOne(const CliOptions& opt, const std::string& file, const std::string& da
     request.options = opt.options;
     request.keepExisting = opt.noClobber;
     request.earlierOutputs = &written;
-    request.commandInputs = &opt.files;
+    request.commandInputs = inputs.walked ? nullptr : &inputs.files;
+    if (opt.raw) request.rawModel = rawModelOf(opt);
 
     RunReport report([&lines](const std::string& text) { lines.status(text); });
     stopOnSignal(&report);
-    const RunResult result = startCommand(request, report);
+    RunResult result = startCommand(request, report);
     stopOnSignal(nullptr);
     for (const std::string& output : result.written) written[output] = file;
-    if (result.end == RunEnd::Canceled) return Ran::Stopped;
+    if (result.end == RunEnd::Canceled) return {Ran::Stopped, std::move(result)};
     const bool ok = result.end == RunEnd::Done || result.end == RunEnd::Kept;
     if (!ok && opt.quiet) lines.say(result.message);
-    return ok ? Ran::Ok : Ran::Failed;
+    return {ok ? Ran::Ok : Ran::Failed, std::move(result)};
+}
+
+// The summary table on stdout, and as TSV in the file --summary names.
+bool writeSummary(const CliOptions& opt, const std::vector<SummaryRow>& rows, std::size_t leftOut) {
+    std::cout << summaryTable(rows, leftOut) << std::flush;
+    if (!opt.summary) return true;
+    try {
+        OutputFiles file;
+        file.add(*opt.summary, summaryTsv(rows));
+        file.commit();
+    } catch (const RunError& e) {
+        std::cerr << "kestrel-cli: " << terminalText(e.what()) << '\n';
+        return false;
+    }
+    return true;
 }
 
 // A closed stdin, stdout or stderr would let the next file opened take its
@@ -113,7 +149,6 @@ std::string currentFolder() {
 }  // namespace
 
 int runCommand(int argc, char** argv) {
-    prepareHeapPages();
     keepStandardStreamsTaken();
     installStopSignals();
     CliOptions opt;
@@ -137,22 +172,32 @@ int runCommand(int argc, char** argv) {
     if (dataDir.empty() || dataDir.back() != '/') dataDir += '/';
 
     const std::string cwd = currentFolder();
+    const CommandInputs walked = walkInputs(opt.files, opt.recursive);
+    const Inputs inputs{walked.files, walked.walked};
+    const bool summarised = opt.recursive || walked.walked || opt.summary;
+    const ProgressBar progress(walked.files.size(), walked.walked && !opt.quiet);
     Written written;
+    std::vector<SummaryRow> rows;
     bool allOk = true;
     // A signal that lands after the last file's outputs are in place has
     // stopped nothing: the command ends as it would without it.
     bool stopped = false;
-    for (const std::string& file : opt.files) {
+    for (std::size_t i = 0; i < inputs.files.size(); ++i) {
+        const std::string& file = inputs.files[i];
         if (stopSignal() != 0) {
             stopped = true;
             break;
         }
-        const Ran ran = runOne(opt, file, dataDir, cwd, written);
-        stopped = ran == Ran::Stopped;
-        allOk = ran == Ran::Ok && allOk;
+        progress.show(i, file);
+        OneRun one = runOne(opt, file, inputs, dataDir, cwd, written);
+        stopped = one.ran == Ran::Stopped;
+        allOk = one.ran == Ran::Ok && allOk;
         if (stopped) break;
+        if (summarised) std::ranges::move(summaryRows(file, one.result), std::back_inserter(rows));
     }
+    progress.clear();
     if (const int signal = stopSignal(); signal != 0 && stopped) return 128 + signal;
+    if (summarised && !writeSummary(opt, rows, walked.leftOut)) allOk = false;
     return allOk ? 0 : 1;
 }
 

@@ -36,6 +36,11 @@ constexpr CommandFlag kNamingFlags[] = {
      "the symbol file to read and write (default: the\ninput's name with .sym, beside the source; a\n"
      "FILE is placed as the names above)",
      [](CliOptions& o, std::string v) { o.symbols = std::move(v); }},
+    {"--raw", {}, {},
+     "read each input as the program's bytes alone (an\nassembler's output, a memory dump); needs --org",
+     [](CliOptions& o, std::string) { o.raw = true; }},
+    {"--model", {}, "MODEL", "the calculator of a --raw program: 83p (default),\n84p, 83 or 82",
+     [](CliOptions& o, std::string v) { o.model = std::move(v); }},
     {"--no-clobber", "-n", {},
      "replace no existing output: an input whose\noutput exists is left out, and that is no error",
      [](CliOptions& o, std::string) { o.noClobber = true; }},
@@ -45,6 +50,11 @@ constexpr CommandFlag kNamingFlags[] = {
 constexpr CommandFlag kCommandFlags[] = {
     {"--data-dir", {}, "DIR", "where tasm80.tab and the include files are",
      [](CliOptions& o, std::string v) { o.dataDir = std::move(v); }},
+    {"--recursive", "-r", {},
+     "take every calculator file in the folders given\n(and below), then print a summary table",
+     [](CliOptions& o, std::string) { o.recursive = true; }},
+    {"--summary", {}, "FILE", "write the summary table to FILE as TSV",
+     [](CliOptions& o, std::string v) { o.summary = std::move(v); }},
     {"--quiet", "-q", {}, "print errors only", [](CliOptions& o, std::string) { o.quiet = true; }},
     {"--help", "-h", {}, "show this text", [](CliOptions& o, std::string) { o.help = true; }},
     {"--version", {}, {}, "show the version", [](CliOptions& o, std::string) { o.version = true; }},
@@ -149,11 +159,17 @@ std::string optionUsage(const OptionRow& row) {
 
 }  // namespace
 
+Calculator rawModelOf(const CliOptions& options) {
+    const CalculatorModel* model = modelOfRawName(options.model.value_or("83p"));
+    return model ? model->calculator : Calculator::TI83Plus;
+}
+
 std::string usageText() {
     std::string text =
-        "Usage: kestrel-cli [OPTIONS] FILE...\n"
-        "Disassembles TI-82, TI-83 and TI-83 Plus programs (.82p .83p .8xp) into a\n"
-        "TASM source (.z80) and a listing (.lst) beside each input file.\n"
+        "Usage: kestrel-cli [OPTIONS] FILE|FOLDER...\n"
+        "Disassembles TI-82, TI-83 and TI-83 Plus programs (.82p .83p .8xp, groups\n"
+        ".82g .83g .8xg) into a TASM source (.z80) and a listing (.lst) beside each\n"
+        "input file; with -r a folder is walked and every calculator file in it taken.\n"
         "\n";
     addCommandHelp(text, kNamingFlags);
     // A row whose flags an earlier row describes has no text of its own.
@@ -209,6 +225,18 @@ bool parseOptions(int argc, char** argv, CliOptions& out, std::string& error) {
         }
     }
     out.options = runOptionsFrom(values);
+    if (out.model && !modelOfRawName(*out.model)) {
+        error = "--model takes 83p, 84p, 83 or 82";
+        return false;
+    }
+    if (out.model && !out.raw) {
+        error = "--model is for --raw";
+        return false;
+    }
+    if (out.raw && !out.org) {
+        error = "--raw needs --org ADDR: where the program's first byte is loaded";
+        return false;
+    }
     if (out.files.empty() && !out.help && !out.version) {
         error = "no input file";
         return false;

@@ -105,6 +105,9 @@ void Decisions::instructionStep(const Instruction& insn) {
         }
     }
     if (row.slot == OperandSlot::Index) line.flag = flagNames(insn);
+    if (insn.byte && !line.name) line.name = valueNameFor(insn);
+    keys_.after(insn);
+    if (const auto to = insn.destination(); row.flow == Flow::Call && to) noteRoutine(*to);
     map_.pieces.emplace_back(std::move(line));
     if (callsSystem(in_.image.kind, insn)) systemCall();
 }
@@ -116,6 +119,7 @@ void Decisions::systemCall() {
     if (remaining() < 2 || !traceAllowsCallWord()) return;
     const std::uint16_t word = wordOf(rest());
     const auto name = equateFor(word);
+    noteRoutine(word);
     map_.pieces.emplace_back(SystemCallLine{pc_, word, name});
     pc_ += 2;
     pos_ += 2;

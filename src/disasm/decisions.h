@@ -17,6 +17,7 @@
 #include "disasm/address_map.h"
 #include "disasm/disassembler.h"
 #include "disasm/walk_report.h"
+#include "disasm/key_reading.h"
 
 namespace kestrel {
 
@@ -47,6 +48,8 @@ private:
     std::optional<NameRef> areaName(Address value);
     std::optional<std::uint16_t> userAreaStart(std::uint16_t value, const EquateTable* table) const;
     std::optional<FlagNames> flagNames(const Instruction& insn);
+    std::optional<NameRef> valueNameFor(const Instruction& insn);
+    void noteRoutine(Address address);
     std::optional<NameRef> useEquate(const std::string& name, std::uint16_t value);
     std::optional<NameRef> useIncludeName(const std::string& name, std::uint16_t value);
 
@@ -132,6 +135,7 @@ private:
     std::unordered_map<std::uint16_t, std::size_t> equateIndex_;
     std::unordered_map<std::string, std::size_t> equateByName_;
     std::unordered_set<std::string> userNames_;  // the user's names and equates, as nameKey gives them
+    KeyReading keys_;
     int labelCount_ = 0;
     int stringCount_ = 0;
     std::vector<Address> codeStarts_;  // where the shell header says the code starts

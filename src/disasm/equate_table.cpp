@@ -59,23 +59,48 @@ constexpr KnownArea kKnownAreas[] = {
     {"GRAPH_MEM", 768}, {"APD_BUF", 768}, {"TEXT_MEM", 128}, {"TEXT_MEM2", 128},
 };
 
+// A value a key code, scan code or port can have: two hexadecimal digits,
+// as the other small values are written, or one decimal (bport equ 0).
+std::optional<std::uint8_t> smallValueOf(std::string_view text) {
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return static_cast<std::uint8_t>(text[0] - '0');
+    if (const auto value = hexValueOf(text, 2)) return static_cast<std::uint8_t>(*value);
+    return std::nullopt;
+}
+
+bool isCapitalOrDigit(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 bool isIncludeBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The bytes that end a field: blanks and the comment's ";".
+constexpr std::array<bool, 256> kFieldEnd = [] {
+    std::array<bool, 256> end{};
+    end[' '] = end['\t'] = end[';'] = true;
+    return end;
+}();
 
 }  // namespace
 
+std::optional<ValueKind> valueKindOf(std::string_view name) {
+    constexpr std::string_view kPort = "port";
+    if (name.size() > kPort.size() && sameIgnoringCase(name.substr(name.size() - kPort.size()), kPort))
+        return ValueKind::Port;
+    if (name.size() > 2 && name.starts_with("sk") && isCapitalOrDigit(name[2])) return ValueKind::ScanCode;
+    if (name.size() > 1 && name[0] == 'k' && isCapitalOrDigit(name[1])) return ValueKind::KeyCode;
+    return std::nullopt;
+}
+
 IncludeLineFields includeLineFields(std::string_view line) {
-    line = line.substr(0, line.find(';'));
+    // One pass over the bytes, as every line of the include file comes here
+    // at each start: the comment's ";" ends the last field and the line.
     IncludeLineFields fields;
-    std::size_t i = 0;
-    while (i < line.size() && fields.count < fields.field.size()) {
-        if (isIncludeBlank(line[i])) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i;
-        while (end < line.size() && !isIncludeBlank(line[end])) ++end;
-        fields.field[fields.count++] = line.substr(i, end - i);
-        i = end;
+    const char* at = line.data();
+    const char* const end = at + line.size();
+    while (fields.count < fields.field.size()) {
+        while (at != end && isIncludeBlank(*at)) ++at;
+        if (at == end || *at == ';') break;
+        const char* const start = at;
+        while (at != end && !kFieldEnd[static_cast<unsigned char>(*at)]) ++at;
+        fields.field[fields.count++] = std::string_view(start, static_cast<std::size_t>(at - start));
     }
     return fields;
 }
@@ -87,7 +112,9 @@ bool isEquateWord(std::string_view word) {
 EquateTable EquateTable::parse(const std::string& text) {
     std::vector<Equate> equates;
     std::vector<FlagByte> flagBytes;
+    std::vector<ValueName> valueNames;
     std::vector<bool> named(0x10000);
+    std::vector<bool> valueNamed(3 * 256);  // for each kind and value
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
     for (const std::string_view line : splitLines(text)) {
         const IncludeLineFields fields = includeLineFields(line);
@@ -96,6 +123,15 @@ EquateTable EquateTable::parse(const std::string& text) {
         // A name the source could not use (a register's, one not ASCII) is
         // no name: the number stands instead.
         if (!symbolNameProblem(name).empty()) continue;
+        if (const auto kind = valueKindOf(name)) {
+            if (const auto value = smallValueOf(number)) {
+                flag = nullptr;
+                const std::size_t slot = static_cast<std::size_t>(*kind) * 256 + *value;
+                if (!valueNamed[slot]) valueNames.push_back({std::string(name), *kind, *value});
+                valueNamed[slot] = true;
+                continue;
+            }
+        }
         if (const auto bit = bitOf(number); bit && flag) {
             if (flag->bits[*bit].empty()) flag->bits[*bit] = name;
             continue;
@@ -111,29 +147,36 @@ EquateTable EquateTable::parse(const std::string& text) {
             equates.push_back({std::string(name), static_cast<std::uint16_t>(*value)});
         }
     }
-    return fromEntries(std::move(equates), std::move(flagBytes));
+    return fromEntries(std::move(equates), std::move(flagBytes), std::move(valueNames));
 }
 
-EquateTable EquateTable::fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes) {
+EquateTable EquateTable::fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes,
+                                     std::vector<ValueName> valueNames) {
     EquateTable table;
     table.equates_ = std::move(equates);
     table.flagBytes_ = std::move(flagBytes);
+    table.valueNames_ = std::move(valueNames);
     table.index();
     return table;
 }
 
 void EquateTable::index() {
-    slotOf_.assign(0x10000, 0);
-    for (std::size_t i = 0; i < equates_.size(); ++i) {
-        const std::uint16_t value = equates_[i].value;
-        slotOf_[value] = static_cast<std::uint16_t>(i + 1);
-        if (value >= kLowestRam) areaStarts_.push_back(value);
-    }
-    std::sort(areaStarts_.begin(), areaStarts_.end());
+    // A few kilobytes sorted rather than a slot for each of the 65536
+    // values: a run touches a page of memory for every 4 KiB it writes.
+    byValue_.resize(equates_.size());
+    for (std::size_t i = 0; i < equates_.size(); ++i) byValue_[i] = std::uint32_t{equates_[i].value} << 16 | i;
+    std::sort(byValue_.begin(), byValue_.end());
+    for (const std::uint32_t entry : byValue_) ++highStart_[(entry >> 24) + 1];
+    for (std::size_t high = 0; high < 256; ++high) highStart_[high + 1] += highStart_[high];
+    // The names in RAM, in the file's order: a few of all.
+    std::vector<std::uint16_t> inRam;
+    for (auto entry = byValue_.begin() + highStart_[kLowestRam >> 8]; entry != byValue_.end(); ++entry)
+        inRam.push_back(static_cast<std::uint16_t>(*entry & 0xFFFF));
+    std::sort(inRam.begin(), inRam.end());
     for (const KnownArea& known : kKnownAreas)
-        for (const Equate& equate : equates_)
-            if (equate.value >= kLowestRam && sameIgnoringCase(equate.name, known.name))
-                knownAreas_.emplace_back(equate.value, known.size);
+        for (const std::uint16_t place : inRam)
+            if (sameIgnoringCase(equates_[place].name, known.name))
+                knownAreas_.emplace_back(equates_[place].value, known.size);
 }
 
 EquateTable EquateTable::missing(std::string fileName) {
@@ -143,8 +186,10 @@ EquateTable EquateTable::missing(std::string fileName) {
 }
 
 const Equate* EquateTable::find(std::uint16_t value) const {
-    if (slotOf_.empty() || slotOf_[value] == 0) return nullptr;
-    return &equates_[slotOf_[value] - 1u];
+    const auto first = byValue_.begin() + highStart_[value >> 8], last = byValue_.begin() + highStart_[(value >> 8) + 1];
+    const auto at = std::lower_bound(first, last, std::uint32_t{value} << 16);
+    if (at == last || *at >> 16 != value) return nullptr;
+    return &equates_[*at & 0xFFFF];
 }
 
 std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
@@ -157,8 +202,9 @@ std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
 }
 
 const Equate* EquateTable::nameBelow(std::uint16_t value) const {
-    const auto next = std::upper_bound(areaStarts_.begin(), areaStarts_.end(), value);
-    return next == areaStarts_.begin() ? nullptr : find(*std::prev(next));
+    const auto next = std::upper_bound(byValue_.begin(), byValue_.end(), std::uint32_t{value} << 16 | 0xFFFF);
+    if (next == byValue_.begin() || *std::prev(next) >> 16 < kLowestRam) return nullptr;
+    return &equates_[*std::prev(next) & 0xFFFF];
 }
 
 const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
@@ -171,6 +217,12 @@ const FlagByte* EquateTable::flagByte(std::uint8_t offset, int bit) const {
     return first;
 }
 
+const ValueName* EquateTable::valueName(ValueKind kind, std::uint8_t value) const {
+    for (const ValueName& v : valueNames_)
+        if (v.kind == kind && v.value == value) return &v;
+    return nullptr;
+}
+
 bool EquateTable::names(std::string_view name) const {
     for (const Equate& equate : equates_)
         if (sameIgnoringCase(equate.name, name)) return true;
@@ -179,6 +231,8 @@ bool EquateTable::names(std::string_view name) const {
         for (const std::string& bit : flag.bits)
             if (sameIgnoringCase(bit, name)) return true;
     }
+    for (const ValueName& v : valueNames_)
+        if (sameIgnoringCase(v.name, name)) return true;
     return false;
 }
 

@@ -50,6 +50,23 @@ struct FlagByte {
     bool operator==(const FlagByte&) const = default;
 };
 
+// Small values a program names by what they are: what _GetKey returns
+// (kLeft), what _GetCSC returns (skLeft), and the ports it reads and writes
+// (lcdinstport). Include files tell them by their names alone.
+enum class ValueKind : std::uint8_t { KeyCode, ScanCode, Port };
+
+// The kind a name says its value is: k or sk and then a capital or a digit,
+// or a name ending in "port" (either case); nothing for any other name.
+std::optional<ValueKind> valueKindOf(std::string_view name);
+
+struct ValueName {
+    std::string name;
+    ValueKind kind = ValueKind::Port;
+    std::uint8_t value = 0;
+
+    bool operator==(const ValueName&) const = default;
+};
+
 class EquateTable {
 public:
     // The table of an include file's text. A line counts when, before any
@@ -58,12 +75,10 @@ public:
     // written XXXXh, 0XXXXh or $XXXX. The first line for an address wins.
     // A flag byte is written with two digits (textFlags equ 05h), and the
     // lines right after it with one digit from 0 to 7 name its bits
-    // (textInverse equ 3).
+    // (textInverse equ 3). A name valueKindOf knows, with a value below 100h
+    // (two hexadecimal digits, or one decimal), is a key code, scan code or
+    // port; the first name for a kind and value wins.
     static EquateTable parse(const std::string& text);
-    // The table of equates and flag bytes already read (the built-in copy
-    // of a shipped include file): one equate for each value, in the file's
-    // order.
-    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes);
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 
@@ -78,6 +93,8 @@ public:
     // The flag byte at the offset from iy: the first one that names the bit,
     // else the first one there; nothing when no flag byte has that offset.
     const FlagByte* flagByte(std::uint8_t offset, int bit) const;
+    // The name of a key code, scan code or port, when the file gives one.
+    const ValueName* valueName(ValueKind kind, std::uint8_t value) const;
     // Whether an address or flag byte the table names is called name, as
     // assemblers compare names (either case).
     bool names(std::string_view name) const;
@@ -87,13 +104,20 @@ public:
     const std::string& missingFile() const { return missingFile_; }
 
 private:
+    // The table of what was read: one equate for each value, in the file's
+    // order.
+    static EquateTable fromEntries(std::vector<Equate> equates, std::vector<FlagByte> flagBytes,
+                                   std::vector<ValueName> valueNames);
     void index();
 
     std::vector<Equate> equates_;            // in the file's order, the first for each value
-    std::vector<std::uint16_t> slotOf_;      // for each value, 1 + its equate's place; 0: none
-    std::vector<std::uint16_t> areaStarts_;  // sorted
+    // Each equate's value above its place (value << 16 | place), sorted; and
+    // where the values of each high byte start among them.
+    std::vector<std::uint32_t> byValue_;
+    std::array<std::uint32_t, 257> highStart_{};
     std::vector<std::pair<std::uint16_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
     std::vector<FlagByte> flagBytes_;        // in the file's order
+    std::vector<ValueName> valueNames_;      // in the file's order, the first for each kind and value
     std::string missingFile_;
 };
 

@@ -109,4 +109,21 @@ std::optional<NameRef> Decisions::useIncludeName(const std::string& name, std::u
     return useEquate(name, value);
 }
 
+// A byte operand named by what it is: a port, or a key the program
+// compares a with after reading the keyboard.
+std::optional<NameRef> Decisions::valueNameFor(const Instruction& insn) {
+    const auto kind = insn.row->role == OperandRole::Port ? std::optional(ValueKind::Port) : keys_.compared(insn);
+    if (!kind) return std::nullopt;
+    const EquateTable* table = equates();
+    const ValueName* name = table ? table->valueName(*kind, *insn.byte) : nullptr;
+    if (!name) return std::nullopt;
+    return useIncludeName(name->name, name->value);
+}
+
+// A call of a system routine: one that reads the keyboard leaves a key in a.
+void Decisions::noteRoutine(Address address) {
+    if (!fitsEquate(address) || !in_.equates || in_.equates->isMissing()) return;
+    if (const Equate* routine = in_.equates->find(static_cast<std::uint16_t>(address))) keys_.called(routine->name);
+}
+
 }  // namespace kestrel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <set>
 
@@ -59,9 +60,34 @@ constexpr std::string_view kAssemblerWords[] = {"end",  "equ",  "org",  "db",   
                                                 "defb", "defw", "defs", "defm", "if", "else", "endif",
                                                 "seek", "include", "incbin", "macro", "endm"};
 
+// The lengths and the first letters of a list of words, as bits: a name of
+// another length or first letter is none of them, and most names are let
+// go so, without a comparison (every name of an include file comes here).
+struct WordShapes {
+    std::uint32_t lengths = 0;
+    std::uint32_t firstLetters = 0;
+};
+
+template <std::size_t N>
+constexpr WordShapes shapesOf(const std::string_view (&words)[N]) {
+    WordShapes shapes;
+    for (const std::string_view w : words) {
+        shapes.lengths |= std::uint32_t{1} << w.size();
+        shapes.firstLetters |= std::uint32_t{1} << (w.front() - 'a');
+    }
+    return shapes;
+}
+
+constexpr WordShapes kRegisterShapes = shapesOf(kRegisterWords);
+constexpr WordShapes kAssemblerShapes = shapesOf(kAssemblerWords);
+
 // Whether the name is one of the words, in any case.
 template <std::size_t N>
-bool isOneOf(std::string_view name, const std::string_view (&words)[N]) {
+bool isOneOf(std::string_view name, const std::string_view (&words)[N], WordShapes shapes) {
+    const char first = asciiLower(name.front());
+    if (name.size() >= 32 || !(shapes.lengths >> name.size() & 1) || first < 'a' || first > 'z' ||
+        !(shapes.firstLetters >> (first - 'a') & 1))
+        return false;
     return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return sameIgnoringCase(name, w); });
 }
 
@@ -76,12 +102,12 @@ std::string symbolNameProblem(std::string_view name) {
     for (char c : name)
         if (!letter(c) && !digit(c)) return "a name holds only letters, digits and _: " + shortened(name);
     if (name.size() > 32) return "a name has at most 32 characters: " + shortened(name);
-    if (name.size() > 11) return "";  // longer than every word kept
-    if (isOneOf(name, kRegisterWords)) return "a register's name: " + std::string(name);
-    if (isOneOf(name, kAssemblerWords)) return "the assembler keeps this word for itself: " + std::string(name);
+    if (name.size() > 11) return {};  // longer than every word kept
+    if (isOneOf(name, kRegisterWords, kRegisterShapes)) return "a register's name: " + std::string(name);
+    if (isOneOf(name, kAssemblerWords, kAssemblerShapes)) return "the assembler keeps this word for itself: " + std::string(name);
     if (sameIgnoringCase(name, "description") || sameIgnoringCase(name, "icon"))
         return "Kestrel names a shell header's field so: " + std::string(name);
-    return "";
+    return {};
 }
 
 namespace {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <ranges>
 
 #include "base/files.h"
 #include "base/hex.h"
@@ -182,20 +181,26 @@ std::string opcodeText(const Opcode& op) {
     return text;
 }
 
+// An opcode as one number that sorts as its bytes do: the bytes from the
+// high end, then the count, so that a prefix sorts before what it starts.
+std::uint32_t opcodeKey(const Opcode& op) {
+    return std::uint32_t{op.bytes[0]} << 24 | std::uint32_t{op.bytes[1]} << 16 | std::uint32_t{op.bytes[2]} << 8 |
+           op.count;
+}
+
 // Every opcode stands once: a second row of one can never be decoded, as
 // the first row in the files' order wins. That also bounds the lists of a
 // prefix byte, where a row of the lone prefix byte stands in the list of
-// each of the 256 second bytes: one such row a byte, not one a line.
+// each of the 256 second bytes: one such row a byte, not one a line. The
+// rows are sorted as numbers, the opcode's above their place, as the table
+// is read at every start.
 void checkOpcodesOnce(const std::vector<InstructionRow>& rows, const std::vector<RowPlace>& places) {
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    const auto bytesOf = [&](std::size_t i) { return std::span(rows[i].opcode.begin(), rows[i].opcode.end()); };
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return std::ranges::lexicographical_compare(bytesOf(a), bytesOf(b));
-    });
+    std::vector<std::uint64_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint64_t{opcodeKey(rows[i].opcode)} << 32 | i;
+    std::sort(order.begin(), order.end());
     for (std::size_t k = 1; k < order.size(); ++k) {
-        const std::size_t first = order[k - 1], again = order[k];  // stable: first stands earlier
-        if (rows[first].opcode != rows[again].opcode) continue;
+        if (order[k - 1] >> 32 != order[k] >> 32) continue;
+        const std::size_t first = order[k - 1] & 0xFFFFFFFF, again = order[k] & 0xFFFFFFFF;  // first stands earlier
         throw places[again].error("opcode " + opcodeText(rows[again].opcode) + " is on " +
                                   places[first].text(places[again]) + " already");
     }
@@ -216,7 +221,7 @@ InstructionTable InstructionTable::build(const Source& documented, const Source&
         for (std::size_t n = 0; n < lines.size(); ++n) {
             // Blank lines and comments hold no row.
             const std::string_view row = lines[n].substr(0, lines[n].find(';'));
-            if (row.find_first_not_of(" \t") == std::string_view::npos) continue;
+            if (trimmed(row).empty()) continue;
             InstructionRow& r = rows.emplace_back();
             places.push_back({source->name, n + 1});
             if (const std::string problem = readRow(row, r); !problem.empty()) throw places.back().error(problem);

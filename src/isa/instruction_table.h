@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "isa/accumulator.h"
 #include "isa/flow.h"
 #include "isa/operand.h"
 
@@ -43,7 +44,6 @@ struct Opcode {
 // A template is printed in 13 columns.
 inline constexpr std::size_t kTemplateWidth = 13;
 
-// A plain value, so that the shipped table can be compiled in as constants.
 struct InstructionRow {
     std::array<char, kTemplateWidth> columns{};  // the template as printed, lower case, blanks after it
     Opcode opcode;
@@ -68,6 +68,7 @@ struct InstructionRow {
     // operand; None for every other row.
     Width suffix = Width::None;
     bool undocumented = false;  // from undocumented.tab: no assembler takes its text
+    AccumulatorUse accumulator = AccumulatorUse::Untouched;
 
     std::string_view text() const { return {columns.data(), columns.size()}; }
     bool operator==(const InstructionRow&) const = default;
@@ -88,17 +89,6 @@ public:
     // the opcode's hexadecimal digits and the length, parted by blanks or
     // tabs (the project's files keep TASM's columns 1, 17 and 24).
     static InstructionTable parse(std::string_view text, std::string_view undocumentedText = {});
-    // The two files' texts as load reads them; throws RunError when one
-    // cannot be read.
-    struct Texts {
-        std::string table, tablePath, undocumented, undocumentedPath;
-    };
-    static Texts read(const std::string& path);
-    // The table of texts read, checked as load checks it.
-    static InstructionTable fromTexts(const Texts& texts);
-    // A table of rows already read and checked, in the order rows() gives
-    // them (the built-in copy of the shipped files).
-    static InstructionTable fromRows(std::vector<InstructionRow> rows);
 
     InstructionTable() = default;
     InstructionTable(InstructionTable&&) = default;
@@ -123,6 +113,16 @@ public:
     std::span<const InstructionRow> rows() const { return rows_; }
 
 private:
+    // The two files' texts as load reads them; throws RunError when one
+    // cannot be read.
+    struct Texts {
+        std::string table, tablePath, undocumented, undocumentedPath;
+    };
+    static Texts read(const std::string& path);
+    // The table of texts read, checked as load checks it.
+    static InstructionTable fromTexts(const Texts& texts);
+    // A table of rows already read and checked, in any order.
+    static InstructionTable fromRows(std::vector<InstructionRow> rows);
     struct Source;
     static InstructionTable build(const Source& documented, const Source& undocumented);
     void index();

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
+#include <span>
 
 #include "base/hex.h"
 
@@ -14,10 +14,15 @@ constexpr std::array<std::string_view, 8> kConditions = {"nz", "z", "nc", "c", "
 
 bool isCondition(std::string_view s) { return std::find(kConditions.begin(), kConditions.end(), s) != kConditions.end(); }
 
-// The template as a mnemonic and its comma-parted operands.
+// The template as a mnemonic and its comma-parted operands. After a
+// mnemonic and a blank, 13 columns leave room for at most 6 operands: they
+// are kept in place rather than allocated, as each start reads every row.
 struct Assembly {
     std::string_view mnemonic;
-    std::vector<std::string_view> operands;
+    std::array<std::string_view, kTemplateWidth / 2> operandSlots;
+    std::size_t operandCount = 0;
+
+    std::span<const std::string_view> operands() const { return {operandSlots.data(), operandCount}; }
 };
 
 Assembly assemblyOf(std::string_view text) {
@@ -27,10 +32,10 @@ Assembly assemblyOf(std::string_view text) {
     if (blank == std::string_view::npos) return a;
     std::string_view rest = text.substr(text.find_first_not_of(' ', blank));
     for (std::size_t comma = rest.find(','); comma != std::string_view::npos; comma = rest.find(',')) {
-        a.operands.push_back(rest.substr(0, comma));
+        a.operandSlots[a.operandCount++] = rest.substr(0, comma);
         rest = rest.substr(comma + 1);
     }
-    a.operands.push_back(rest);
+    a.operandSlots[a.operandCount++] = rest;
     return a;
 }
 
@@ -39,7 +44,7 @@ bool hasStar(std::string_view operand) { return operand.find('*') != std::string
 // Why the rst row names no address ("" when it names one, and r has it):
 // "rst 28h".
 std::string readRestart(const Assembly& a, InstructionRow& r) {
-    std::string_view digits = a.operands.empty() ? std::string_view() : a.operands.front();
+    std::string_view digits = a.operandCount == 0 ? std::string_view() : a.operands().front();
     if (!digits.empty() && digits.back() == 'h') digits.remove_suffix(1);
     if (digits.size() != 2 || hexDigitValue(digits[0]) < 0 || hexDigitValue(digits[1]) < 0)
         return "rst names no address, as rst 28h does";
@@ -49,9 +54,9 @@ std::string readRestart(const Assembly& a, InstructionRow& r) {
 
 std::string readFlow(const Assembly& a, InstructionRow& r) {
     const std::string_view m = a.mnemonic;
-    const bool conditional = a.operands.size() == 2 && isCondition(a.operands.front());
+    const bool conditional = a.operandCount == 2 && isCondition(a.operands().front());
     if (m == "jp" || m == "jr") {
-        const bool throughRegister = m == "jp" && !a.operands.empty() && !hasStar(a.operands.back());
+        const bool throughRegister = m == "jp" && a.operandCount > 0 && !hasStar(a.operands().back());
         r.flow = throughRegister ? Flow::IndirectJump : conditional ? Flow::Branch : Flow::Jump;
         r.conditional = conditional;
     } else if (m == "djnz") {
@@ -61,7 +66,7 @@ std::string readFlow(const Assembly& a, InstructionRow& r) {
         r.flow = Flow::Call;
         r.conditional = conditional;
     } else if (m == "ret") {
-        r.conditional = !a.operands.empty();
+        r.conditional = a.operandCount > 0;
         r.flow = r.conditional ? Flow::Next : Flow::Return;
     } else if (m == "reti" || m == "retn") {
         r.flow = Flow::Return;
@@ -84,7 +89,7 @@ void readRole(const Assembly& a, InstructionRow& r) {
     } else if (r.relative || a.mnemonic == "jp" || a.mnemonic == "call") {
         r.role = OperandRole::Target;
     } else if (r.slot == OperandSlot::InParentheses) {
-        const bool first = !a.operands.empty() && hasStar(a.operands.front()) && a.operands.size() > 1;
+        const bool first = a.operandCount > 1 && hasStar(a.operands().front());
         r.role = r.width == Width::Byte ? OperandRole::Port : first ? OperandRole::Store : OperandRole::Load;
     } else {
         r.role = OperandRole::Immediate;
@@ -92,15 +97,35 @@ void readRole(const Assembly& a, InstructionRow& r) {
 }
 
 void readIndexAndBit(const Assembly& a, InstructionRow& r) {
-    for (const std::string_view operand : a.operands) {
+    for (const std::string_view operand : a.operands()) {
         if (operand.starts_with("(ix")) r.index = IndexRegister::Ix;
         if (operand.starts_with("(iy")) r.index = IndexRegister::Iy;
     }
     const bool bitOperation = a.mnemonic == "bit" || a.mnemonic == "set" || a.mnemonic == "res";
-    if (bitOperation && !a.operands.empty() && a.operands.front().size() == 1) {
-        const char digit = a.operands.front()[0];
+    if (bitOperation && a.operandCount > 0 && a.operands().front().size() == 1) {
+        const char digit = a.operands().front()[0];
         if (digit >= '0' && digit <= '7') r.bit = static_cast<std::int8_t>(digit - '0');
     }
+}
+
+// What the instruction does with a. The table writes the accumulator of
+// sub, and, xor and or as their one operand's implied first ("sub *"), and
+// "or a" and "and a" leave a as it was.
+AccumulatorUse readAccumulator(const Assembly& a) {
+    const std::string_view m = a.mnemonic;
+    const auto ops = a.operands();
+    if (m == "cp") return AccumulatorUse::Compared;
+    if (m == "neg" || m == "cpl" || m == "daa" || m == "rla" || m == "rra" || m == "rlca" || m == "rrca" ||
+        m == "rld" || m == "rrd")
+        return AccumulatorUse::Changed;
+    if (ops.empty()) return AccumulatorUse::Untouched;
+    const bool onlyA = ops.size() == 1 && ops.front() == "a";
+    if ((m == "and" || m == "or") && onlyA) return AccumulatorUse::Untouched;
+    if ((m == "sub" || m == "and" || m == "xor" || m == "or") && ops.size() == 1) return AccumulatorUse::Changed;
+    if ((m == "pop" || m == "ex") && ops.front() == "af") return AccumulatorUse::Changed;
+    if ((m == "set" || m == "res") && ops.back() == "a") return AccumulatorUse::Changed;
+    if (m == "bit" || m == "out" || m == "tst") return AccumulatorUse::Untouched;
+    return ops.front() == "a" ? AccumulatorUse::Changed : AccumulatorUse::Untouched;
 }
 
 // ".sis" and ".lis" give the next instruction a 16-bit word operand, ".sil"
@@ -122,6 +147,7 @@ std::string addMeaning(InstructionRow& r) {
     if (std::string problem = readFlow(a, r); !problem.empty()) return problem;
     if (r.slot != OperandSlot::None) readRole(a, r);
     readIndexAndBit(a, r);
+    r.accumulator = readAccumulator(a);
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/text_case.h"
 #include "link/link_file.h"
 
 namespace kestrel {
@@ -12,16 +13,31 @@ using link_layout::kPlusToken;
 
 constexpr ModelSignature kTi82Signatures[] = {{"82", false, true}};
 constexpr ModelSignature kTi83Signatures[] = {{"83", false, true}};
+// "**TI83F*" is a TI-83 Plus file; an older one says "**TI83**" like a
+// TI-83 file, and its program's token or, without one, its name tells it.
 // A file that says "8p" at the model's place passes as a TI-83 Plus
-// program but tells nothing more.
-constexpr ModelSignature kTi83PlusSignatures[] = {{"83", true, true}, {"8p", false, false}};
+// program but tells nothing more. A Flash application ("**TIFL**") is
+// told and refused until its reader is a row here.
+constexpr ModelSignature kTi83PlusSignatures[] = {
+    {"83", false, true, "F*"},
+    {"83", false, true, {}, true},
+    {"83", true, true},
+    {"8p", false, false},
+    {"FL", false, true, "**", false, Content::FlashApplication},
+};
 
-// BB 6D machine code, BB 6C hex text, EF 7B a TI-84 Plus CE program.
+// BB 6D machine code, BB 6C hex text, EF 7B a TI-84 Plus CE program, EF 69
+// a TI-84 Plus C Silver Edition one.
 constexpr ProgramToken kTi83PlusTokens[] = {
     {0xBB, 0x6D, Content::MachineCode, true},
     {0xBB, 0x6C, Content::MachineCode, false},
     {0xEF, 0x7B, Content::Ez80, true},
+    {0xEF, 0x69, Content::ColorZ80, true},
 };
+
+constexpr std::string_view kTi82RawNames[] = {"82"};
+constexpr std::string_view kTi83RawNames[] = {"83"};
+constexpr std::string_view kTi83PlusRawNames[] = {"83p", "84p"};
 
 constexpr std::string_view kTi82Includes[] = {"82.inc"};
 constexpr std::string_view kTi83Includes[] = {"ti83asm.inc", "squish.inc"};
@@ -47,13 +63,13 @@ constexpr RoutineRange kTi83PlusNeverReturn[] = {
 
 constexpr CalculatorModel kModels[] = {
     {Calculator::TI83, "83p", kTi83Signatures, "83", {0, 0, false}, {}, {}, kTi83Includes, {{}, {}, {}, true}, kTi83NeverReturn,
-     true},
+     true, "83g", kTi83RawNames},
     // Its system calls come with the CrASH shell.
     {Calculator::TI82, "82p", kTi82Signatures, "82", {3, 0, false}, {}, "9104", kTi82Includes, {{}, {}, {}, false},
-     kTi82NeverReturn, false},
+     kTi82NeverReturn, false, "82g", kTi82RawNames},
     {Calculator::TI83Plus, "8xp", kTi83PlusSignatures, "83+", {0, kPlusToken, true}, kTi83PlusTokens, "9D95",
      kTi83PlusIncludes,
-     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true},
+     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames},
 };
 
 }  // namespace
@@ -63,6 +79,24 @@ std::span<const CalculatorModel> calculatorModels() { return kModels; }
 const CalculatorModel& calculatorModel(Calculator calculator, std::span<const CalculatorModel> models) {
     const auto row = std::ranges::find(models, calculator, &CalculatorModel::calculator);
     return row == models.end() ? models.front() : *row;
+}
+
+const CalculatorModel* modelOfExtension(std::string_view fileName, std::span<const CalculatorModel> models) {
+    const auto endsWith = [&](std::string_view extension) {
+        return !extension.empty() && fileName.size() > extension.size() &&
+               fileName[fileName.size() - extension.size() - 1] == '.' &&
+               sameIgnoringCase(fileName.substr(fileName.size() - extension.size()), extension);
+    };
+    for (const CalculatorModel& model : models)
+        if (endsWith(model.extension) || endsWith(model.groupExtension)) return &model;
+    return nullptr;
+}
+
+const CalculatorModel* modelOfRawName(std::string_view name, std::span<const CalculatorModel> models) {
+    for (const CalculatorModel& model : models)
+        if (std::ranges::any_of(model.rawNames, [&](std::string_view n) { return sameIgnoringCase(n, name); }))
+            return &model;
+    return nullptr;
 }
 
 bool leavesProgram(const CalculatorModel& model, std::uint16_t routine) {

@@ -21,14 +21,23 @@ enum class Content {
     MachineCode,
     TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
     Ez80,     // a TI-84 Plus CE program
+    ColorZ80,  // a TI-84 Plus C Silver Edition program: Z80, another system
+    FlashApplication,  // a **TIFL** file: an application, not a program variable
 };
 
 // How a link file names the model: its model field and, for a model that
-// shares the field with another, the file name's ending (any case).
+// shares the field with another, what follows the field, the token its
+// program opens with or, last, the file name's ending (any case). The
+// content decides before the name: a row with a marker first, then one
+// asking for the token, then one asking for the extension, then the rest.
 struct ModelSignature {
     std::string_view field;  // "82", "83"
-    bool byExtension;        // the name ends with the model's extension
+    bool byExtension;        // the name ends with one of the model's extensions
     bool detected;           // false: the file tells nothing beyond the model
+    std::string_view marker = {};  // the two bytes after the field ("F*"); empty: any
+    bool byToken = false;          // the program opens with one of the model's tokens
+    // What such a file holds when it is no program the model's layout reads.
+    Content content = Content::MachineCode;
 };
 
 // A token a model's program opens with, and what it says the program is.
@@ -77,6 +86,9 @@ struct CalculatorModel {
     // Without a shell's entries the code starts at the first byte (a TI-82
     // program opens with its description instead).
     bool entryAtStart;
+    std::string_view groupExtension = {};  // of its group files: "8xg"
+    // The names --model takes for a raw binary of the model's programs.
+    std::span<const std::string_view> rawNames = {};
 };
 
 std::span<const CalculatorModel> calculatorModels();
@@ -84,6 +96,15 @@ std::span<const CalculatorModel> calculatorModels();
 // The row of the model among these rows; the first row when none is its.
 const CalculatorModel& calculatorModel(Calculator calculator,
                                        std::span<const CalculatorModel> models = calculatorModels());
+
+// The model whose program or group extension the file name ends with (any
+// case), if any.
+const CalculatorModel* modelOfExtension(std::string_view fileName,
+                                        std::span<const CalculatorModel> models = calculatorModels());
+
+// The model --model names for a raw binary ("83p"), if any.
+const CalculatorModel* modelOfRawName(std::string_view name,
+                                      std::span<const CalculatorModel> models = calculatorModels());
 
 // Whether the routine is one of the model's that never return.
 bool leavesProgram(const CalculatorModel& model, std::uint16_t routine);

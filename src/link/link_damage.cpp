@@ -5,27 +5,17 @@
 
 #include "base/hex.h"
 #include "link/link_file.h"
+#include "link/link_variables.h"
 
 namespace kestrel {
 
 namespace {
 
 using namespace link_layout;
-// A variable: its header's length, its body's length, type and name (then
-// more header, the body's length again and the body).
-constexpr std::size_t kNameLength = 8;
 
 std::string hexWord(std::size_t value) { return hexDigits(static_cast<std::int64_t>(value), 4) + "h"; }
 
 std::string bytesText(std::size_t n) { return std::to_string(n) + (n == 1 ? " byte" : " bytes"); }
-
-// A variable's name as text: printable characters, others as '?'.
-std::string variableName(std::string_view file, std::size_t at) {
-    std::string name;
-    for (std::size_t i = at; i < at + kNameLength && i < file.size() && file[i] != '\0'; ++i)
-        name += file[i] >= 0x20 && file[i] < 0x7F ? file[i] : '?';
-    return name;
-}
 
 // Where the variable at `at` ends, checking its lengths (and, for the
 // program, its own length); `end` is where the data ends. Returns `end`
@@ -57,7 +47,7 @@ std::size_t checkVariable(std::string_view file, std::size_t at, std::size_t end
 
 }  // namespace
 
-std::vector<std::string> linkFileDamage(std::string_view file) {
+std::vector<std::string> linkFileDamage(std::string_view file, bool variablesRead) {
     std::vector<std::string> out;
     if (file.size() < kData + kChecksum) return {"it ends inside its header, after " + bytesText(file.size())};
     const std::size_t end = file.size() - kChecksum;
@@ -69,22 +59,21 @@ std::vector<std::string> linkFileDamage(std::string_view file) {
     for (const char c : data) sum += static_cast<unsigned char>(c);
     if ((sum & 0xFFFF) != wordAt(file, end))
         out.push_back("its checksum is " + hexWord(wordAt(file, end)) + ", its data sums to " + hexWord(sum & 0xFFFF));
-    const std::size_t first = checkVariable(file, kData, end, out, true);
-    // What follows the first variable: more variables, or stray bytes. A
-    // message of a line names the first few of them.
-    constexpr std::size_t kNamed = 8;
-    std::string names = variableName(file, kData + kVariableName);
-    std::size_t at = first, count = 1;
+    // In a group each program checks its own length when it is read.
+    const std::size_t first = checkVariable(file, kData, end, out, !variablesRead);
+    // What follows the first variable: more variables, or stray bytes.
+    std::vector<std::string> names = {variableName(file, kData + kVariableName)};
+    std::size_t at = first;
     while (at < end) {
         std::vector<std::string> problems;
         const std::size_t next = checkVariable(file, at, end, problems);
         if (!problems.empty()) break;
-        if (count < kNamed) names += ", " + variableName(file, at + kVariableName);
+        names.push_back(variableName(file, at + kVariableName));
         at = next;
-        ++count;
     }
-    if (count > kNamed) names += " and " + std::to_string(count - kNamed) + " more";
-    if (count > 1) out.push_back("it holds " + std::to_string(count) + " variables: " + names);
+    const std::size_t count = names.size();
+    if (count > 1 && !variablesRead)
+        out.push_back("it holds " + std::to_string(count) + " variables: " + someNames(names));
     if (at < end)
         out.push_back(bytesText(end - at) + (end - at == 1 ? " follows" : " follow") +
                       (count > 1 ? " its variables" : " its variable"));

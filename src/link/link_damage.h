@@ -11,7 +11,9 @@
 namespace kestrel {
 
 // Each problem of the link file as a phrase ("its checksum is 1234h, its
-// data sums to 0F3Ch"); empty when the file is sound.
-std::vector<std::string> linkFileDamage(std::string_view file);
+// data sums to 0F3Ch"); empty when the file is sound. With variablesRead
+// (a group, each of its variables taken in turn) more than one variable is
+// no damage.
+std::vector<std::string> linkFileDamage(std::string_view file, bool variablesRead = false);
 
 }  // namespace kestrel

@@ -10,10 +10,6 @@ namespace kestrel {
 
 namespace {
 
-bool endsWithIgnoringCase(std::string_view name, std::string_view ending) {
-    return name.size() >= ending.size() && sameIgnoringCase(name.substr(name.size() - ending.size()), ending);
-}
-
 // The first bytes read to tell the shell: Venus's launcher line is seven.
 constexpr std::size_t kOpening = 8;
 
@@ -76,31 +72,86 @@ void detectByOpening(std::string_view file, const CalculatorModel& model, Progra
     takeShell(shellOpening(kind.calculator, openingBytes(stored, kind.squished, kOpening)), kind);
 }
 
-// The model and the signature the file names: one that asks for the
-// file's name before one that does not.
+// Whether the program opens with one of the model's machine-code tokens:
+// a TI-83 program may well open with the bytes of another token (EF 7B is
+// rst 28h, ld a,e).
+bool machineCodeToken(std::pair<int, int> opening, const CalculatorModel& model) {
+    const ProgramToken* token = tokenOf(opening, model);
+    return token && token->content == Content::MachineCode;
+}
+
+// Which rows decide first: the content before the name.
+int rank(const ModelSignature& signature) {
+    if (!signature.marker.empty()) return 0;
+    if (signature.byToken) return 1;
+    return signature.byExtension ? 2 : 3;
+}
+
+bool plusHeaderOf(std::string_view file) {
+    using namespace link_layout;
+    if (file.size() >= kData + 2) {
+        const std::size_t header = wordAt(file, kData);
+        if (header == kPlusHeaderLength || header == kShortHeaderLength) return header == kPlusHeaderLength;
+    }
+    return file.substr(kHeaderKind, std::min<std::size_t>(2, file.size() - kHeaderKind)) != "**";
+}
+
+// The model and the signature the file names: by the field and what
+// follows it, the program's token, then the file's name.
 std::optional<std::pair<const CalculatorModel*, const ModelSignature*>> modelOf(
-    std::string_view field, std::string_view fileName, std::span<const CalculatorModel> models) {
-    for (const bool byName : {true, false})
+    std::string_view file, bool plusHeader, std::string_view fileName, std::span<const CalculatorModel> models) {
+    using namespace link_layout;
+    const std::string_view field = file.substr(kModel, 2);
+    const std::string_view marker = file.substr(kHeaderKind, std::min<std::size_t>(2, file.size() - kHeaderKind));
+    const CalculatorModel* named = modelOfExtension(fileName, models);
+    ProgramKind layout;
+    layout.plusHeader = plusHeader;
+    const auto opening = programToken(file, layout);
+    const auto fits = [&](const CalculatorModel& model, const ModelSignature& s) {
+        return s.field == field && (s.marker.empty() || s.marker == marker) &&
+               (!s.byToken || machineCodeToken(opening, model)) && (!s.byExtension || named == &model);
+    };
+    for (int r = 0; r <= 3; ++r)
         for (const CalculatorModel& model : models)
             for (const ModelSignature& signature : model.signatures)
-                if (signature.field == field && signature.byExtension == byName &&
-                    (!byName || endsWithIgnoringCase(fileName, model.extension)))
-                    return std::pair{&model, &signature};
+                if (rank(signature) == r && fits(model, signature)) return std::pair{&model, &signature};
     return std::nullopt;
 }
 
 }  // namespace
 
+ProgramKind rawProgramKind(std::string_view file, Calculator calculator) {
+    ProgramKind kind;
+    kind.calculator = calculator;
+    kind.raw = true;
+    const auto first = file.substr(0, std::min(kOpening, file.size()));
+    takeShell(shellOpening(calculator, {reinterpret_cast<const std::uint8_t*>(first.data()), first.size()}), kind);
+    // The user's origin, not the shell's: the bytes are where they say.
+    kind.origin.clear();
+    return kind;
+}
+
+std::string extensionNote(const ProgramKind& kind, std::span<const CalculatorModel> models) {
+    if (!kind.extensionSays) return {};
+    return "its content is a TI-" + std::string(calculatorModel(kind.calculator, models).name) +
+           " program, its extension says TI-" + std::string(calculatorModel(*kind.extensionSays, models).name);
+}
+
 std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_view fileName,
                                              std::span<const CalculatorModel> models) {
     using namespace link_layout;
     if (file.size() < kHeaderKind) return std::nullopt;
-    const auto named = modelOf(file.substr(kModel, 2), fileName, models);
+    const bool plusHeader = plusHeaderOf(file);
+    const auto named = modelOf(file, plusHeader, fileName, models);
     if (!named) return std::nullopt;
     const auto [model, signature] = *named;
     ProgramKind kind;
     kind.calculator = model->calculator;
-    kind.plusHeader = file.substr(kHeaderKind, std::min<std::size_t>(2, file.size() - kHeaderKind)) != "**";
+    kind.plusHeader = plusHeader;
+    kind.content = signature->content;
+    if (kind.content != Content::MachineCode) return kind;
+    if (const CalculatorModel* byName = modelOfExtension(fileName, models); byName && byName != model)
+        kind.extensionSays = byName->calculator;
     if (!signature->detected) {
         kind.detected = false;
         const ProgramToken* token = tokenOf(programToken(file, kind), *model);
@@ -121,6 +172,10 @@ std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_
 std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorModel> models) {
     if (kind.content == Content::TiBasic) return "TI-BASIC program: not machine code";
     if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
+    if (kind.content == Content::ColorZ80)
+        return "TI-84 Plus C Silver Edition program: its Z80 code is not supported";
+    if (kind.content == Content::FlashApplication)
+        return "Flash application: Kestrel reads programs, not applications, so far";
     std::string text = "TI-" + std::string(calculatorModel(kind.calculator, models).name) + " Program";
     if (const Shell* shell = shellRow(kind.calculator, kind.shell)) text += "      " + std::string(shell->status);
     return text;

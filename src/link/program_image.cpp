@@ -33,7 +33,7 @@ ProgramImage readProgramImage(std::string_view file, const ProgramKind& kind, co
     else
         image.body = fromHexText(hexTextDigits(stored), fileName);
     const Shell* shell = shellRow(kind.calculator, kind.shell);
-    if (shell && shell->signatureInProgram) {
+    if (shell && shell->signatureInProgram && !kind.raw) {
         const std::string_view signature = file.substr(link_layout::kBody, model.body.shellSignature);
         image.body.insert(image.body.begin(), signature.begin(), signature.end());
         image.beforeOrigin = signature.size();

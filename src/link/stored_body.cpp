@@ -57,6 +57,7 @@ std::size_t endLinesLength(std::string_view text) {
 }  // namespace
 
 std::string_view storedBody(std::string_view file, const ProgramKind& kind, const CalculatorModel& model) {
+    if (kind.raw) return file;
     const std::size_t start = bodyStart(kind, model.body);
     const bool byLength = model.body.endsByLength || kind.plusHeader;
     const std::size_t end = byLength ? lengthEnd(file, kind) : checksumEnd(file, kind);

@@ -151,7 +151,8 @@ private:
             if (row_.slot == OperandSlot::AfterComma && *insn_.word < 256) return named(byte(static_cast<std::uint8_t>(*insn_.word)));
             return namedAddress(*insn_.word);
         }
-        return byte(*insn_.byte);
+        // A byte's name: a port's, or a key's the program compares a with.
+        return line_.name ? nameText(symbols_, *line_.name, style_.dialect.numbers) : byte(*insn_.byte);
     }
 
     const InstructionLine& line_;

@@ -3,8 +3,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "builtin/builtin_tables.h"
-
 namespace fs = std::filesystem;
 
 namespace kestrel {
@@ -25,9 +23,7 @@ std::string findTableDir(const std::string& exeDir) {
 }
 
 InstructionTable loadInstructionTable(const std::string& dataDir) {
-    const InstructionTable::Texts texts = InstructionTable::read(dataDir + "tasm80.tab");
-    if (auto shipped = builtinInstructionTable(texts.table, texts.undocumented)) return std::move(*shipped);
-    return InstructionTable::fromTexts(texts);
+    return InstructionTable::load(dataDir + "tasm80.tab");
 }
 
 }  // namespace kestrel

@@ -8,7 +8,6 @@
 #include "base/files.h"
 #include "base/hex.h"
 #include "base/lines.h"
-#include "builtin/builtin_tables.h"
 
 namespace kestrel {
 
@@ -107,11 +106,6 @@ IncludeFile loadIncludeFile(const std::string& dataDir, const std::string& fileN
         include.equates = EquateTable::missing(fileName);
         return include;
     }
-    if (read.outcome == FileRead::Outcome::Read)
-        if (auto shipped = builtinEquateTable(read.content)) {
-            include.equates = std::move(shipped);
-            return include;
-        }
     include.problem = read.outcome == FileRead::Outcome::Read ? includeTextProblem(read.content) : readProblem(read);
     if (!include.problem.empty()) {
         include.problem = "unreadable: " + include.problem;

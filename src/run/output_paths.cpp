@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -15,7 +16,26 @@ namespace kestrel {
 
 namespace {
 
-std::string outputPath(const RunRequest& r, const std::string& name) {
+// The member's name as part of a file name: letters, digits, '_' and '-'
+// kept, anything else (a '?' for a byte that prints as nothing) as '_'.
+std::string memberPart(const std::string& member) {
+    std::string part = member;
+    for (char& c : part)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+    return part;
+}
+
+// The name with the member's before its extension: GROUP.PROG1.z80.
+std::string withMember(const RunRequest& r, const std::string& name) {
+    if (r.member.empty()) return name;
+    const std::size_t slash = name.rfind('/') + 1;
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot < slash) dot = name.size();
+    return name.substr(0, dot) + "." + memberPart(r.member) + name.substr(dot);
+}
+
+std::string outputPath(const RunRequest& r, const std::string& given) {
+    const std::string name = withMember(r, given);
     if (!name.empty() && name.front() == '/') return name;
     if (!r.currentDir.empty() && name.find('/') != std::string::npos) return r.currentDir + name;
     return (r.outputDir.empty() ? r.folder : r.outputDir) + name;
@@ -99,7 +119,7 @@ std::string symbolFilePath(const RunRequest& request) {
     const std::size_t dot = name.rfind('.');
     const std::string source = outputPath(request, request.outputs.source);
     const std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    return source.substr(0, source.rfind('/') + 1) + base + ".sym";
+    return source.substr(0, source.rfind('/') + 1) + withMember(request, base + ".sym");
 }
 
 std::string sameFileKey(const std::string& path) {

@@ -9,9 +9,22 @@ OutputNames proposeOutputNames(const std::string& inputName) {
     return {base + ".lst", base + ".z80", base + ".txt"};
 }
 
+FileRead readInput(const std::string& path) {
+    // Applications fill at most a few hundred 16 KiB pages.
+    constexpr std::uintmax_t kLargestFlashFile = 8u << 20;
+    FileRead read = readRegularFile(path, kLargestFlashFile);
+    if (read.outcome == FileRead::Outcome::Read && read.content.size() > link_layout::kLargestFile &&
+        !read.content.starts_with(link_layout::kFlashSignature)) {
+        read.outcome = FileRead::Outcome::TooLarge;
+        read.size = read.content.size();
+        read.content.clear();
+    }
+    return read;
+}
+
 SelectedFile selectFile(const std::string& path, const std::string& name) {
     SelectedFile selected;
-    const FileRead read = readRegularFile(path, link_layout::kLargestFile);
+    const FileRead read = readInput(path);
     if (read.outcome != FileRead::Outcome::Read) {
         selected.status = unreadableText(read, name);
         return selected;

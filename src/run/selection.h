@@ -29,6 +29,10 @@ struct SelectedFile {
 // than a link file can be) and tells what it is, or why it cannot be read.
 SelectedFile selectFile(const std::string& path, const std::string& name);
 
+// Reads an input: a link file or raw binary as large as a program can be,
+// a Flash application (told by its signature, to say what it is) larger.
+FileRead readInput(const std::string& path);
+
 // Why the file named `name` gave no bytes: "Cannot read NAME: REASON",
 // "Not a regular file: NAME is a FIFO", "Too large for a calculator
 // program: NAME holds N bytes".

@@ -13,12 +13,14 @@
 #include "disasm/program_summary.h"
 #include "isa/address_space.h"
 #include "link/link_damage.h"
+#include "link/link_variables.h"
 #include "link/program_image.h"
 #include "render/document.h"
 #include "render/symbol_file_text.h"
 #include "run/data_dir.h"
 #include "run/include_file.h"
 #include "run/output_paths.h"
+#include "run/selection.h"
 #include "run/symbol_file.h"
 
 namespace kestrel {
@@ -45,7 +47,7 @@ std::string joined(const std::vector<std::string>& phrases) {
 // The status says the percentage of the unsquished text at most every
 // tenth, so that a large program makes ten lines on a command line, not one
 // a kilobyte; Stop is checked every piece.
-void reportUnsquishing(std::size_t total, const RunReport& report) {
+void reportUnsquishing(std::size_t total, RunReport& report) {
     constexpr std::size_t kPiece = 1000;
     long long said = -1;
     for (std::size_t done = 0; done < total && !report.stopRequested();) {
@@ -74,9 +76,84 @@ private:
     RunReport& report_;
 };
 
-RunResult refuse(const RunReport& report, RunEnd end, const std::string& text) {
+RunResult refuse(RunReport& report, RunEnd end, const std::string& text) {
     report.status(text);
     return {.end = end, .message = text, .warnings = report.warnings()};
+}
+
+}  // namespace
+
+namespace {
+
+// The checks of one program: its kind, origin and outputs.
+std::variant<RunResult, AcceptedProgram> acceptProgram(const RunRequest& r, std::string file,
+                                                       const std::optional<ProgramKind>& kind,
+                                                       RunReport& report) {
+    if (!kind) return refuse(report, RunEnd::InvalidFile, "Not a valid file!");
+    // A program that is no machine code is refused with its kind's text, said once.
+    if (kind->content != Content::MachineCode) return refuse(report, RunEnd::InvalidFile, kindStatusText(*kind));
+    std::size_t warnings = 0;
+    const auto warn = [&](const std::string& text) {
+        report.warn(text);
+        ++warnings;
+    };
+    if (kind->detected && !kind->raw) report.status(kindStatusText(*kind));
+    if (const std::string note = extensionNote(*kind); !note.empty()) warn("  " + r.inputName + ": " + note);
+    if (r.originTyped)
+        if (const std::string problem = typedOriginProblem(r.originText); !problem.empty())
+            return refuse(report, RunEnd::BadOrigin, problem);
+    std::string origin = originFor(*kind, r.originText);
+    if (const std::string problem = originProblem(origin); !problem.empty())
+        return refuse(report, RunEnd::BadOrigin, problem);
+    if (r.originTyped && originValue(origin) != originValue(r.originText))
+        warn("  Origin " + r.originText + " not used: this kind of program is loaded at " + origin);
+    std::vector<std::string> outputs = outputPaths(r, kind->squished && r.options.saveUnsquished);
+    const std::string symbolPath = r.options.useSymbolFile ? symbolFilePath(r) : std::string();
+    if (const auto kept = keptOutputs(r, outputs, symbolPath)) return refuse(report, kept->end, kept->message);
+    if (!kind->raw)
+        if (const auto damage = linkFileDamage(file); !damage.empty())
+            warn("  " + r.inputName + " is damaged: " + joined(damage));
+    return AcceptedProgram{r, std::move(file), *kind, std::move(origin), std::move(outputs), warnings};
+}
+
+// A file of several variables: each program in it is a run of its own, on
+// the variable made a file of its own; the rest are named and skipped.
+std::variant<RunResult, AcceptedRun> acceptGroup(const RunRequest& r, const std::string& file,
+                                                 const std::vector<LinkVariable>& variables, RunReport& report) {
+    AcceptedRun run;
+    if (const auto damage = linkFileDamage(file, true); !damage.empty())
+        report.warn("  " + r.inputName + " is damaged: " + joined(damage));
+    const auto programs = std::ranges::count_if(variables, isProgramVariable);
+    std::vector<std::string> members;
+    for (const LinkVariable& variable : variables) {
+        if (!isProgramVariable(variable)) {
+            run.skipped.push_back(variable.name + " (" + variableTypeText(variable.type) + ")");
+            continue;
+        }
+        RunRequest member = r;
+        // Two programs of one name would write one set of outputs: the
+        // second gets its place in the file after its name.
+        if (programs > 1)
+            member.member = std::ranges::find(members, variable.name) == members.end()
+                                ? variable.name
+                                : variable.name + "-" + std::to_string(members.size() + 1);
+        members.push_back(member.member);
+        report.status("Program " + variable.name + " of " + r.inputName);
+        std::string single = singleVariableFile(file, variable);
+        const auto kind = detectProgramKind(single, r.inputName);
+        auto accepted = acceptProgram(member, std::move(single), kind, report);
+        if (auto* program = std::get_if<AcceptedProgram>(&accepted)) {
+            run.programs.push_back(std::move(*program));
+        } else if (auto& refused = std::get<RunResult>(accepted); refused.end == RunEnd::InvalidFile) {
+            run.skipped.push_back(variable.name + " (" + refused.message + ")");
+        } else {
+            return std::move(refused);
+        }
+    }
+    if (!run.skipped.empty()) report.status("  Skipped in " + r.inputName + ": " + someNames(run.skipped));
+    if (run.programs.empty())
+        return refuse(report, RunEnd::InvalidFile, "No machine-code program in " + r.inputName);
+    return run;
 }
 
 }  // namespace
@@ -87,36 +164,27 @@ std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, RunReport& r
         !problem.empty())
         return refuse(report, RunEnd::InvalidNames, " Invalid File Name: " + problem);
     report.status("");
-    FileRead read = readRegularFile(r.folder + r.inputName, link_layout::kLargestFile);
+    FileRead read = readInput(r.folder + r.inputName);
     if (read.outcome != FileRead::Outcome::Read)
         return refuse(report, RunEnd::InvalidFile, unreadableText(read, r.inputName));
-    const auto kind = detectProgramKind(read.content, r.inputName);
-    if (!kind) return refuse(report, RunEnd::InvalidFile, "Not a valid file!");
-    // A program that is no machine code is refused with its kind's text, said once.
-    if (kind->content != Content::MachineCode) return refuse(report, RunEnd::InvalidFile, kindStatusText(*kind));
-    if (kind->detected) report.status(kindStatusText(*kind));
-    if (r.originTyped)
-        if (const std::string problem = typedOriginProblem(r.originText); !problem.empty())
-            return refuse(report, RunEnd::BadOrigin, problem);
-    std::string origin = originFor(*kind, r.originText);
-    if (const std::string problem = originProblem(origin); !problem.empty())
-        return refuse(report, RunEnd::BadOrigin, problem);
-    if (r.originTyped && originValue(origin) != originValue(r.originText))
-        report.warn("  Origin " + r.originText + " not used: this kind of program is loaded at " + origin);
-    std::vector<std::string> outputs = outputPaths(r, kind->squished && r.options.saveUnsquished);
-    const std::string symbolPath = r.options.useSymbolFile ? symbolFilePath(r) : std::string();
-    if (const auto kept = keptOutputs(r, outputs, symbolPath)) return refuse(report, kept->end, kept->message);
-    if (const auto damage = linkFileDamage(read.content); !damage.empty())
-        report.warn("  " + r.inputName + " is damaged: " + joined(damage));
-    return AcceptedRun{std::move(read.content), *kind, std::move(origin), std::move(outputs)};
+    std::optional<ProgramKind> kind;
+    if (r.rawModel) {
+        kind = rawProgramKind(read.content, *r.rawModel);
+    } else if (const auto variables = linkVariables(read.content); variables.size() > 1) {
+        return acceptGroup(r, read.content, variables, report);
+    } else {
+        kind = detectProgramKind(read.content, r.inputName);
+    }
+    auto accepted = acceptProgram(r, std::move(read.content), kind, report);
+    if (auto* refused = std::get_if<RunResult>(&accepted)) return std::move(*refused);
+    return AcceptedRun{{std::move(std::get<AcceptedProgram>(accepted))}, {}};
 }
 
 namespace {
 
 class Run {
 public:
-    Run(const RunRequest& request, const AcceptedRun& run, RunReport& report)
-        : r_(request), run_(run), report_(report) {}
+    Run(const AcceptedProgram& run, RunReport& report) : r_(run.request), run_(run), report_(report) {}
 
     RunResult make() {
         try {
@@ -148,10 +216,10 @@ private:
         const InstructionTable table = loadInstructionTable(r_.dataDir);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
-            report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");
+            warn("  Include file " + include.name + " " + include.problem + ": no equates");
         SymbolFile symbols = readSymbolFile(r_);
         fitToProgram(symbols, origin, image.body.size(), include.equates ? &*include.equates : nullptr);
-        for (const std::string& note : symbols.notes) report_.warn(note);
+        for (const std::string& note : symbols.notes) warn(note);
         PassReport passes(report_);
         const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
                                           r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries, mode},
@@ -173,10 +241,10 @@ private:
             if (const std::string note =
                     addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
                 !note.empty())
-                report_.warn(note);
+                warn(note);
         const OutputFiles::Outcome committed = outputs.commit([this] { return report_.stopRequested(); });
         if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
-        for (const std::string& warning : committed.warnings) report_.warn("  " + warning);
+        for (const std::string& warning : committed.warnings) warn("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         done.includeFile = include.name;
@@ -185,13 +253,34 @@ private:
             done.program = image.body;
             done.programStart = origin;
         }
+        done.programs.push_back(tallyOf(*listing, image));
         return done;
+    }
+
+    void warn(const std::string& text) {
+        report_.warn(text);
+        ++warnings_;
+    }
+
+    ProgramTally tallyOf(const Listing& listing, const ProgramImage& image) const {
+        ProgramTally tally{r_.member, run_.kind, image.body.size()};
+        if (listing.traced) {
+            tally.code = listing.traced->code;
+            tally.data = listing.traced->data;
+            tally.undecided = listing.traced->unknown;
+        } else {
+            tally.data = listing.dataByteCount;
+            tally.code = image.body.size() - std::min(image.body.size(), listing.dataByteCount);
+        }
+        tally.warnings = warnings_;
+        return tally;
     }
 
     RunResult endWith(RunEnd end, const std::string& text) { return refuse(report_, end, text); }
 
     const RunRequest& r_;
-    const AcceptedRun& run_;
+    const AcceptedProgram& run_;
+    std::size_t warnings_ = run_.warnings;
     RunReport& report_;
 };
 
@@ -231,8 +320,29 @@ std::string typedOriginProblem(const std::string& text) {
     return {};
 }
 
-RunResult makeRun(const RunRequest& request, const AcceptedRun& run, RunReport& report) {
-    return Run(request, run, report).make();
+RunResult makeRun(const RunRequest&, const AcceptedRun& run, RunReport& report) {
+    RunResult all{RunEnd::Done};
+    all.skipped = run.skipped;
+    for (const AcceptedProgram& program : run.programs) {
+        if (run.programs.size() > 1) report.status("Program " + program.request.member + " of " + program.request.inputName);
+        RunResult one = Run(program, report).make();
+        all.written.insert(all.written.end(), one.written.begin(), one.written.end());
+        all.programs.insert(all.programs.end(), one.programs.begin(), one.programs.end());
+        all.message = one.message;
+        if (all.end == RunEnd::Done) {
+            all.end = one.end;
+            all.includeFile = one.includeFile;
+            all.lines = std::move(one.lines);
+            all.program = std::move(one.program);
+            all.programStart = one.programStart;
+        }
+        if (one.end == RunEnd::Canceled) {
+            all.end = RunEnd::Canceled;
+            break;
+        }
+    }
+    all.warnings = report.warnings();
+    return all;
 }
 
 RunResult startCommand(const RunRequest& request, RunReport& report) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -46,6 +47,12 @@ struct RunRequest {
     // Every input of the command (as given, from the current folder): no
     // output, the symbol file included, may be one of them.
     const std::vector<std::string>* commandInputs = nullptr;
+    // Read the input as the program's bytes alone, for this model, at the
+    // origin text (--raw); nothing: the input is a link file.
+    std::optional<Calculator> rawModel;
+    // A program of a file holding several: its variable's name, which its
+    // outputs and symbol file carry (GROUP.PROG1.z80); empty for the only one.
+    std::string member;
 };
 
 enum class RunEnd {
@@ -59,6 +66,15 @@ enum class RunEnd {
     Canceled,      // "  Disassembling Canceled"
 };
 
+// What one program of a run was, for the summary of a folder.
+struct ProgramTally {
+    std::string member;  // its variable's name in a group, else empty
+    ProgramKind kind;
+    std::size_t bytes = 0;
+    std::size_t code = 0, data = 0, undecided = 0;
+    std::size_t warnings = 0;  // status lines that said something was wrong or not used
+};
+
 struct RunResult {
     RunEnd end = RunEnd::NoSelection;
     std::string message;               // the last status text of the run
@@ -70,15 +86,28 @@ struct RunResult {
     // for a front end that shows them otherwise (as a picture).
     std::vector<std::uint8_t> program = {};
     Address programStart = 0;
+    std::vector<ProgramTally> programs = {};  // each program disassembled
+    // The variables of the input no run took: "STR1 (a string)".
+    std::vector<std::string> skipped = {};
 };
 
-// A request that passed the checks: its input read once, what it is, the
-// origin it takes and the outputs it writes.
-struct AcceptedRun {
+// One program of a request that passed the checks: its link file (a
+// group's variable as a file of its own), what it is, the origin it takes
+// and the outputs it writes.
+struct AcceptedProgram {
+    RunRequest request;  // with the member named
     std::string file;
     ProgramKind kind;
     std::string originText;
     std::vector<std::string> outputs;
+    std::size_t warnings = 0;
+};
+
+// A request that passed the checks: its input read once, and each program
+// in it that is machine code, in the file's order.
+struct AcceptedRun {
+    std::vector<AcceptedProgram> programs;
+    std::vector<std::string> skipped;
 };
 
 // The checks before a run, which write nothing: the refusal, reported as

@@ -517,9 +517,12 @@ QRect MainWindow::placeBeside(const QSize& inner, const QSize& smallest, const Q
 
 // A finished run's files stay on offer to the viewer, shown or not.
 void MainWindow::showRunFiles(const RunRequest& request, const RunResult& result) {
-    const std::vector<std::string> paths = outputPaths(request, false);
+    // Of a group, the first program's files: the lines the result maps.
+    RunRequest first = request;
+    if (!result.programs.empty()) first.member = result.programs.front().member;
+    const std::vector<std::string> paths = outputPaths(first, false);
     viewer_->offerFiles({shown(paths[0]), shown(paths[1]),
-                         request.options.useSymbolFile ? shown(symbolFilePath(request)) : QString(), result.lines,
+                         request.options.useSymbolFile ? shown(symbolFilePath(first)) : QString(), result.lines,
                          result.program, result.programStart});
     viewedRun_ = request;
     viewer_->setSystemNames(result.includeFile.empty() ? std::nullopt

@@ -171,13 +171,28 @@ def syscalls(base: int, _sys: int) -> bytes:
     ])
 
 
+def keys_ports(base: int, _sys: int) -> bytes:
+    """A key loop: bcall(_GetCSC) compared with scan codes over or a and
+    jr z, then a changed (its cp keeps the number), ports written and read,
+    and bcall(_GetKey) compared with a key code."""
+    return assemble(base, [
+        "loop", h("EF 1840 B7 28"), ("r", "loop"), h("FE 09 28"), ("r", "done"),
+        h("FE 04 3E 09 FE 09 D3 10 DB 00 D3 11"), "done", h("EF 7249 FE 02 C9"),
+    ])
+
+
+def ports(base: int, _sys: int) -> bytes:
+    """Ports written and read, and one no include file names."""
+    return h("D3 10 DB 00 D3 20 C9")
+
+
 def short_operand(base: int, _sys: int) -> bytes:
     """ld hl,0010h with 0010h inside a program loaded at origin 0."""
     return h("21 1000 CD 1000 C9") + bytes(9) + h("3E 01 C9")
 
 
 BODIES = {f.__name__: f for f in (tour, strings, long_data, odd_bytes, cut_index, outside, syscalls,
-                                  short_operand)}
+                                  keys_ports, ports, short_operand)}
 
 
 # ---- random cases --------------------------------------------------------------
@@ -282,6 +297,8 @@ def cases():
     c["8xp-no-syscalls"] = case("8xp", "syscalls", "--no-syscalls")
     c["8xp-ion-syscalls"] = case("8xp-ion", "syscalls", "--syscalls")
     c["83-syscalls"] = case("83", "syscalls", "--syscalls")
+    c["8xp-keys-ports"] = case("8xp", "keys_ports")
+    c["83-ports"] = case("83", "ports")
     # A short 16-bit operand with a label keeps its digits: see README.md.
     c["origin0-short-operand"] = case("83", "short_operand", "--org 0", origin=0)
     c["origin0-short-operand-dec"] = case("83", "short_operand", "--org 0 --data dec", origin=0)
