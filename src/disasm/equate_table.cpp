@@ -14,25 +14,39 @@ namespace kestrel {
 
 namespace {
 
-// The value of a number of so many hexadecimal digits, of either case,
-// written with h (and maybe a leading 0) or after $: 4 digits for an
-// address (XXXXh, 0XXXXh, $XXXX), 2 for a flag byte's offset.
-std::optional<unsigned> hexValueOf(std::string_view text, std::size_t digits) {
+// A number of hexadecimal digits, of either case, written with h (and
+// maybe a leading 0) or after $, read once for the lengths it is tried at.
+struct HexNumber {
+    std::size_t length = 0;    // its digits, a leading 0 among them
+    bool leadingZero = false;
+    unsigned value = 0;
+
+    // Its value when it has so many digits: 4 for an address (XXXXh,
+    // 0XXXXh, $XXXX), 2 for a flag byte's offset.
+    std::optional<unsigned> valueOf(std::size_t digits) const {
+        if (length == digits || (length == digits + 1 && leadingZero)) return value;
+        return std::nullopt;
+    }
+};
+
+// No number the table takes has more digits than 0XXXXh.
+constexpr std::size_t kLongestHexNumber = 5;
+
+HexNumber hexNumberOf(std::string_view text) {
     if (text.size() > 1 && text.front() == '$')
         text.remove_prefix(1);
     else if (text.size() > 1 && (text.back() == 'h' || text.back() == 'H'))
         text.remove_suffix(1);
     else
-        return std::nullopt;
-    if (text.size() == digits + 1 && text.front() == '0') text.remove_prefix(1);
-    if (text.size() != digits) return std::nullopt;
+        return {};
+    if (text.size() > kLongestHexNumber) return {};
     unsigned value = 0;
     for (const char c : text) {
         const int digit = hexDigitValue(c);
-        if (digit < 0) return std::nullopt;
+        if (digit < 0) return {};
         value = value * 16 + static_cast<unsigned>(digit);
     }
-    return value;
+    return {text.size(), text.front() == '0', value};
 }
 
 // A bit of a flag byte: one digit from 0 to 7.
@@ -61,9 +75,9 @@ constexpr KnownArea kKnownAreas[] = {
 
 // A value a key code, scan code or port can have: two hexadecimal digits,
 // as the other small values are written, or one decimal (bport equ 0).
-std::optional<std::uint8_t> smallValueOf(std::string_view text) {
+std::optional<std::uint8_t> smallValueOf(std::string_view text, const HexNumber& hex) {
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return static_cast<std::uint8_t>(text[0] - '0');
-    if (const auto value = hexValueOf(text, 2)) return static_cast<std::uint8_t>(*value);
+    if (const auto value = hex.valueOf(2)) return static_cast<std::uint8_t>(*value);
     return std::nullopt;
 }
 
@@ -109,22 +123,25 @@ bool isEquateWord(std::string_view word) {
     return sameIgnoringCase(word, "equ") || sameIgnoringCase(word, ".equ") || word == "=";
 }
 
-EquateTable EquateTable::parse(const std::string& text) {
+EquateTable EquateTable::parse(const std::string& text) { return parse(splitLines(text)); }
+
+EquateTable EquateTable::parse(std::span<const std::string_view> lines) {
     std::vector<Equate> equates;
     std::vector<FlagByte> flagBytes;
     std::vector<ValueName> valueNames;
     std::vector<bool> named(0x10000);
     std::vector<bool> valueNamed(3 * 256);  // for each kind and value
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
-    for (const std::string_view line : splitLines(text)) {
+    for (const std::string_view line : lines) {
         const IncludeLineFields fields = includeLineFields(line);
         if (fields.count != 3 || !isEquateWord(fields.field[1])) continue;
         const std::string_view name = fields.field[0], number = fields.field[2];
         // A name the source could not use (a register's, one not ASCII) is
         // no name: the number stands instead.
         if (!symbolNameProblem(name).empty()) continue;
+        const HexNumber hex = hexNumberOf(number);
         if (const auto kind = valueKindOf(name)) {
-            if (const auto value = smallValueOf(number)) {
+            if (const auto value = smallValueOf(number, hex)) {
                 flag = nullptr;
                 const std::size_t slot = static_cast<std::size_t>(*kind) * 256 + *value;
                 if (!valueNamed[slot]) valueNames.push_back({std::string(name), *kind, *value});
@@ -137,11 +154,11 @@ EquateTable EquateTable::parse(const std::string& text) {
             continue;
         }
         flag = nullptr;
-        if (const auto offset = hexValueOf(number, 2); offset && *offset <= 0x7F) {
+        if (const auto offset = hex.valueOf(2); offset && *offset <= 0x7F) {
             flag = &flagBytes.emplace_back(FlagByte{std::string(name), static_cast<std::uint8_t>(*offset), {}});
             continue;
         }
-        if (const auto value = hexValueOf(number, 4)) {
+        if (const auto value = hex.valueOf(4)) {
             if (named[*value]) continue;  // the first name wins
             named[*value] = true;
             equates.push_back({std::string(name), static_cast<std::uint16_t>(*value)});

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,6 +80,8 @@ public:
     // (two hexadecimal digits, or one decimal), is a key code, scan code or
     // port; the first name for a kind and value wins.
     static EquateTable parse(const std::string& text);
+    // The same, of a text's lines (splitLines).
+    static EquateTable parse(std::span<const std::string_view> lines);
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 

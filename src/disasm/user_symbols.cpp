@@ -91,16 +91,26 @@ bool isOneOf(std::string_view name, const std::string_view (&words)[N], WordShap
     return std::any_of(std::begin(words), std::end(words), [&](std::string_view w) { return sameIgnoringCase(name, w); });
 }
 
+// What each byte can be in a name: ASCII only, whatever the locale, as
+// assemblers take no other letters. A table, as every name of an include
+// file is checked at each start.
+constexpr std::uint8_t kLetter = 1, kDigit = 2;
+constexpr std::array<std::uint8_t, 256> kNameCharacter = [] {
+    std::array<std::uint8_t, 256> kinds{};
+    for (int c = 'a'; c <= 'z'; ++c) kinds[c] = kinds[c - 'a' + 'A'] = kLetter;
+    kinds['_'] = kLetter;
+    for (int c = '0'; c <= '9'; ++c) kinds[c] = kDigit;
+    return kinds;
+}();
+
 }  // namespace
 
 std::string symbolNameProblem(std::string_view name) {
     if (name.empty()) return "a name is missing";
-    // ASCII only, whatever the locale: assemblers take no other letters.
-    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (!letter(name.front())) return "a name begins with a letter or _: " + shortened(name);
+    if (!(kNameCharacter[static_cast<unsigned char>(name.front())] & kLetter))
+        return "a name begins with a letter or _: " + shortened(name);
     for (char c : name)
-        if (!letter(c) && !digit(c)) return "a name holds only letters, digits and _: " + shortened(name);
+        if (!kNameCharacter[static_cast<unsigned char>(c)]) return "a name holds only letters, digits and _: " + shortened(name);
     if (name.size() > 32) return "a name has at most 32 characters: " + shortened(name);
     if (name.size() > 11) return {};  // longer than every word kept
     if (isOneOf(name, kRegisterWords, kRegisterShapes)) return "a register's name: " + std::string(name);

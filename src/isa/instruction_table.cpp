@@ -19,12 +19,14 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool isText(char c) { return c == '\t' || (c >= ' ' && c <= '~'); }
 
 // Takes the last field off a trimmed text and returns it: the fields are
-// found from the end, as the template has blanks inside it.
+// found from the end, as the template has blanks inside it. What is left
+// is trimmed too: its front already was.
 std::string_view takeLastField(std::string_view& s) {
     std::size_t start = s.size();
     while (start > 0 && !isBlank(s[start - 1])) --start;
     const std::string_view field = s.substr(start);
-    s = trimmed(s.substr(0, start));
+    while (start > 0 && isBlank(s[start - 1])) --start;
+    s = s.substr(0, start);
     return field;
 }
 
@@ -33,14 +35,18 @@ std::string quoted(std::string_view field) { return '"' + shortened(field, 16) +
 
 // Why the opcode field is no opcode, or "" when it is one (and r has it).
 std::string readOpcode(std::string_view digits, InstructionRow& r) {
-    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return hexDigitValue(c) >= 0; }))
-        return "opcode " + quoted(digits) + " is not hexadecimal digits";
+    // The bytes are read as the digits are checked, in one pass.
+    std::array<int, 2 * kLongestOpcode> values{};
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        const int value = hexDigitValue(digits[i]);
+        if (value < 0) return "opcode " + quoted(digits) + " is not hexadecimal digits";
+        if (i < values.size()) values[i] = value;
+    }
     if (digits.size() % 2 != 0) return "opcode " + quoted(digits) + " has an odd number of digits";
     if (digits.size() > 2 * kLongestOpcode) return "opcode " + quoted(digits) + " is longer than 3 bytes";
     r.opcode.count = static_cast<std::uint8_t>(digits.size() / 2);
     for (std::size_t i = 0; i < r.opcode.size(); ++i)
-        r.opcode.bytes[i] =
-            static_cast<std::uint8_t>(hexDigitValue(digits[2 * i]) * 16 + hexDigitValue(digits[2 * i + 1]));
+        r.opcode.bytes[i] = static_cast<std::uint8_t>(values[2 * i] * 16 + values[2 * i + 1]);
     return {};
 }
 

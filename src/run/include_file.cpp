@@ -71,13 +71,24 @@ std::string includeFileFor(const ProgramKind& kind, const RunOptions& o) {
     return *chosen < files.size() ? std::string(files[*chosen]) : std::string();
 }
 
-std::string includeTextProblem(std::string_view text) {
-    while (!text.empty() && text.back() == 0x1A) text.remove_suffix(1);
+std::string includeTextProblem(std::string_view text) { return includeTextProblem(text, splitLines(text)); }
+
+std::string includeTextProblem(std::string_view text, std::span<const std::string_view> lines) {
+    std::vector<std::string_view> ownLines;
+    if (!text.empty() && text.back() == 0x1A) {
+        // The lines of the text without its end-of-file marks, which a last
+        // line without its end would hold.
+        while (!text.empty() && text.back() == 0x1A) text.remove_suffix(1);
+        ownLines = splitLines(text);
+        lines = ownLines;
+    }
     if (text.empty()) return "the file is empty";
-    const auto lines = splitLines(text);
-    for (std::size_t n = 0; n < lines.size(); ++n)
-        if (std::any_of(lines[n].begin(), lines[n].end(), isNoText))
-            return lineText(n) + " holds a byte that is not text";
+    // One scan of the bytes; the line is looked for only when one is bad.
+    if (const auto bad = std::find_if(text.begin(), text.end(), isNoText); bad != text.end()) {
+        const auto after = std::upper_bound(lines.begin(), lines.end(), &*bad,
+                                            [](const char* at, std::string_view line) { return at < line.data(); });
+        return lineText(static_cast<std::size_t>(after - lines.begin()) - 1) + " holds a byte that is not text";
+    }
     if (std::none_of(lines.begin(), lines.end(), [](std::string_view line) { return isDefinition(includeLineFields(line)); }))
         return "it defines no name";
     // A last line without its line end is whole when it is blank, a
@@ -106,12 +117,15 @@ IncludeFile loadIncludeFile(const std::string& dataDir, const std::string& fileN
         include.equates = EquateTable::missing(fileName);
         return include;
     }
-    include.problem = read.outcome == FileRead::Outcome::Read ? includeTextProblem(read.content) : readProblem(read);
+    // The lines are found once, for the check and the table.
+    const std::vector<std::string_view> lines =
+        read.outcome == FileRead::Outcome::Read ? splitLines(read.content) : std::vector<std::string_view>();
+    include.problem = read.outcome == FileRead::Outcome::Read ? includeTextProblem(read.content, lines) : readProblem(read);
     if (!include.problem.empty()) {
         include.problem = "unreadable: " + include.problem;
         return include;
     }
-    include.equates = EquateTable::parse(read.content);
+    include.equates = EquateTable::parse(lines);
     return include;
 }
 

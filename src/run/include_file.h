@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,7 @@ IncludeFile loadIncludeFile(const std::string& dataDir, const std::string& fileN
 // holds bytes that no text has, or ends in a line cut short (a file cut
 // inside a decimal-looking number, or right after a line end, is not seen).
 std::string includeTextProblem(std::string_view text);
+// The same, for a text whose lines (splitLines) the caller has already.
+std::string includeTextProblem(std::string_view text, std::span<const std::string_view> lines);
 
 }  // namespace kestrel
