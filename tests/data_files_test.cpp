@@ -333,3 +333,24 @@ TEST(ShippedDataFiles, IncludeFilesPassTheCheck) {
         EXPECT_EQ(includeTextProblem(dataFile(entry.path().filename().string())), "") << entry.path();
     }
 }
+
+// The check names the line of a bad byte whatever the line ends before it,
+// and reads a last line without its end-of-file marks (1Ah).
+TEST(IncludeFileCheck, NamesTheLineOfABadByteAndTheCutLine) {
+    struct Case {
+        std::string text;
+        std::string problem;
+    };
+    const std::string bad(1, '\x01');
+    const Case cases[] = {
+        {"a equ 8000h\nb equ 8001h\nc equ 80" + bad + "2h\n", "line 3 holds a byte that is not text"},
+        {"a equ 8000h\r\n\r\nc equ 80" + bad + "2h\r\n", "line 3 holds a byte that is not text"},
+        {"a equ 8000h\r\rc equ 80" + bad + "2h\r", "line 3 holds a byte that is not text"},
+        {"\n\r\n\r" + bad, "line 4 holds a byte that is not text"},
+        {"a equ 8000h\nb equ 8001h\n\x1A\x1A", ""},
+        {"a equ 8000h\nb equ 8001h\x1A", ""},
+        {"a equ 8000h\nb eq\x1A", "line 2 is cut short"},
+        {"\x1A", "the file is empty"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(includeTextProblem(c.text), c.problem) << c.text;
+}
