@@ -120,7 +120,13 @@ IncludeLineFields includeLineFields(std::string_view line) {
 }
 
 bool isEquateWord(std::string_view word) {
-    return sameIgnoringCase(word, "equ") || sameIgnoringCase(word, ".equ") || word == "=";
+    // By its length first: every line's second field comes here.
+    switch (word.size()) {
+    case 1: return word[0] == '=';
+    case 3: return sameIgnoringCase(word, "equ");
+    case 4: return sameIgnoringCase(word, ".equ");
+    default: return false;
+    }
 }
 
 EquateTable EquateTable::parse(const std::string& text) { return parse(splitLines(text)); }
