@@ -234,6 +234,8 @@ void ViewerWindow::open() {
     setGeometry(placer_ ? placer_(wanted, minimumSize(), frameOf(*this))
                         : centredOnScreen(wanted, frameOf(*this), screen ? screen->availableGeometry() : QRect()));
     QMainWindow::show();
+    // The references take a quarter of the height; the text, the rest.
+    resizeDocks({referencesDock_}, {height() / 4}, Qt::Vertical);
     loadfile(sourcePath_->text());
     showUndo();
 }
