@@ -371,16 +371,8 @@ void ViewerWindow::goToReference(QListWidgetItem* item) {
 }
 
 std::optional<int> ViewerWindow::lineOfAddress(Address address) const {
-    if (!shownLines_) return std::nullopt;
-    for (std::size_t line = 0; line < shownLines_->size(); ++line) {
-        const auto& place = (*shownLines_)[line];
-        if (!place || place->address != address || !place->label.empty()) continue;
-        const QString text = view_->document()->findBlockByNumber(static_cast<int>(line)).text().trimmed();
-        // The listing's lines above a label start with ";"; the program line
-        // has its address first.
-        if (!text.startsWith(';')) return static_cast<int>(line);
-    }
-    return std::nullopt;
+    const auto found = programLineAt_.find(address);
+    return found == programLineAt_.end() ? std::nullopt : std::optional<int>(found->second);
 }
 
 void ViewerWindow::findDefinitions() {
@@ -394,6 +386,10 @@ void ViewerWindow::findDefinitions() {
         const auto& place = (*shownLines_)[line];
         if (place && !place->label.empty())
             definedAt_.try_emplace(place->label, static_cast<int>(line));
+        // The lines above a label start with ";"; its program line with an
+        // instruction, or in the listing with its address.
+        else if (place && !block.text().trimmed().startsWith(';'))
+            programLineAt_.try_emplace(place->address, static_cast<int>(line));
         else if (const auto name = definitionLines.find(block.text()); name != definitionLines.end())
             definedAt_.try_emplace(*name->second, static_cast<int>(line));
     }
@@ -525,6 +521,7 @@ void ViewerWindow::undo() {
 void ViewerWindow::loadfile(const QString& path) {
     shownLines_ = nullptr;
     definedAt_.clear();
+    programLineAt_.clear();
     backLines_.clear();
     forwardLines_.clear();
     back_->setEnabled(false);

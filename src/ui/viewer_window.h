@@ -132,9 +132,10 @@ private:
     void showLine(int line);
     void showReferences();
     void goToReference(QListWidgetItem* item);
-    // The program line at the address: not its labels or comments.
+    // The program line at the address.
     std::optional<int> lineOfAddress(Address address) const;
-    // The lines that define the names of the file in view.
+    // The lines that define the names of the file in view, and the program
+    // line of each address.
     void findDefinitions();
 
     QPlainTextEdit* view_;  // Text1, in a fixed-pitch font
@@ -156,8 +157,10 @@ private:
     QDockWidget* referencesDock_;
     QListWidget* references_;
     FindBar* findBar_;
-    // The lines that define each name of the file in view.
+    // The lines that define each name of the file in view, and the program
+    // line of each address (not its labels or comments).
     std::map<std::string, int, std::less<>> definedAt_;
+    std::map<Address, int> programLineAt_;
     // The lines left by Go to Definition or a reference, the last one last,
     // and those left by Back.
     std::vector<int> backLines_;
