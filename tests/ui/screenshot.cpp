@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
     window.show();
     f.select("sample.83p");
     f.child<QPushButton>("Command1")->click();  // opens the viewer on the source
-    for (int i = 0; i < 60; ++i) settle();  // Exit comes back after a second
+    if (!f.waitForRun()) return 1;
 
     // The viewer opens beside the window where the screen has room; put
     // them in the same places on any screen, neither hiding the other.
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     viewer.resize(viewer.size() + QSize(160, 120));
     const QTextCursor call = view->document()->find(QRegularExpression("jr\\s+Label\\w+"));
     const QString routine = call.selectedText().split(QRegularExpression("\\s+")).last();
-    ok = putCursorOn(view, routine + ":") && ok;
+    ok = putCursorOn(view, routine + ":") && viewer.findChild<QListWidget*>("referencelist")->count() > 0 && ok;
     ok = save(&viewer, out + "/viewer.png") && ok;
     // The sprite as a picture, from its line.
     ok = putCursorOn(view, "3Ch") && ok;
