@@ -62,6 +62,7 @@ const NameCase kCases[] = {
      {"saveSScreen equ 86ECh"}},
     {"a shell's name at an exact address stays", "ti83plus.inc", "21FA87", "ld   hl, Cn2_Int_SendBuf",
      {"Cn2_Int_SendBuf equ 87FAh"}},
+    {"a TI-84 Plus routine", "ti83plus.inc", "CD5B51", "call _getTime", {"_getTime equ 515Bh"}},
     {"include file's back-up screen", "ti83plus.inc", "21C398", "ld   hl, appBackUpScreen+51h",
      {"appBackUpScreen equ 9872h"}},
     {"words stay hex with decimal data", "ti83plus.inc", "21C398", "ld   hl, appBackUpScreen+51h",

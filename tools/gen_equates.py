@@ -6,8 +6,8 @@ Usage:
 
 REFERENCE_DIR holds the public include files of the calculators (ti83asm.inc,
 ti83.inc, squish.inc, ion.inc, ti82_19006_sys.inc, crash82.inc, ti83plus.inc,
-mirage.inc, dcs7.inc). Only their facts are taken: which name stands for which
-16-bit address, and in the TI-83 and TI-83 Plus files which names the system
+mirage.inc, dcs7.inc, ti83plus_with_84plus_additions.inc). Only their facts
+are taken: which name stands for which 16-bit address, and in the TI-83 and TI-83 Plus files which names the system
 flags have. OUTPUT_DIR receives ti83asm.inc, squish.inc, 82.inc, oshell.inc
 and ti83plus.inc, each made of lines such as "saferam1 equ 086ECh"; the two
 with flags end with each flag byte as its offset from iy in two hexadecimal
@@ -60,7 +60,11 @@ OUTPUTS = [
     ("ti83plus.inc", [Source("ti83plus.inc", whole=True,
                              flags=("System and State Flags", "Character Font equates")),
                       Source("ion.inc", frozenset({"TI83P"})),
-                      Source("mirage.inc"), Source("dcs7.inc")], ()),
+                      Source("mirage.inc"), Source("dcs7.inc"),
+                      # The TI-84 Plus shares the TI-83 Plus's programs: its
+                      # additions (clock, USB, _getTime...) name what the
+                      # others leave unnamed.
+                      Source("ti83plus_with_84plus_additions.inc")], ()),
 ]
 
 # The names of small values a program compares keys with or reads ports by:

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Pictures of the main window, its menus and the viewer, taken on a virtual
-# X display: tools/screenshot.sh [BUILD_DIR] [OUT_DIR]
+# Pictures of the main window, its menus, the viewer with a routine's
+# references and a sprite shown as a picture, taken on a virtual X display:
+# tools/screenshot.sh [BUILD_DIR] [OUT_DIR]. The README shows those in
+# docs/screenshots: tools/screenshot.sh build docs/screenshots remakes them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"

@@ -37,7 +37,11 @@ public:
         const Instruction& insn = l->instruction;
         const InstructionRow& row = *insn.row;
         const std::optional<NameRef> equate = l->name && l->name->of == NameRef::Of::Equate ? l->name : std::nullopt;
-        if (row.role == OperandRole::Port && insn.byte) ++ports_[*insn.byte];
+        if (row.role == OperandRole::Port && insn.byte) {
+            PortUse& port = ports_[*insn.byte];
+            ++port.count;
+            if (equate) port.name = equate;
+        }
         if (const auto to = insn.destination(); to && row.flow != Flow::Restart) {
             // A system call's instruction is counted by the routine's word after it.
             const bool callWord = next && std::holds_alternative<SystemCallLine>(*next);
@@ -61,7 +65,7 @@ public:
         std::sort(s.ramAreas.begin(), s.ramAreas.end(),
                   [](const AddressUse& a, const AddressUse& b) { return a.address < b.address; });
         for (std::size_t port = 0; port < ports_.size(); ++port)
-            if (ports_[port] > 0) s.ports.push_back({static_cast<std::uint8_t>(port), ports_[port]});
+            if (ports_[port].count > 0) s.ports.push_back({static_cast<std::uint8_t>(port), ports_[port].name, ports_[port].count});
         if (listing_.traced) s.entries = listing_.traced->entries;
         if (s.entries) {
             std::sort(s.entries->begin(), s.entries->end());
@@ -105,7 +109,7 @@ private:
     const Listing& listing_;
     const Address end_;
     UseCounter calls_, ram_;
-    std::array<std::size_t, 256> ports_{};
+    std::array<PortUse, 256> ports_{};
 };
 
 }  // namespace

@@ -22,6 +22,7 @@ struct AddressUse {
 
 struct PortUse {
     std::uint8_t port = 0;
+    std::optional<NameRef> name;  // the include file's
     std::size_t count = 0;
 };
 

@@ -200,6 +200,7 @@ public:
         for (const Label& label : symbols_.labels)
             if (label.within) inside_.try_emplace(label.address, &label);
     }
+    const CrossReferences& all() const { return refs_; }
     // Above a line's labels.
     void above(Address a, Writer& out) const { write(referenceLines(at(a), numbers_), out, true); }
     // Above a label's definition, which stands for no line.
@@ -368,7 +369,9 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
         out.line(line, listing);
     }
     for (const std::string& text : trailer(listing, stamp, dialect)) out.both(text);
-    return out.take();
+    Document doc = out.take();
+    if (form.lineMap) doc.map.references = references.all();
+    return doc;
 }
 
 }  // namespace kestrel

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "disasm/cross_references.h"
 #include "disasm/listing.h"
 #include "disasm/options.h"
 #include "disasm/program_summary.h"
@@ -50,6 +51,7 @@ struct DocumentMap {
     LineMap listing;
     LineMap source;
     std::vector<DefinedName> definitions;
+    CrossReferences references;  // what the comments above the labels say
 };
 
 struct Document {

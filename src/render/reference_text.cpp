@@ -14,6 +14,8 @@ constexpr std::array<std::string_view, 6> kPhrases = {"called from", "jumped to 
 
 }  // namespace
 
+std::string_view referencePhrase(ReferenceKind kind) { return kPhrases[static_cast<std::size_t>(kind)]; }
+
 std::vector<std::string> referenceLines(std::span<const Reference> refs, const NumberStyle& numbers,
                                         std::string_view name) {
     const std::string lead = name.empty() ? std::string(" ; ") : " ; " + std::string(name) + " ";
@@ -25,7 +27,7 @@ std::vector<std::string> referenceLines(std::span<const Reference> refs, const N
         for (const Reference& ref : refs) {
             if (static_cast<std::size_t>(ref.kind) != kind) continue;
             const std::string place = addressOperand(ref.from, numbers);
-            items.push_back(first ? CommentItem{';', std::string(kPhrases[kind]) + " " + place} : CommentItem{',', place});
+            items.push_back(first ? CommentItem{';', std::string(referencePhrase(static_cast<ReferenceKind>(kind))) + " " + place} : CommentItem{',', place});
             first = false;
         }
     }

@@ -11,6 +11,9 @@
 
 namespace kestrel {
 
+// "called from", "read at": how a place is used, before the user's place.
+std::string_view referencePhrase(ReferenceKind kind);
+
 // " ; called from 09D9Ah, 09E12h; read at 0A010h", on more lines when
 // long, or " ; not referenced". A place inside a line has its name first
 // (" ; Label12+1 written at 09D9Ah").

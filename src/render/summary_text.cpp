@@ -81,7 +81,10 @@ std::vector<std::string> summaryLines(const ProgramSummary& s, const SymbolTable
     if (!s.systemCalls.empty()) text.list(" ;                ", uses(s.systemCalls, text));
     text.list(" ; RAM areas:     ", uses(s.ramAreas, text));
     std::vector<CommentItem> ports;
-    for (const PortUse& p : s.ports) ports.push_back({',', byteText(p.port, DataFormat::Hex, numbers) + " " + std::to_string(p.count)});
+    for (const PortUse& p : s.ports) {
+        const std::string port = p.name ? nameText(symbols, *p.name, numbers) : byteText(p.port, DataFormat::Hex, numbers);
+        ports.push_back({',', port + " " + std::to_string(p.count)});
+    }
     text.list(" ; Ports:         ", ports);
     for (std::size_t source = 0; source < kByteSources; ++source) {
         const DecidedBytes& d = s.decided[source];

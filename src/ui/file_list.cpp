@@ -9,8 +9,10 @@ namespace kestrel::ui {
 
 QString programPattern() {
     QStringList patterns;
+    // Programs, and groups, each of whose programs is a run of its own.
     for (const CalculatorModel& model : calculatorModels())
-        patterns << "*." + QString::fromUtf8(model.extension.data(), model.extension.size());
+        for (const std::string_view extension : {model.extension, model.groupExtension})
+            if (!extension.empty()) patterns << "*." + QString::fromUtf8(extension.data(), extension.size());
     return patterns.join(';');
 }
 

@@ -1,6 +1,7 @@
 #include "viewer_window.h"
 
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -8,8 +9,10 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -21,6 +24,7 @@
 #include "base/files.h"
 #include "base/hex.h"
 #include "base/lines.h"
+#include "render/reference_text.h"
 #include "find_bar.h"
 #include "picture_window.h"
 #include "screen_fit.h"
@@ -75,6 +79,19 @@ constexpr MarkItem kMarkItems[] = {
     {"Mark as String", "markstring", LineMark::String},
 };
 
+// A name's characters, as labels and the include file's names use them.
+bool inName(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// The name the column of the text stands in or right after; "" when none.
+std::string nameAt(const QString& text, int column) {
+    int start = std::min(column, static_cast<int>(text.size()));
+    int end = start;
+    while (start > 0 && inName(text[start - 1])) --start;
+    while (end < text.size() && inName(text[end])) ++end;
+    if (start == end || text[start].isDigit()) return {};
+    return text.mid(start, end - start).toStdString();
+}
+
 QPlainTextEdit* textBox(QWidget* parent, const char* name, const QFont& font) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(name);
@@ -103,6 +120,8 @@ ViewerWindow::ViewerWindow() {
     view_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::showLineMenu);
+    connect(view_, &QPlainTextEdit::cursorPositionChanged, this, &ViewerWindow::showReferences);
+    view_->viewport()->installEventFilter(this);
     grid->addWidget(view_, 0, 0);
     findBar_ = new FindBar(view_, body);
     grid->addWidget(findBar_, 1, 0);
@@ -137,6 +156,7 @@ ViewerWindow::ViewerWindow() {
     undo_ = editmenu->addAction("&Undo", QKeySequence::Undo, this, &ViewerWindow::undo);
     undo_->setObjectName("undo");
     undo_->setEnabled(false);
+    addGoMenu();
     QAction* exittext = menuBar()->addAction("&Exit");
     exittext->setObjectName("exittext");
 
@@ -155,6 +175,37 @@ ViewerWindow::ViewerWindow() {
     // The window is never made smaller than 3500 twips either way.
     setMinimumSize(tw.px(3500), tw.px(3500));
     rememberedSize_ = QSize(tw.px(7380), tw.px(5325) + menuBar()->sizeHint().height());
+}
+
+void ViewerWindow::addGoMenu() {
+    references_ = new QListWidget;
+    references_->setObjectName("referencelist");
+    connect(references_, &QListWidget::itemActivated, this, &ViewerWindow::goToReference);
+    connect(references_, &QListWidget::itemClicked, this, &ViewerWindow::goToReference);
+    referencesDock_ = new QDockWidget("References", this);
+    referencesDock_->setObjectName("referencesdock");
+    referencesDock_->setWidget(references_);
+    referencesDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    addDockWidget(Qt::BottomDockWidgetArea, referencesDock_);
+
+    QMenu* gomenu = menuBar()->addMenu("&Go");
+    gomenu->setObjectName("gomenu");
+    QAction* definition = gomenu->addAction("Go to &Definition", QKeySequence(Qt::Key_F12), this,
+                                            &ViewerWindow::goToDefinition);
+    definition->setObjectName("definition");
+    back_ = gomenu->addAction("&Back", QKeySequence(Qt::ALT | Qt::Key_Left), this,
+                              [this] { retrace(backLines_, forwardLines_); });
+    back_->setObjectName("back");
+    forward_ = gomenu->addAction("&Forward", QKeySequence(Qt::ALT | Qt::Key_Right), this,
+                                 [this] { retrace(forwardLines_, backLines_); });
+    forward_->setObjectName("forward");
+    gomenu->addSeparator();
+    QAction* showReferences = referencesDock_->toggleViewAction();
+    showReferences->setText("&References");
+    showReferences->setObjectName("references");
+    gomenu->addAction(showReferences);
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
 }
 
 QSize ViewerWindow::rememberedSize() const { return open_ ? size() : rememberedSize_; }
@@ -183,6 +234,8 @@ void ViewerWindow::open() {
     setGeometry(placer_ ? placer_(wanted, minimumSize(), frameOf(*this))
                         : centredOnScreen(wanted, frameOf(*this), screen ? screen->availableGeometry() : QRect()));
     QMainWindow::show();
+    // The references take a quarter of the height; the text, the rest.
+    resizeDocks({referencesDock_}, {height() / 4}, Qt::Vertical);
     loadfile(sourcePath_->text());
     showUndo();
 }
@@ -237,6 +290,110 @@ void ViewerWindow::keepPlace(int line) {
 }
 
 int ViewerWindow::lineAtTop() const { return view_->cursorForPosition(QPoint(0, 0)).blockNumber(); }
+
+bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == view_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (click->button() == Qt::LeftButton && click->modifiers() & Qt::ControlModifier) {
+            view_->setTextCursor(view_->cursorForPosition(click->position().toPoint()));
+            goToDefinition();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+std::string ViewerWindow::nameAtCursor() const {
+    const QTextCursor cursor = view_->textCursor();
+    return nameAt(cursor.block().text(), cursor.positionInBlock());
+}
+
+void ViewerWindow::goToDefinition() {
+    const auto found = definedAt_.find(nameAtCursor());
+    if (found != definedAt_.end()) goTo(found->second);
+}
+
+void ViewerWindow::goTo(int line) {
+    const int here = view_->textCursor().blockNumber();
+    if (line == here) return;
+    backLines_.push_back(here);
+    forwardLines_.clear();
+    showLine(line);
+}
+
+void ViewerWindow::retrace(std::vector<int>& from, std::vector<int>& to) {
+    if (from.empty()) return;
+    to.push_back(view_->textCursor().blockNumber());
+    const int line = from.back();
+    from.pop_back();
+    showLine(line);
+}
+
+void ViewerWindow::showLine(int line) {
+    view_->setTextCursor(QTextCursor(view_->document()->findBlockByNumber(line)));
+    view_->centerCursor();
+    back_->setEnabled(!backLines_.empty());
+    forward_->setEnabled(!forwardLines_.empty());
+}
+
+// Where the name under the cursor is used, each place a line of the list
+// with the text of its line; a label nobody uses says so.
+void ViewerWindow::showReferences() {
+    references_->clear();
+    const std::string name = nameAtCursor();
+    const auto defined = definedAt_.find(name);
+    const auto place = defined == definedAt_.end() ? std::nullopt : placeOfLine(defined->second);
+    if (!place || place->label != name) {
+        referencesDock_->setWindowTitle("References");
+        return;
+    }
+    referencesDock_->setWindowTitle(QString::fromStdString("References to " + name));
+    const auto refs = lines_.references.find(place->address);
+    if (refs == lines_.references.end() || refs->second.empty()) {
+        references_->addItem("not referenced");
+        return;
+    }
+    for (const Reference& ref : refs->second) {
+        const auto line = lineOfAddress(ref.from);
+        std::string text = std::string(referencePhrase(ref.kind)) + " " + addressText(ref.from) + "h";
+        auto* item = new QListWidgetItem(QString::fromStdString(text), references_);
+        if (!line) continue;
+        item->setText(item->text() + ":  " + view_->document()->findBlockByNumber(*line).text().trimmed());
+        item->setData(Qt::UserRole, *line);
+    }
+}
+
+void ViewerWindow::goToReference(QListWidgetItem* item) {
+    const QVariant line = item->data(Qt::UserRole);
+    if (!line.isValid()) return;
+    goTo(line.toInt());
+    view_->setFocus();
+}
+
+std::optional<int> ViewerWindow::lineOfAddress(Address address) const {
+    const auto found = programLineAt_.find(address);
+    return found == programLineAt_.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+void ViewerWindow::findDefinitions() {
+    if (!shownLines_) return;
+    std::map<QString, const std::string*> definitionLines;
+    for (const DefinedName& defined : lines_.definitions)
+        definitionLines.emplace(QString::fromStdString(defined.line), &defined.name);
+    // The view's last block is the empty one after the last line end.
+    QTextBlock block = view_->document()->begin();
+    for (std::size_t line = 0; line < shownLines_->size(); ++line, block = block.next()) {
+        const auto& place = (*shownLines_)[line];
+        if (place && !place->label.empty())
+            definedAt_.try_emplace(place->label, static_cast<int>(line));
+        // The lines above a label start with ";"; its program line with an
+        // instruction, or in the listing with its address.
+        else if (place && !block.text().trimmed().startsWith(';'))
+            programLineAt_.try_emplace(place->address, static_cast<int>(line));
+        else if (const auto name = definitionLines.find(block.text()); name != definitionLines.end())
+            definedAt_.try_emplace(*name->second, static_cast<int>(line));
+    }
+}
 
 void ViewerWindow::showUndo() { undo_->setEnabled(hasFiles_ && !undoTexts_.empty()); }
 
@@ -363,6 +520,12 @@ void ViewerWindow::undo() {
 // as many lines as the run wrote.
 void ViewerWindow::loadfile(const QString& path) {
     shownLines_ = nullptr;
+    definedAt_.clear();
+    programLineAt_.clear();
+    backLines_.clear();
+    forwardLines_.clear();
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
     const auto content = readWholeFile(local(path));
     if (!content) {
         view_->setPlainText(missingFileMessage(path));
@@ -375,6 +538,8 @@ void ViewerWindow::loadfile(const QString& path) {
     view_->setPlainText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     const LineMap& written = path == listPath_->text() ? lines_.listing : lines_.source;
     if (written.size() == lines.size()) shownLines_ = &written;
+    findDefinitions();
+    showReferences();
 }
 
 }  // namespace kestrel::ui

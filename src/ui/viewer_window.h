@@ -7,10 +7,14 @@
 // after each shows in place: the same file, the same address at the same
 // height. Show as Picture draws a line's bytes and those after it as a
 // bitmap. A file that has gone since its run is a message in the view.
+// Go to Definition (F12, or Ctrl+click) moves to the line that defines the
+// name under the cursor, Back and Forward (Alt+Left, Alt+Right) retrace
+// those moves, and the References panel lists where the name is used.
 #pragma once
 
 #include <QMainWindow>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,7 +23,10 @@
 #include "run/symbol_file_edit.h"
 
 class QAction;
+class QDockWidget;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 
@@ -88,6 +95,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Ctrl+click on the view goes to the definition of the name clicked.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showFile(QAction* chosen, QAction* other, QLabel* pathLabel);
@@ -111,6 +120,23 @@ private:
     void showUndo();
     // A message box saying why an entry is not set.
     void refuse(const std::string& problem);
+    void addGoMenu();
+    // The name the cursor stands on ("" when none).
+    std::string nameAtCursor() const;
+    void goToDefinition();
+    // Moves the cursor to the line, keeping the line left for Back.
+    void goTo(int line);
+    // Moves to the line from the other list's top, keeping the line left on
+    // this one.
+    void retrace(std::vector<int>& from, std::vector<int>& to);
+    void showLine(int line);
+    void showReferences();
+    void goToReference(QListWidgetItem* item);
+    // The program line at the address.
+    std::optional<int> lineOfAddress(Address address) const;
+    // The lines that define the names of the file in view, and the program
+    // line of each address.
+    void findDefinitions();
 
     QPlainTextEdit* view_;  // Text1, in a fixed-pitch font
     QLabel* listPath_;      // Label1, never shown
@@ -126,7 +152,19 @@ private:
     QAction* loadz80_;
     QAction* loadlst_;
     QAction* undo_;
+    QAction* back_;
+    QAction* forward_;
+    QDockWidget* referencesDock_;
+    QListWidget* references_;
     FindBar* findBar_;
+    // The lines that define each name of the file in view, and the program
+    // line of each address (not its labels or comments).
+    std::map<std::string, int, std::less<>> definedAt_;
+    std::map<Address, int> programLineAt_;
+    // The lines left by Go to Definition or a reference, the last one last,
+    // and those left by Back.
+    std::vector<int> backLines_;
+    std::vector<int> forwardLines_;
     Placer placer_;
     // The symbol file's texts before each change, the last one last.
     std::vector<std::string> undoTexts_;
