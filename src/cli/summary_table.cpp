@@ -43,11 +43,9 @@ std::vector<SummaryRow> summaryRows(const std::string& file, const RunResult& re
     for (const ProgramTally& program : result.programs) rows.push_back(programRow(file, program));
     const bool done = result.end == RunEnd::Done || result.end == RunEnd::Kept;
     if (!done || result.programs.empty()) {
-        SummaryRow refused{file};
-        refused.note = trimmed(result.message);
-        rows.push_back(refused);
+        rows.push_back({.file = file, .note = trimmed(result.message)});
     }
-    for (const std::string& skipped : result.skipped) rows.push_back({file, {}, {}, {}, {}, {}, {}, {}, "skipped " + skipped});
+    for (const std::string& skipped : result.skipped) rows.push_back({.file = file, .note = "skipped " + skipped});
     return rows;
 }
 

@@ -10,10 +10,10 @@
 namespace kestrel {
 
 struct SummaryRow {
-    std::string file;  // "GAMES/PACK.8xg:PROG1" for a group's program
-    std::string calculator, shell;
-    std::string bytes, code, data, undecided, warnings;
-    std::string note;  // why nothing was written, or what was skipped
+    std::string file = {};  // "GAMES/PACK.8xg:PROG1" for a group's program
+    std::string calculator = {}, shell = {};
+    std::string bytes = {}, code = {}, data = {}, undecided = {}, warnings = {};
+    std::string note = {};  // why nothing was written, or what was skipped
 };
 
 // The rows of one input's run.
