@@ -321,7 +321,8 @@ std::string typedOriginProblem(const std::string& text) {
 }
 
 RunResult makeRun(const RunRequest&, const AcceptedRun& run, RunReport& report) {
-    RunResult all{.end = RunEnd::Done};
+    RunResult all;
+    all.end = RunEnd::Done;
     all.skipped = run.skipped;
     for (const AcceptedProgram& program : run.programs) {
         if (run.programs.size() > 1) report.status("Program " + program.request.member + " of " + program.request.inputName);
