@@ -184,7 +184,8 @@ namespace {
 
 class Run {
 public:
-    Run(const AcceptedProgram& run, RunReport& report) : r_(run.request), run_(run), report_(report) {}
+    Run(const AcceptedProgram& run, RunReport& report)
+        : r_(run.request), run_(run), report_(report), warningsBefore_(report.warnings().size()) {}
 
     RunResult make() {
         try {
@@ -216,10 +217,10 @@ private:
         const InstructionTable table = loadInstructionTable(r_.dataDir);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
-            warn("  Include file " + include.name + " " + include.problem + ": no equates");
+            report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");
         SymbolFile symbols = readSymbolFile(r_);
         fitToProgram(symbols, origin, image.body.size(), include.equates ? &*include.equates : nullptr);
-        for (const std::string& note : symbols.notes) warn(note);
+        for (const std::string& note : symbols.notes) report_.warn(note);
         PassReport passes(report_);
         const auto listing = disassemble({image, origin, table, include.equates ? &*include.equates : nullptr,
                                           r_.options.disassembly, symbols.entries.empty() ? nullptr : &symbols.entries, mode},
@@ -241,10 +242,10 @@ private:
             if (const std::string note =
                     addWriteBack(symbols, symbolFileText(symbols.previous, *listing, r_.inputName), outputs);
                 !note.empty())
-                warn(note);
+                report_.warn(note);
         const OutputFiles::Outcome committed = outputs.commit([this] { return report_.stopRequested(); });
         if (committed.stopped) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
-        for (const std::string& warning : committed.warnings) warn("  " + warning);
+        for (const std::string& warning : committed.warnings) report_.warn("  " + warning);
         RunResult done = endWith(RunEnd::Done, "  Done Disassembling" + include.doneNote());
         for (const std::string& path : paths) done.written.push_back(sameFileKey(path));
         done.includeFile = include.name;
@@ -257,11 +258,6 @@ private:
         return done;
     }
 
-    void warn(const std::string& text) {
-        report_.warn(text);
-        ++warnings_;
-    }
-
     ProgramTally tallyOf(const Listing& listing, const ProgramImage& image) const {
         ProgramTally tally{r_.member, run_.kind, image.body.size()};
         if (listing.traced) {
@@ -272,7 +268,9 @@ private:
             tally.data = listing.dataByteCount;
             tally.code = image.body.size() - std::min(image.body.size(), listing.dataByteCount);
         }
-        tally.warnings = warnings_;
+        // Every warning said for this program: its checks' and its run's,
+        // the include file's missing included.
+        tally.warnings = run_.warnings + report_.warnings().size() - warningsBefore_;
         return tally;
     }
 
@@ -280,8 +278,8 @@ private:
 
     const RunRequest& r_;
     const AcceptedProgram& run_;
-    std::size_t warnings_ = run_.warnings;
     RunReport& report_;
+    std::size_t warningsBefore_;  // the report's warnings when this program's run began
 };
 
 }  // namespace
