@@ -510,14 +510,15 @@ void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line, const Line
     connect(picture, &QAction::triggered, this, [this, line] { showPicture(line); });
 }
 
-std::vector<std::uint8_t> ViewerWindow::programFrom(Address address) const {
+std::span<const std::uint8_t> ViewerWindow::programFrom(Address address) const {
     if (address < programStart_ || address - programStart_ >= static_cast<Address>(program_.size())) return {};
-    return {program_.begin() + static_cast<std::ptrdiff_t>(address - programStart_), program_.end()};
+    return std::span(program_).subspan(static_cast<std::size_t>(address - programStart_));
 }
 
 void ViewerWindow::showPicture(const LinePlace& line) {
     if (!picture_) picture_ = new PictureWindow(this);
-    picture_->showBytes(line.address, programFrom(line.address));
+    const auto bytes = programFrom(line.address);
+    picture_->showBytes(line.address, {bytes.begin(), bytes.end()});
     picture_->show();
     picture_->raise();
 }
@@ -525,14 +526,14 @@ void ViewerWindow::showPicture(const LinePlace& line) {
 void ViewerWindow::showPicturePanel() {
     if (!pictureDock_->isVisible()) return;
     const auto line = placeOfLine(view_->textCursor().blockNumber());
-    std::vector<std::uint8_t> bytes = line && line->bytes > 0 ? programFrom(line->address) : std::vector<std::uint8_t>{};
+    const auto bytes = line && line->bytes > 0 ? programFrom(line->address) : std::span<const std::uint8_t>{};
     if (bytes.empty()) {
         pictureDock_->setWindowTitle("Picture");
         picturePanel_->showNone("No bytes on this line");
         return;
     }
     pictureDock_->setWindowTitle("Picture at " + QString::fromStdString(addressText(line->address)) + "h");
-    picturePanel_->showBytes(std::move(bytes));
+    picturePanel_->showBytes({bytes.begin(), bytes.end()});
 }
 
 void ViewerWindow::markSprite(const LinePlace& marked) {

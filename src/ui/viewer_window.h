@@ -19,6 +19,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,7 +119,7 @@ private:
     void markSprite(const LinePlace& marked);
     // The program's bytes from the address to its end; none when the
     // address is not the program's.
-    std::vector<std::uint8_t> programFrom(Address address) const;
+    std::span<const std::uint8_t> programFrom(Address address) const;
     void showPicture(const LinePlace& line);
     void addViewMenu();
     // The Picture panel, when shown, draws the bytes from the cursor's line.
