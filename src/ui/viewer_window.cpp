@@ -216,7 +216,8 @@ void ViewerWindow::addGoMenu() {
 // most lines are no picture, and the text wants the room.
 void ViewerWindow::addViewMenu() {
     picturePanel_ = new PictureView(nullptr);
-    picturePanel_->setMinimumWidth(kPictureDrawnWidth / 2);
+    // A sprite's 8 or 16 pixels drawn whole, with room for the frame.
+    picturePanel_->setMinimumWidth(kPictureDrawnWidth / 2 + 2 * fontMetrics().height());
     pictureDock_ = new QDockWidget("Picture", this);
     pictureDock_->setObjectName("picturedock");
     pictureDock_->setWidget(picturePanel_);
