@@ -346,7 +346,8 @@ InstructionTable::Texts InstructionTable::read(const std::string& path, std::str
 }
 
 InstructionTable InstructionTable::load(const std::string& path) {
-    return fromTexts(read(path, filesOf(InstructionSet::Z80).undocumented));
+    const std::string name = std::filesystem::path(path).filename().string();
+    return fromTexts(read(path, filesOf(setOfTableFile(name)).undocumented));
 }
 
 InstructionTable InstructionTable::load(const std::string& dataDir, InstructionSet set) {
