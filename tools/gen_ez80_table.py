@@ -158,14 +158,31 @@ def row_for(work, opcode):
     return {"opcode": opcode, "template": template, "length": length, "adl_only": adl_only}
 
 
+def section_of(opcode):
+    """The heading of the rows an opcode stands among."""
+    if len(opcode) == 3:
+        register = "ix" if opcode[0] == 0xDD else "iy"
+        return f"{opcode[0]:02X} CB d: bits, rotations and shifts of ({register}+d)"
+    return {
+        0xCB: "CB: bits, rotations and shifts",
+        0xED: "ED: the Z80's and the eZ80's own (in0, out0, lea, pea, tst, mlt, block I/O...)",
+        0xDD: "DD: ix, its halves ixh and ixl, and (ix+d)",
+        0xFD: "FD: iy, its halves iyh and iyl, and (iy+d)",
+    }.get(opcode[0] if len(opcode) == 2 else None, "One byte, the suffixes among them")
+
+
 HEAD = """\
 ; eZ80 opcodes, in the columns of tasm80.tab, written as spasm-ng -E takes
 ; them. A length is the Z80 mode's: in the ADL mode, or after .sil or .lil,
 ; a word operand (an address, a 16-bit immediate, a jp or call target)
 ; takes a third byte. The four suffixes set the width of the next
-; instruction's word. Made by tools/gen_ez80_table.py; each row's text
-; assembles to its bytes with binutils' eZ80 assembler in both modes,
-; except these, which it takes in the ADL mode only:
+; instruction's word. The Z80's sll, the DD CB and FD CB forms that also
+; load a register, in f,(c) and out (c),0 have no row, being none of the
+; eZ80's; nor have ED 63 and ED 6B, second encodings of ld (nn),hl and
+; ld hl,(nn) that no assembler makes (as data they rebuild their bytes).
+; Made by tools/gen_ez80_table.py; each row's text assembles to its bytes
+; with binutils' eZ80 assembler in both modes, except these, which it takes
+; in the ADL mode only:
 """
 
 
@@ -177,10 +194,13 @@ def main():
     rows = [r for r in results if r and "template" in r]
     refused = [r for r in results if r and "refused" in r]
     lines = [HEAD.rstrip("\n")]
-    lines.append(";   " + ", ".join(r["template"].split(None, 1)[0] + " " + r["template"].split(None, 1)[1]
-                                     if " " in r["template"] else r["template"]
-                                     for r in rows if r["adl_only"]))
+    lines += [";   " + " ".join(r["template"].split()) for r in rows if r["adl_only"]]
+    section = None
     for r in rows:
+        heading = section_of(r["opcode"])
+        if heading != section:
+            lines += ["", "; " + heading]
+            section = heading
         opcode = r["opcode"].hex().upper()
         lines.append(r["template"].ljust(16) + opcode.ljust(7) + str(r["length"]))
     with open(sys.argv[1], "w", newline="\n") as f:
