@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "base/hex.h"
 #include "harness.h"
@@ -127,27 +128,31 @@ constexpr Variant kVariants[] = {
     {Mode::Adl, ".lil"}, {Mode::Z80, ".sis"}, {Mode::Z80, ".lis"}, {Mode::Z80, ".sil"}, {Mode::Z80, ".lil"},
 };
 
-TEST(Ez80Table, BinutilsAssemblesEveryRowDecodedBackToItsBytes) {
-    if (const auto missing = binutilsEz80Missing()) GTEST_SKIP() << *missing;
+// Every row's program in each mode and after each suffix, assembled from
+// its source by the assembler, makes the program's bytes again. The rows
+// binutils takes in the ADL mode only are left out of its Z80 mode.
+void expectEveryRowAssemblesBack(bool binutils,
+                                 const std::function<std::string(const TempDir&, const std::string&, Mode)>& assemble) {
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(variantName(v));
-        const Program p = everyRow(v.mode, suffixRow(v.suffix), true);
+        const Program p = everyRow(v.mode, suffixRow(v.suffix), binutils);
         TempDir work;
-        const std::string made = assembleBinutilsEz80(work, p.source, v.mode);
+        const std::string made = assemble(work, p.source, v.mode);
         EXPECT_TRUE(made == p.bytes) << "first instruction that differs: " << firstDifferent(p, made);
     }
 }
 
+TEST(Ez80Table, BinutilsAssemblesEveryRowDecodedBackToItsBytes) {
+    if (const auto missing = binutilsEz80Missing()) GTEST_SKIP() << *missing;
+    expectEveryRowAssemblesBack(true, assembleBinutilsEz80);
+}
+
 TEST(Ez80Table, SpasmAssemblesEveryRowDecodedBackToItsBytes) {
     if (const auto missing = spasmMissing()) GTEST_SKIP() << *missing;
-    for (const Variant& v : kVariants) {
-        SCOPED_TRACE(variantName(v));
-        const Program p = everyRow(v.mode, suffixRow(v.suffix), false);
-        TempDir work;
-        const std::string head = std::string(" .assume adl=") + (v.mode == Mode::Adl ? "1" : "0") + "\n .org 0\n";
-        const std::string made = assembleSpasm(work, head + p.source, "prog.bin", InstructionSet::Ez80);
-        EXPECT_TRUE(made == p.bytes) << "first instruction that differs: " << firstDifferent(p, made);
-    }
+    expectEveryRowAssemblesBack(false, [](const TempDir& work, const std::string& source, Mode mode) {
+        const std::string head = std::string(" .assume adl=") + (mode == Mode::Adl ? "1" : "0") + "\n .org 0\n";
+        return assembleSpasm(work, head + source, "prog.bin", InstructionSet::Ez80);
+    });
 }
 
 }  // namespace
