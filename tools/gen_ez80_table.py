@@ -81,7 +81,7 @@ def split_operands(text):
     return mnemonic, rest.split(",") if rest else []
 
 
-def template_of(opcode, text):
+def template_of(text):
     """The row's template and the operands' texts its stars stand for."""
     mnemonic, operands = split_operands(text)
     if mnemonic in IMPLIED_ACCUMULATOR and len(operands) == 2 and operands[0] == "a":
@@ -142,15 +142,16 @@ def row_for(work, opcode):
     z80 = disassemble(work, opcode, "ez80-z80")
     if adl is None or z80 is None:
         return None
-    template, values = template_of(opcode, adl[1])
+    template, values = template_of(adl[1])
     # The row's length is the Z80 mode's: a word takes a byte more in ADL.
     length = z80[0]
+    # A byte objdump reads as a suffix of what follows is no row of its own.
     if "." in template.split()[0]:
         return None
     adl_bytes, problem = assemble(work, opcode.hex() + "-adl", assembled_text(template, values), "ez80+adl")
     if adl_bytes != program(opcode)[: adl[0]]:
         return {"opcode": opcode, "refused": problem or "assembled to other bytes", "text": adl[1]}
-    _, z80_values = template_of(opcode, z80[1])
+    _, z80_values = template_of(z80[1])
     z80_bytes, problem = assemble(work, opcode.hex() + "-z80", assembled_text(template, z80_values), "ez80")
     adl_only = z80_bytes is None and "ADL mode" in problem
     if not adl_only and z80_bytes != program(opcode)[:length]:
@@ -189,7 +190,7 @@ HEAD = """\
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(2) as pool:
         results = list(pool.map(lambda op: row_for(work, op), candidates()))
     rows = [r for r in results if r and "template" in r]
     refused = [r for r in results if r and "refused" in r]
