@@ -36,6 +36,16 @@ function(kestrel_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${name}/*.cpp)
   add_library(kestrel_${name} STATIC ${sources})
   target_include_directories(kestrel_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  # The standard headers most units include, precompiled once for all the
+  # layers (their compile options are the same).
+  if(KESTREL_PRECOMPILED_HEADERS)
+    if(name STREQUAL "base")
+      target_precompile_headers(kestrel_base PRIVATE
+        <algorithm> <array> <cstdint> <functional> <map> <optional> <span> <string> <string_view> <vector>)
+    else()
+      target_precompile_headers(kestrel_${name} REUSE_FROM kestrel_base)
+    endif()
+  endif()
   foreach(below ${lower})
     target_link_libraries(kestrel_${name} PUBLIC kestrel_${below})
   endforeach()

@@ -15,6 +15,7 @@
 #include <random>
 
 #include "file_safety.h"
+#include "folder_events.h"
 #include "harness.h"
 #include "run/data_dir.h"
 #include "run/include_file.h"
@@ -247,6 +248,35 @@ TEST(DataFiles, CommandLineChecksEachDataFile) {
         EXPECT_EQ(r.status, c.end == RunEnd::Done ? 0 : 1) << r.output;
         EXPECT_EQ(lastLineAbout(r.output, input), replaced(c.message, "DATA/", at.data.path));
         at.expectFilesAfter(c);
+    }
+}
+
+// One command reads each data file once for all its programs, and each
+// program gets the verdict a run of its own would: a bad table refuses
+// every one, a bad include file is reported for every one.
+TEST(DataFiles, CommandReadsEachDataFileOnce) {
+    const std::vector<Case> all = cases();
+    for (const std::string what : {"table with CR line ends", "garbled opcode", "include file missing",
+                                   "include file cut in a name"}) {
+        const Case& c = *std::find_if(all.begin(), all.end(), [&](const Case& k) { return k.what == what; });
+        SCOPED_TRACE(c.what);
+        const CaseFolders at(c);
+        std::vector<std::string> args = {"--equates83", "tiasm", "--data-dir", at.data.path};
+        for (const char* name : {"one.83p", "two.83p", "three.83p"}) {
+            at.box.folder.write(name, kProgram);
+            args.push_back(at.box.folder.path + name);
+        }
+        FolderEvents events(at.data.path);
+        const CliResult r = runCli(args, at.box.tmp);
+        EXPECT_EQ(r.status, c.end == RunEnd::Done ? 0 : 1) << r.output;
+        for (std::size_t i = 4; i < args.size(); ++i)
+            EXPECT_EQ(lastLineAbout(r.output, args[i]), replaced(c.message, "DATA/", at.data.path)) << args[i];
+        const auto seen = events.seen();
+        EXPECT_EQ(seen.at("tasm80.tab").opened, 1);
+        const bool includeThere = !c.data.count("ti83asm.inc") || c.data.at("ti83asm.inc");
+        if (c.end == RunEnd::Done && includeThere) {
+            EXPECT_EQ(seen.at("ti83asm.inc").opened, 1);
+        }
     }
 }
 

@@ -44,8 +44,16 @@ std::optional<std::string> readWholeFile(const std::string& path);
 // anyone, which even root keeps), or it exists and keepExisting is set.
 std::string keepReason(const std::string& path, bool keepExisting);
 
-// Outputs that appear together or not at all. Each is written and synced to
-// a new file in its own folder (hidden, ".kestrel-XXXXXX"), with the mode of
+// Whether a file of a commit is made lasting on the disk before the commit
+// returns. An output that a run makes again from its input (a listing, a
+// source) is not synced, as a compiler's is not: a power loss just after
+// the commit may lose it, never the input it is made from. A file that
+// holds what the user wrote (the symbol file's entries) is synced, and its
+// folder after the rename.
+enum class Durability { Remade, Synced };
+
+// Outputs that appear together or not at all. Each is written (and synced,
+// when it asks) to a new file in its own folder (hidden, ".kestrel-XXXXXX"), with the mode of
 // the file it replaces, and renamed over its name, so a link at that name is
 // replaced, never written through. The folders are locked for the commit
 // (an flock on each folder, so two commits there take turns and no file is
@@ -62,7 +70,8 @@ public:
     struct Side {
         std::function<std::string()> keepNow = {};  // "" or why the file at its name must stay
     };
-    void add(std::string path, std::string content);
+    void add(std::string path, std::string content, Durability durability = Durability::Remade);
+    // A side file is the user's too: always synced.
     void addSide(std::string path, std::string content, Side side);
 
     struct Outcome {
@@ -80,6 +89,7 @@ private:
         std::string path;
         std::string content;
         std::optional<Side> side;
+        Durability durability;
     };
     std::vector<File> files_;
 };

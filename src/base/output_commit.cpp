@@ -97,9 +97,9 @@ mode_t modeFor(const std::string& path) {
     return (0666 & ~mask) | 0600;
 }
 
-// Writes the content, with the mode, to the open file and syncs it; false
-// with errno set when that fails.
-bool writeAndSync(int fd, const std::string& content, mode_t mode) {
+// Writes the content, with the mode, to the open file, and syncs it when
+// asked; false with errno set when that fails.
+bool writeOut(int fd, const std::string& content, mode_t mode, Durability durability) {
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
@@ -108,16 +108,16 @@ bool writeAndSync(int fd, const std::string& content, mode_t mode) {
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
-    return fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    return fchmod(fd, mode) == 0 && (durability == Durability::Remade || fsync(fd) == 0);
 }
 
 // Writes the content to a fresh hidden file beside path.
-UnfinishedFile writeBeside(const std::string& path, const std::string& content) {
+UnfinishedFile writeBeside(const std::string& path, const std::string& content, Durability durability) {
     UnfinishedFile temp(path);
     const mode_t mode = modeFor(path);
     const int fd = mkstemp(temp.path());
     if (fd < 0) fail(path, errno);
-    const bool written = writeAndSync(fd, content, mode);
+    const bool written = writeOut(fd, content, mode, durability);
     const int err = errno;
     if (::close(fd) != 0 || !written) {
         temp.remove();
@@ -141,7 +141,8 @@ std::string keepOld(const std::string& path) {
         if (old.outcome != FileRead::Outcome::Read) break;
         const int copy = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (copy < 0) fail(path, errno);
-        const bool written = writeAndSync(copy, old.content, modeFor(path));
+        // The copy lives only until the commit ends: nothing to make lasting.
+        const bool written = writeOut(copy, old.content, modeFor(path), Durability::Remade);
         if (::close(copy) == 0 && written) return name;
         ::unlink(name.c_str());
         break;
@@ -251,6 +252,7 @@ std::string refusal(const std::string& path) {
 struct Placing {
     const std::string& path;
     bool side;
+    Durability durability;
     UnfinishedFile temp;
     std::string old = {};  // the old file's hidden second name, when there was one
     bool placed = false;
@@ -270,12 +272,12 @@ void undo(std::vector<Placing>& files) {
 
 }  // namespace
 
-void OutputFiles::add(std::string path, std::string content) {
-    files_.push_back({std::move(path), std::move(content), std::nullopt});
+void OutputFiles::add(std::string path, std::string content, Durability durability) {
+    files_.push_back({std::move(path), std::move(content), std::nullopt, durability});
 }
 
 void OutputFiles::addSide(std::string path, std::string content, Side side) {
-    files_.push_back({std::move(path), std::move(content), std::move(side)});
+    files_.push_back({std::move(path), std::move(content), std::move(side), Durability::Synced});
 }
 
 OutputFiles::Outcome OutputFiles::commit(const std::function<bool()>& stopRequested) {
@@ -300,7 +302,8 @@ OutputFiles::Outcome OutputFiles::commit(const std::function<bool()>& stopReques
         try {
             if (file->side && file->side->keepNow)
                 if (std::string why = file->side->keepNow(); !why.empty()) throw RunError(why);
-            placing.push_back({file->path, file->side.has_value(), writeBeside(file->path, file->content)});
+            placing.push_back({file->path, file->side.has_value(), file->durability,
+                               writeBeside(file->path, file->content, file->durability)});
         } catch (const RunError& e) {
             if (!file->side) {
                 undo(placing);
@@ -339,7 +342,11 @@ OutputFiles::Outcome OutputFiles::commit(const std::function<bool()>& stopReques
         p.temp.release();
         reach(++renamed);
     }
-    locks.sync();
+    // A synced file's rename made lasting too; the others' may be lost to a
+    // power loss like the files themselves.
+    if (std::any_of(placing.begin(), placing.end(),
+                    [](const Placing& p) { return p.placed && p.durability == Durability::Synced; }))
+        locks.sync();
     for (const Placing& p : placing)
         if (!p.old.empty()) ::unlink(p.old.c_str());
     files_.clear();

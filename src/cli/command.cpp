@@ -75,7 +75,7 @@ struct Inputs {
     bool walked;
 };
 
-OneRun runOne(const CliOptions& opt, const std::string& file, const Inputs& inputs, const std::string& dataDir,
+OneRun runOne(const CliOptions& opt, const std::string& file, const Inputs& inputs, DataFiles& data,
               const std::string& cwd, Written& written) {
     const StatusLines lines(file.empty() ? std::string("\"\"") : file, opt.quiet || inputs.walked);
     if (const std::string problem = inputs.walked ? std::string() : pathProblem(file); !problem.empty()) {
@@ -95,7 +95,8 @@ OneRun runOne(const CliOptions& opt, const std::string& file, const Inputs& inpu
     if (opt.list) request.outputs.listing = *opt.list;
     if (opt.source) request.outputs.source = *opt.source;
     if (opt.unsquished) request.outputs.unsquished = *opt.unsquished;
-    request.dataDir = dataDir;
+    request.dataDir = data.folder();
+    request.dataFiles = &data;
     request.currentDir = cwd;
     if (opt.symbols) request.symbolFile = *opt.symbols;
     request.options = opt.options;
@@ -176,6 +177,8 @@ int runCommand(int argc, char** argv) {
     const Inputs inputs{walked.files, walked.walked};
     const bool summarised = opt.recursive || walked.walked || opt.summary;
     const ProgressBar progress(walked.files.size(), walked.walked && !opt.quiet);
+    // The data files are read once for all the command's programs.
+    DataFiles data(dataDir);
     Written written;
     std::vector<SummaryRow> rows;
     bool allOk = true;
@@ -189,7 +192,7 @@ int runCommand(int argc, char** argv) {
             break;
         }
         progress.show(i, file);
-        OneRun one = runOne(opt, file, inputs, dataDir, cwd, written);
+        OneRun one = runOne(opt, file, inputs, data, cwd, written);
         stopped = one.ran == Ran::Stopped;
         allOk = one.ran == Ran::Ok && allOk;
         if (stopped) break;

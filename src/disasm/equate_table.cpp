@@ -200,6 +200,10 @@ void EquateTable::index() {
         for (const std::uint16_t place : inRam)
             if (sameIgnoringCase(equates_[place].name, known.name))
                 knownAreas_.emplace_back(equates_[place].value, known.size);
+    for (const Equate& e : equates_) {
+        if (holdsIgnoringCase(e.name, "hook")) hookPointers_.push_back(e.value);
+        if (holdsIgnoringCase(e.name, "sprite")) spriteRoutines_.push_back(e.value);
+    }
 }
 
 EquateTable EquateTable::missing(std::string fileName) {

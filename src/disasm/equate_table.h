@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/address.h"
+
 namespace kestrel {
 
 // The fields of an include file's line before its comment, parted by
@@ -101,6 +103,12 @@ public:
     // Whether an address or flag byte the table names is called name, as
     // assemblers compare names (either case).
     bool names(std::string_view name) const;
+    // The addresses whose names hold "hook" (either case): the system words
+    // that hold a hook's address; and those whose names hold "sprite": the
+    // routines that draw sprites. In the file's order, found once when the
+    // table is made rather than at every trace.
+    const std::vector<Address>& hookPointers() const { return hookPointers_; }
+    const std::vector<Address>& spriteRoutines() const { return spriteRoutines_; }
     const std::vector<Equate>& equates() const { return equates_; }
     const std::vector<FlagByte>& flagBytes() const { return flagBytes_; }
     bool isMissing() const { return !missingFile_.empty(); }
@@ -119,6 +127,7 @@ private:
     std::vector<std::uint32_t> byValue_;
     std::array<std::uint32_t, 257> highStart_{};
     std::vector<std::pair<std::uint16_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
+    std::vector<Address> hookPointers_, spriteRoutines_;
     std::vector<FlagByte> flagBytes_;        // in the file's order
     std::vector<ValueName> valueNames_;      // in the file's order, the first for each kind and value
     std::string missingFile_;

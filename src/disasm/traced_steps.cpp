@@ -7,24 +7,8 @@
 
 #include <algorithm>
 
-#include "base/text_case.h"
 
 namespace kestrel {
-
-namespace {
-
-// The include file's addresses whose names hold word (in any case): with
-// "hook", the system words that hold a hook's address; with "sprite", the
-// routines that draw sprites.
-std::vector<Address> namedWith(const EquateTable* equates, std::string_view word) {
-    std::vector<Address> out;
-    if (!equates || equates->isMissing()) return out;
-    for (const Equate& e : equates->equates())
-        if (holdsIgnoringCase(e.name, word)) out.push_back(e.value);
-    return out;
-}
-
-}  // namespace
 
 // The trace starts where the shell header says the code starts, else right
 // after the header; a TI-82 program is all description until its zero.
@@ -37,9 +21,10 @@ void Decisions::traceProgram() {
     }
     for (Address a : userCodeEntries()) entries.push_back(a);
     if (!opt_.traceCode && entries.empty()) return;
+    const std::vector<Address> none;
     trace_ = traceCode({bytes_, in_.origin, in_.table, in_.mode, in_.image.kind, std::move(entries),
-                                opt_.traceCode ? headerCode_ : std::vector<Address>{}, namedWith(in_.equates, "hook"),
-                                namedWith(in_.equates, "sprite")});
+                        opt_.traceCode ? headerCode_ : none, in_.equates ? in_.equates->hookPointers() : none,
+                        in_.equates ? in_.equates->spriteRoutines() : none});
 }
 
 bool Decisions::tracedStep() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "base/files.h"
@@ -71,6 +72,28 @@ struct Identity {
     }
 };
 
+// The keys of one check's names: each folder's links are resolved once
+// (a walk of its path, a system call for each part), however many names
+// stand in it.
+class FileKeys {
+public:
+    std::string of(const std::string& path) {
+        std::error_code ec;
+        const fs::path absolute = fs::absolute(path, ec);
+        if (ec) return path;
+        const std::string parent = absolute.parent_path().string();
+        auto it = folders_.find(parent);
+        if (it == folders_.end()) {
+            const fs::path folder = fs::weakly_canonical(parent, ec);
+            it = folders_.emplace(parent, ec ? absolute.parent_path().lexically_normal() : folder).first;
+        }
+        return (it->second / absolute.filename()).string();
+    }
+
+private:
+    std::map<std::string, fs::path> folders_;
+};
+
 void addInode(Identity& identity, const std::string& path, bool followLink) {
     struct stat info {};
     if ((followLink ? stat(path.c_str(), &info) : lstat(path.c_str(), &info)) == 0)
@@ -79,16 +102,16 @@ void addInode(Identity& identity, const std::string& path, bool followLink) {
 
 // An output's name replaces what is there, a link too: it is the entry
 // itself.
-Identity outputIdentity(const std::string& path) {
-    Identity identity{{sameFileKey(path)}, {}};
+Identity outputIdentity(const std::string& path, FileKeys& keys) {
+    Identity identity{{keys.of(path)}, {}};
     addInode(identity, path, false);
     return identity;
 }
 
 // An input is read through a link at its name: it is the entry and the
 // file the entry leads to.
-Identity inputIdentity(const std::string& path) {
-    Identity identity = outputIdentity(path);
+Identity inputIdentity(const std::string& path, FileKeys& keys) {
+    Identity identity = outputIdentity(path, keys);
     std::error_code ec;
     const fs::path resolved = fs::weakly_canonical(fs::absolute(path, ec), ec);
     if (!ec) identity.keys.push_back(resolved.string());
@@ -122,27 +145,23 @@ std::string symbolFilePath(const RunRequest& request) {
     return source.substr(0, source.rfind('/') + 1) + withMember(request, base + ".sym");
 }
 
-std::string sameFileKey(const std::string& path) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    if (ec) return path;
-    const fs::path folder = fs::weakly_canonical(absolute.parent_path(), ec);
-    return ((ec ? absolute.parent_path().lexically_normal() : folder) / absolute.filename()).string();
-}
+std::string sameFileKey(const std::string& path) { return FileKeys().of(path); }
 
 std::optional<RunResult> keptOutputs(const RunRequest& r, const std::vector<std::string>& paths,
                                      const std::string& symbolFile) {
     static const char* const kRoles[] = {"listing", "source", "unsquished text"};
+    FileKeys keys;
     std::vector<Named> named;
-    for (std::size_t i = 0; i < paths.size(); ++i) named.push_back({kRoles[i], paths[i], outputIdentity(paths[i])});
-    if (!symbolFile.empty()) named.push_back({"symbol file", symbolFile, outputIdentity(symbolFile)});
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        named.push_back({kRoles[i], paths[i], outputIdentity(paths[i], keys)});
+    if (!symbolFile.empty()) named.push_back({"symbol file", symbolFile, outputIdentity(symbolFile, keys)});
     const auto invalid = [](const std::string& text) {
         return RunResult{RunEnd::InvalidNames, " Invalid File Name: " + text};
     };
     const std::string input = r.folder + r.inputName;
-    std::vector<std::pair<std::string, Identity>> inputs = {{input, inputIdentity(input)}};
+    std::vector<std::pair<std::string, Identity>> inputs = {{input, inputIdentity(input, keys)}};
     if (r.commandInputs)
-        for (const std::string& other : *r.commandInputs) inputs.emplace_back(other, inputIdentity(other));
+        for (const std::string& other : *r.commandInputs) inputs.emplace_back(other, inputIdentity(other, keys));
     for (std::size_t i = 0; i < named.size(); ++i) {
         const Named& o = named[i];
         for (const auto& [path, identity] : inputs)
@@ -159,7 +178,7 @@ std::optional<RunResult> keptOutputs(const RunRequest& r, const std::vector<std:
             const std::string folder = path.has_parent_path() ? path.parent_path().string() + "/" : "./";
             const OutputNames names = proposeOutputNames(path.filename().string());
             for (const std::string* name : {&names.listing, &names.source})
-                if (named.back().identity.sameAs(outputIdentity(folder + *name)))
+                if (named.back().identity.sameAs(outputIdentity(folder + *name, keys)))
                     return invalid(named.back().text() + " is an output of " + other);
         }
     for (const Named& o : named) {

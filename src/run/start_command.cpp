@@ -17,7 +17,6 @@
 #include "link/program_image.h"
 #include "render/document.h"
 #include "render/symbol_file_text.h"
-#include "run/data_dir.h"
 #include "run/include_file.h"
 #include "run/output_paths.h"
 #include "run/selection.h"
@@ -184,8 +183,8 @@ namespace {
 
 class Run {
 public:
-    Run(const AcceptedProgram& run, RunReport& report)
-        : r_(run.request), run_(run), report_(report), warningsBefore_(report.warnings().size()) {}
+    Run(const AcceptedProgram& run, RunReport& report, DataFiles& data)
+        : r_(run.request), run_(run), report_(report), data_(data), warningsBefore_(report.warnings().size()) {}
 
     RunResult make() {
         try {
@@ -214,8 +213,8 @@ private:
         report_.status("");
         if (report_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
-        const InstructionTable table = loadInstructionTable(r_.dataDir);
-        const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
+        const InstructionTable& table = data_.table();
+        const IncludeFile& include = data_.include(includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
             report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");
         SymbolFile symbols = readSymbolFile(r_);
@@ -279,6 +278,7 @@ private:
     const RunRequest& r_;
     const AcceptedProgram& run_;
     RunReport& report_;
+    DataFiles& data_;
     std::size_t warningsBefore_;  // the report's warnings when this program's run began
 };
 
@@ -318,13 +318,15 @@ std::string typedOriginProblem(const std::string& text) {
     return {};
 }
 
-RunResult makeRun(const RunRequest&, const AcceptedRun& run, RunReport& report) {
+RunResult makeRun(const RunRequest& request, const AcceptedRun& run, RunReport& report) {
+    DataFiles ownData(request.dataDir);
+    DataFiles& data = request.dataFiles ? *request.dataFiles : ownData;
     RunResult all;
     all.end = RunEnd::Done;
     all.skipped = run.skipped;
     for (const AcceptedProgram& program : run.programs) {
         if (run.programs.size() > 1) report.status("Program " + program.request.member + " of " + program.request.inputName);
-        RunResult one = Run(program, report).make();
+        RunResult one = Run(program, report, data).make();
         all.written.insert(all.written.end(), one.written.begin(), one.written.end());
         all.programs.insert(all.programs.end(), one.programs.begin(), one.programs.end());
         all.message = one.message;

@@ -13,6 +13,7 @@
 #include "isa/operand.h"
 #include "link/link_file.h"
 #include "render/document.h"
+#include "run/data_files.h"
 #include "run/options.h"
 #include "run/run_report.h"
 #include "run/selection.h"
@@ -29,6 +30,9 @@ struct RunRequest {
     bool originTyped = false;
     OutputNames outputs;
     std::string dataDir;    // tasm80.tab and the include files, ending in "/"
+    // The data files of dataDir as the command has read them so far, kept
+    // for its later runs; null: read for this run alone.
+    DataFiles* dataFiles = nullptr;
     std::string outputDir;  // empty: the input's folder
     // An output name with a folder part is taken from this folder (the
     // command line's current folder, ending in "/"); empty: from the output

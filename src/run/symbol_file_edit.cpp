@@ -133,7 +133,7 @@ std::string writeSymbolEntry(const std::string& path, const SymbolEntry& entry) 
 std::string writeSymbolText(const std::string& path, const std::string& text) {
     try {
         OutputFiles file;
-        file.add(path, text);
+        file.add(path, text, Durability::Synced);
         file.commit();
     } catch (const RunError& e) {
         return e.what();

@@ -1,0 +1,36 @@
+// The data folder's files as a command reads them: each once, however many
+// programs the command disassembles.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "isa/instruction_table.h"
+#include "run/include_file.h"
+
+namespace kestrel {
+
+// The instruction table and the include files of one data folder, each read
+// and checked the first time a run asks for it and kept for the runs after
+// (a folder's hundred programs read them once). A front end that keeps one
+// for a single run (the window) sees a data file edited between its runs.
+class DataFiles {
+public:
+    explicit DataFiles(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+    const std::string& folder() const { return dataDir_; }
+    // The table (loadInstructionTable); a table that cannot be read throws
+    // the same RunError at every ask.
+    const InstructionTable& table();
+    // The include file of that name (loadIncludeFile).
+    const IncludeFile& include(const std::string& fileName);
+
+private:
+    std::string dataDir_;
+    std::optional<InstructionTable> table_;
+    std::optional<std::string> tableProblem_;
+    std::map<std::string, IncludeFile> includes_;
+};
+
+}  // namespace kestrel
