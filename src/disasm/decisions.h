@@ -99,6 +99,7 @@ private:
     void venusProgram();
     void mirageOsProgram();
     void doorsCsProgram();
+    void flashApplicationHeader();
     std::optional<NameRef> headerPointer(Address a, LabelKind kind);
     void iconRows(std::size_t rows);
     void descriptionString();

@@ -87,6 +87,9 @@ enum class HeaderField {
     AleList,            // DoorsCS: its libraries' list, or a zero word
     IconRow,            // a row of a MirageOS or DoorsCS icon, two bytes in binary
     CrashSignature,     // D5 00 11, in front of a CrASH program's origin
+    FlashField,         // a field of a Flash application's header: identifier, size and value
+    FlashName,          // the application's name, a string
+    FlashSignatureRow,  // sixteen bytes of the header's signature
 };
 
 struct HeaderLine {

@@ -56,6 +56,9 @@ struct ProgramKind {
     // Whether the kind was worked out (a file that only says "8p" at the
     // model's place passes as a TI-83 Plus program but tells nothing more).
     bool detected = true;
+    // The page of a Flash application this is (each page is disassembled
+    // on its own, at 4000h); nothing for a program.
+    std::optional<int> flashPage;
 };
 
 // The kind of the program in a link file, or nothing when the file is no

@@ -5,6 +5,7 @@
 
 #include "base/hex.h"
 #include "isa/address_space.h"
+#include "link/flash_application.h"
 #include "render/numbers.h"
 
 namespace kestrel {
@@ -201,6 +202,29 @@ std::string bytesText(const Instruction& instruction, const LineStyle& style) {
     return text;
 }
 
+// A field of a Flash application's header: its bytes and what it is.
+std::string flashFieldText(const HeaderLine& line, const Dialect& dialect) {
+    const auto id = static_cast<std::uint16_t>((line.bytes[0] << 8) | line.bytes[1]);
+    const FlashFieldKind kind = flashFieldKind(id);
+    std::string text = byteList(line.bytes, DataFormat::Hex, dialect);
+    text += "    ; " + std::string(flashFieldName(kind));
+    switch (kind) {
+    case FlashFieldKind::Length:
+    case FlashFieldKind::Key:
+        return text + " " + hexNumber(line.value, dialect.numbers, 4);
+    case FlashFieldKind::Revision:
+    case FlashFieldKind::Build:
+    case FlashFieldKind::Pages:
+        return text + " " + std::to_string(line.value);
+    case FlashFieldKind::Signature:
+        return text + ", " + std::to_string(line.value) + " bytes";
+    case FlashFieldKind::Other:
+        return text + " " + hexNumber(id, dialect.numbers, 4);
+    default:
+        return text;
+    }
+}
+
 // The fields of the shell headers; a comment column follows most of them.
 std::string headerText(const HeaderLine& line, const Listing& listing, const Dialect& dialect) {
     const std::string comment = "       ;";
@@ -249,6 +273,12 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
         return byteList(line.bytes, DataFormat::Hex, dialect) + comment + " CrASH";
     case HeaderField::IconRow:
         return byteList(line.bytes, DataFormat::Binary, dialect) + (line.value == 0 ? comment + " Icon" : "");
+    case HeaderField::FlashField:
+        return flashFieldText(line, dialect);
+    case HeaderField::FlashName:
+        return directive(dialect.bytes) + "\"" + std::string(line.bytes.begin(), line.bytes.end()) + "\"";
+    case HeaderField::FlashSignatureRow:
+        return byteList(line.bytes, DataFormat::Hex, dialect);
     }
     return {};
 }
