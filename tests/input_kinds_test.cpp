@@ -1,6 +1,7 @@
 // Every kind of input a TI programmer keeps: files told by their content
 // whatever their name, both variable header lengths, group files, raw
-// binaries, Flash applications (refused by name for now) and whole folders.
+// binaries, Flash applications (flash_application_test.cpp has the rest)
+// and whole folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,16 +187,16 @@ TEST(InputKinds, RawBinaryIsReadAtTheGivenOrigin) {
     EXPECT_EQ(ti83.src.find(".dw  04540h"), std::string::npos);
 }
 
-// A Flash application is told by its signature, whatever its size, and
-// refused by name.
-TEST(InputKinds, FlashApplicationIsRefusedByName) {
+// A Flash application is told by its signature, whatever its size; one
+// that holds no application says so.
+TEST(InputKinds, FlashApplicationIsToldBySignature) {
     TempDir dir;
     for (const std::size_t size : {std::size_t{100}, link_layout::kLargestFile + 1000}) {
         std::string app = "**TIFL**";
         app.resize(size, '\0');
         const RunOutput out = runFile(dir, "app.8xk", app);
         EXPECT_EQ(out.result.end, RunEnd::InvalidFile);
-        EXPECT_EQ(out.result.message, "Flash application: Kestrel reads programs, not applications, so far");
+        EXPECT_EQ(out.result.message, "No application in app.8xk: its **TIFL** sections hold none");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"app.8xk"});
     }
 }

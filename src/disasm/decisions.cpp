@@ -98,7 +98,7 @@ void Decisions::instructionStep(const Instruction& insn) {
         if (insn.word) operand = *insn.word;
         if (operand) {
             const OperandNaming naming = operandNaming(insn);
-            if (naming.exact) line.name = equateFor(*operand);
+            if (naming.exact && !inOwnPage(*operand)) line.name = equateFor(*operand);
             if (!line.name) line.name = labelFor(insn, *operand);
             if (!line.name && naming.area) line.name = areaName(*operand);
             line.offsetComment = row.relative && (!opt_.labels || !line.name);

@@ -45,6 +45,7 @@ private:
     void systemCall();
     const EquateTable* equates();
     std::optional<NameRef> equateFor(Address value);
+    bool inOwnPage(Address value) const;
     std::optional<NameRef> areaName(Address value);
     std::optional<std::uint16_t> userAreaStart(std::uint16_t value, const EquateTable* table) const;
     std::optional<FlagNames> flagNames(const Instruction& insn);
