@@ -58,18 +58,22 @@ std::string records(const std::map<int, std::string>& pages) {
 }
 
 // A two-page application: its header (name "TestApp", two pages, a
-// signature of 64 bytes), then code that calls the system and reads a
-// string; page 1 holds a routine.
+// signature of 64 bytes), a jp over its branch table (an entry on page 1
+// and an empty one), then code that calls the system and reads a string;
+// page 1 holds a string, then the routine the table enters.
 std::map<int, std::string> testPages() {
     const std::string header = bytes(
         "80 0F 00 00 00 6C  80 12 01 04  80 21 01  80 31 01  80 48 54 65 73 74 41 70 70 20"
         "  80 81 02  80 90  03 26 09 04 04 6F 1B 80  02 0D 40") +
         std::string(64, '\x5A') + bytes("80 7F 00 00 00 00");
+    const Address code0 = 0x4000 + static_cast<Address>(header.size()) + 9;
+    const std::string table = bytes("C3") + std::string{static_cast<char>(code0 & 0xFF), static_cast<char>(code0 >> 8)} +
+                              bytes("03 40 01  00 00 00");
     // ld hl,Str / rst 28h _PutS / bjump _JForceCmdNoChar, then "Hi", 0.
-    const Address str = 0x4000 + static_cast<Address>(header.size()) + 11;
+    const Address str = code0 + 11;
     const std::string code = bytes("21") + std::string{static_cast<char>(str & 0xFF), static_cast<char>(str >> 8)} +
                              bytes("EF 0A 45 CD 50 00 27 40") + "Hi" + std::string(1, '\0');
-    return {{0, header + code}, {1, bytes("3E 01 C9")}};
+    return {{0, header + table + code}, {1, bytes("4F 4B 00 3E 01 C9")}};
 }
 
 std::string testApplication(std::size_t sizeField) {
@@ -157,7 +161,8 @@ TEST(FlashApplication, EachPageIsDisassembledWithTheHeaderAsFields) {
              ".db  80h, 81h, 02h    ; page count 2",
              ".db  03h, 26h, 09h, 04h, 04h, 6Fh, 1Bh, 80h    ; date stamp",
              ".db  02h, 0Dh, 40h    ; date stamp's signature, 64 bytes\n     .db  5Ah, 5Ah",
-             ".db  80h, 7Fh, 00h, 00h, 00h, 00h    ; end of header\n\nLabel1:\n     ld   hl, Str1",
+             ".db  80h, 7Fh, 00h, 00h, 00h, 00h    ; end of header\n\nLabel1:\n     jp   Label2",
+             "Label2:\n     ld   hl, Str1",
              "rst  28h     \n     .dw  _PutS",
              ".dw  _JForceCmdNoChar",
              "Str1:\n     .db  \"Hi\", 00h",
@@ -168,6 +173,8 @@ TEST(FlashApplication, EachPageIsDisassembledWithTheHeaderAsFields) {
     std::erase(page1, '\r');
     EXPECT_NE(page1.find("; page 1 of the application, mapped at 4000h-7FFFh\n.org        4000h"), std::string::npos);
     EXPECT_EQ(page1.find("80h, 0Fh"), std::string::npos) << page1;
+    // The branch table enters page 1 at 4003h: what stands before is data.
+    EXPECT_NE(page1.find(".db  4Fh, 4Bh, 00h\n     ld   a, 01h"), std::string::npos) << page1;
 }
 
 TEST(FlashApplication, EachPageRebuildsItsBytes) {

@@ -33,6 +33,9 @@ void Decisions::traceProgram() {
     std::vector<Address> entries;
     if (opt_.traceCode) {
         entries = codeStarts_;
+        // A multi-page application's branch table enters its pages.
+        const auto& flashEntries = in_.image.kind.flashEntries;
+        entries.insert(entries.end(), flashEntries.begin(), flashEntries.end());
         if (entries.empty() && calculatorModel(in_.image.kind.calculator).entryAtStart) entries.push_back(pc_);
     }
     for (Address a : userCodeEntries()) entries.push_back(a);

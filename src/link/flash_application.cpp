@@ -201,6 +201,33 @@ std::optional<FlashField> flashFieldAt(std::span<const std::uint8_t> bytes) {
     return field;
 }
 
+std::vector<BranchEntry> branchTable(std::span<const std::uint8_t> page0, std::size_t pages) {
+    constexpr std::uint8_t kJump = 0xC3;
+    std::size_t at = 0;
+    for (auto field = flashFieldAt(page0); field; field = flashFieldAt(page0.subspan(at))) {
+        at += field->headerBytes + field->valueBytes;
+        if (field->kind == FlashFieldKind::EndOfHeader) break;
+    }
+    while (at < page0.size() && page0[at] == 0) ++at;
+    std::vector<BranchEntry> table;
+    if (at + 3 > page0.size() || page0[at] != kJump) return table;
+    const std::size_t first = at + 3;
+    const std::size_t over = ((page0[at + 2] << 8) | page0[at + 1]) - kFlashPageStart;
+    // Every slot jumped over is an entry or left empty (three zeros);
+    // anything else is no table.
+    if (over < first || over > page0.size() || (over - first) % 3 != 0) return table;
+    for (at = first; at < over; at += 3) {
+        const Address address = (page0[at + 1] << 8) | page0[at];
+        const bool empty = address == 0 && page0[at + 2] == 0;
+        if (empty) continue;
+        if (address < kFlashPageStart || address >= kFlashPageStart + static_cast<Address>(kFlashPageSize) ||
+            page0[at + 2] >= pages)
+            return {};
+        table.push_back({at, address, page0[at + 2]});
+    }
+    return table;
+}
+
 std::string_view flashFieldName(FlashFieldKind kind) {
     const auto row = std::ranges::find(kFields, kind, &FieldRow::kind);
     return row == std::end(kFields) ? "header field" : row->name;

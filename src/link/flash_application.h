@@ -77,6 +77,21 @@ std::optional<FlashField> flashFieldAt(std::span<const std::uint8_t> bytes);
 // The kind of field an identifier names.
 FlashFieldKind flashFieldKind(std::uint16_t id);
 
+// An entry of a multi-page application's branch table: a routine's
+// address and page. Code on any page calls it with bcall and the entry's
+// offset from 4000h, a word below 4000h, and the system switches pages.
+struct BranchEntry {
+    std::size_t offset = 0;
+    Address address = 0;
+    int page = 0;
+};
+
+// The branch table on page 0: after the header (and the zero bytes that
+// follow it), a jp over entries of three bytes (address in 4000h-7FFFh,
+// then one of the application's pages; three zeros for an empty one).
+// Empty when page 0 has none.
+std::vector<BranchEntry> branchTable(std::span<const std::uint8_t> page0, std::size_t pages);
+
 // What a listing's comment calls the field: "name", "page count".
 std::string_view flashFieldName(FlashFieldKind kind);
 

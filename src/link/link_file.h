@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/address.h"
 
 #include "link/calculator_models.h"
 #include "link/shells.h"
@@ -59,6 +62,8 @@ struct ProgramKind {
     // The page of a Flash application this is (each page is disassembled
     // on its own, at 4000h); nothing for a program.
     std::optional<int> flashPage;
+    // Where a Flash application's branch table enters this page.
+    std::vector<Address> flashEntries = {};
 };
 
 // The kind of the program in a link file, or nothing when the file is no

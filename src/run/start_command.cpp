@@ -164,6 +164,7 @@ std::variant<RunResult, AcceptedRun> acceptApplication(const RunRequest& r, std:
     if (!app.problem.empty()) return refuse(report, RunEnd::InvalidFile, app.problem);
     report.status(flashFileText(app));
     AcceptedRun run;
+    const auto table = branchTable(app.pages.front().bytes, app.pages.size());
     for (const FlashPage& page : app.pages) {
         RunRequest member = r;
         member.member = "page" + std::to_string(page.number);
@@ -172,6 +173,9 @@ std::variant<RunResult, AcceptedRun> acceptApplication(const RunRequest& r, std:
         kind.raw = true;
         kind.origin = hexDigits(kFlashPageStart, 4);
         kind.flashPage = page.number;
+        for (const BranchEntry& entry : table)
+            if (entry.page == page.number && entry.address < kFlashPageStart + static_cast<Address>(page.bytes.size()))
+                kind.flashEntries.push_back(entry.address);
         auto accepted =
             acceptProgram(member, std::string(page.bytes.begin(), page.bytes.end()), kind, report);
         if (auto* refused = std::get_if<RunResult>(&accepted)) return std::move(*refused);
