@@ -201,10 +201,12 @@ TEST(InputKinds, FlashApplicationIsToldBySignature) {
     }
 }
 
-// -r walks folders: every calculator file, a summary table of each
-// program and of what was not taken and why, the table as TSV too; the
-// exit status says a file was refused.
+// A folder is walked, with -r or without: every calculator file, a
+// summary table of each program and of what was not taken and why, the
+// table as TSV too; the exit status says a file was refused.
 TEST(InputKinds, FolderWalkEndsWithASummary) {
+  for (const bool recursive : {true, false}) {
+    SCOPED_TRACE(recursive ? "-r" : "a folder without -r");
     Sandbox box;
     const std::string& dir = box.folder.path;
     fs::create_directories(dir + "games/old");
@@ -213,7 +215,9 @@ TEST(InputKinds, FolderWalkEndsWithASummary) {
                                                                      entry(0x06, "PROG2", plusProgram(kLoad))));
     box.folder.write("games/basic.8xp", sealedFile("**TI83F*", entry(0x05, "B", bytes("03 00 DE 2A 3F"))));
     box.folder.write("games/readme.txt", "not a program");
-    const CliResult r = runCli({"-r", dir + "games", "--summary", dir + "summary.tsv"}, box.tmp);
+    std::vector<std::string> args{dir + "games", "--summary", dir + "summary.tsv"};
+    if (recursive) args.insert(args.begin(), "-r");
+    const CliResult r = runCli(args, box.tmp);
     EXPECT_EQ(r.status, 1) << r.output;
     for (const std::string& text : std::vector<std::string>{"file", dir + "games/basic.8xp", "TI-BASIC program: not machine code", dir + "games/clear.8xp",
           dir + "games/old/pack.8xg:PROG1", dir + "games/old/pack.8xg:PROG2",
@@ -225,6 +229,7 @@ TEST(InputKinds, FolderWalkEndsWithASummary) {
     EXPECT_EQ(tsv[2], dir + "games/clear.8xp\tTI-83+\t-\t4\t2\t2\t0\t0\t");
     for (const std::string out : {"games/clear.z80", "games/old/pack.PROG1.z80", "games/old/pack.PROG2.lst"})
         EXPECT_TRUE(fs::exists(dir + out)) << out;
+  }
 }
 
 TEST(InputKinds, RawOnTheCommandLine) {

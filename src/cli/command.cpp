@@ -172,7 +172,7 @@ int runCommand(int argc, char** argv) {
     if (dataDir.empty() || dataDir.back() != '/') dataDir += '/';
 
     const std::string cwd = currentFolder();
-    const CommandInputs walked = walkInputs(opt.files, opt.recursive);
+    const CommandInputs walked = walkInputs(opt.files);
     const Inputs inputs{walked.files, walked.walked};
     const bool summarised = opt.recursive || walked.walked || opt.summary;
     const ProgressBar progress(walked.files.size(), walked.walked && !opt.quiet);
