@@ -59,7 +59,8 @@ std::string records(const std::map<int, std::string>& pages) {
 
 // A two-page application: its header (name "TestApp", two pages, a
 // signature of 64 bytes), a jp over its branch table (an entry on page 1
-// and an empty one), then code that calls the system and reads a string;
+// and an empty one), then code that calls through it, calls the system
+// and reads a string;
 // page 1 holds a string, then the routine the table enters.
 std::map<int, std::string> testPages() {
     const std::string header = bytes(
@@ -69,9 +70,12 @@ std::map<int, std::string> testPages() {
     const Address code0 = 0x4000 + static_cast<Address>(header.size()) + 9;
     const std::string table = bytes("C3") + std::string{static_cast<char>(code0 & 0xFF), static_cast<char>(code0 >> 8)} +
                               bytes("03 40 01  00 00 00");
-    // ld hl,Str / rst 28h _PutS / bjump _JForceCmdNoChar, then "Hi", 0.
-    const Address str = code0 + 11;
-    const std::string code = bytes("21") + std::string{static_cast<char>(str & 0xFF), static_cast<char>(str >> 8)} +
+    // bcall through the table's first entry / ld hl,Str / rst 28h _PutS /
+    // bjump _JForceCmdNoChar, then "Hi", 0.
+    const std::size_t entry = header.size() + 3;
+    const Address str = code0 + 14;
+    const std::string code = bytes("EF") + std::string{static_cast<char>(entry & 0xFF), static_cast<char>(entry >> 8)} +
+                             bytes("21") + std::string{static_cast<char>(str & 0xFF), static_cast<char>(str >> 8)} +
                              bytes("EF 0A 45 CD 50 00 27 40") + "Hi" + std::string(1, '\0');
     return {{0, header + table + code}, {1, bytes("4F 4B 00 3E 01 C9")}};
 }
@@ -162,7 +166,7 @@ TEST(FlashApplication, EachPageIsDisassembledWithTheHeaderAsFields) {
              ".db  03h, 26h, 09h, 04h, 04h, 6Fh, 1Bh, 80h    ; date stamp",
              ".db  02h, 0Dh, 40h    ; date stamp's signature, 64 bytes\n     .db  5Ah, 5Ah",
              ".db  80h, 7Fh, 00h, 00h, 00h, 00h    ; end of header\n\nLabel1:\n     jp   Label2",
-             "Label2:\n     ld   hl, Str1",
+             "Label2:\n     rst  28h     \n     .dw  00073h    ; branch table: page 1, 4003h\n     ld   hl, Str1",
              "rst  28h     \n     .dw  _PutS",
              ".dw  _JForceCmdNoChar",
              "Str1:\n     .db  \"Hi\", 00h",

@@ -54,6 +54,9 @@ struct SystemCallLine {
     Address address = 0;
     std::uint16_t word = 0;
     std::optional<NameRef> name;
+    // A Flash application's call through its branch table: the routine's
+    // page and address.
+    std::optional<BranchEntry> branch = std::nullopt;
 };
 
 // A word of a jump table that Trace Code found (the address of code), or of

@@ -34,8 +34,8 @@ void Decisions::traceProgram() {
     if (opt_.traceCode) {
         entries = codeStarts_;
         // A multi-page application's branch table enters its pages.
-        const auto& flashEntries = in_.image.kind.flashEntries;
-        entries.insert(entries.end(), flashEntries.begin(), flashEntries.end());
+        for (const BranchEntry& entry : in_.image.kind.branchTable)
+            if (entry.page == in_.image.kind.flashPage && entry.address < end_) entries.push_back(entry.address);
         if (entries.empty() && calculatorModel(in_.image.kind.calculator).entryAtStart) entries.push_back(pc_);
     }
     for (Address a : userCodeEntries()) entries.push_back(a);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/address.h"
+#include "link/flash_application.h"
 
 #include "link/calculator_models.h"
 #include "link/shells.h"
@@ -62,8 +63,10 @@ struct ProgramKind {
     // The page of a Flash application this is (each page is disassembled
     // on its own, at 4000h); nothing for a program.
     std::optional<int> flashPage;
-    // Where a Flash application's branch table enters this page.
-    std::vector<Address> flashEntries = {};
+    // A multi-page Flash application's branch table, on each of its pages:
+    // the entries of this page are where the system enters it, and a
+    // system call with an entry's offset calls another page's routine.
+    std::vector<BranchEntry> branchTable = {};
 };
 
 // The kind of the program in a link file, or nothing when the file is no

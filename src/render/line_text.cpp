@@ -283,6 +283,13 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
     return {};
 }
 
+// "", or where a call through a Flash application's branch table goes.
+std::string branchComment(const SystemCallLine& line, const Dialect& dialect) {
+    if (!line.branch) return {};
+    return "    ; branch table: page " + std::to_string(line.branch->page) + ", " +
+           hexNumber(line.branch->address, dialect.numbers, 4);
+}
+
 // A relative jump whose way crosses FFFFh, or which lies past it: an
 // assembler whose address wraps there cannot write it.
 bool jumpsAcrossTheEnd(const Instruction& insn) {
@@ -374,13 +381,15 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             // A zero run's line says what the rest of its bytes are.
             if (!l.zeroFill) out.continuedBytes(lineStart, bytes, style.dialect.lineEnd);
         }
-        void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
+        void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name, branchComment(l, style.dialect)); }
         void operator()(const JumpTableLine& l) { word(l.address, l.word, l.name); }
         // The word directive and the address a word holds, by its name where
         // it has one.
-        void word(Address address, std::uint16_t value, const std::optional<NameRef>& name) {
+        void word(Address address, std::uint16_t value, const std::optional<NameRef>& name,
+                  const std::string& comment = {}) {
             const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
-            out.code(address, bytes, directive(style.dialect.words) + wordOperand(listing, value, name, style.dialect.numbers));
+            out.code(address, bytes,
+                     directive(style.dialect.words) + wordOperand(listing, value, name, style.dialect.numbers) + comment);
         }
         void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing, style.dialect)); }
         void operator()(const ShellCommentLine& l) {
@@ -407,7 +416,9 @@ bool appendSystemCallMacro(const InstructionLine& call, const SystemCallLine& wo
     const char* macro = insn.length == 1 ? "bcall(" : insn.word == 0x50 ? "bjump(" : nullptr;
     if (!macro) return false;
     const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(insn.address - listing.origin), insn.length + 2u);
-    Out{listingText, sourceText}.code(insn.address, bytes, macro + wordOperand(listing, word.word, word.name, dialect.numbers) + ")");
+    Out{listingText, sourceText}.code(insn.address, bytes,
+                                      macro + wordOperand(listing, word.word, word.name, dialect.numbers) + ")" +
+                                          branchComment(word, dialect));
     return true;
 }
 

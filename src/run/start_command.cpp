@@ -173,9 +173,7 @@ std::variant<RunResult, AcceptedRun> acceptApplication(const RunRequest& r, std:
         kind.raw = true;
         kind.origin = hexDigits(kFlashPageStart, 4);
         kind.flashPage = page.number;
-        for (const BranchEntry& entry : table)
-            if (entry.page == page.number && entry.address < kFlashPageStart + static_cast<Address>(page.bytes.size()))
-                kind.flashEntries.push_back(entry.address);
+        kind.branchTable = table;
         auto accepted =
             acceptProgram(member, std::string(page.bytes.begin(), page.bytes.end()), kind, report);
         if (auto* refused = std::get_if<RunResult>(&accepted)) return std::move(*refused);
