@@ -260,8 +260,9 @@ TEST(FlashApplication, CorpusApplicationsRebuildEveryPage) {
             expectPagesRebuild(dir, base, pagesOf(file), syntax);
             if (base.starts_with("celsheet")) {
                 const auto page0 = bodyLines(dir.read(base + ".page0.z80"));
-                if (celsheet.contains(syntax))
+                if (celsheet.contains(syntax)) {
                     EXPECT_TRUE(celsheet[syntax] == page0) << "the certificate changed the application";
+                }
                 celsheet[syntax] = page0;
             }
         }
