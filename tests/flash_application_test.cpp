@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "file_safety.h"
 #include "harness.h"
 #include "run/selection.h"
 
@@ -225,6 +226,20 @@ TEST(FlashApplication, ContainersThatHoldNoReadableApplicationAreRefused) {
         EXPECT_EQ(dir.names(), std::vector<std::string>{"app.8xk"}) << c.what;
         EXPECT_EQ(selectFile(dir.path + "app.8xk", "app.8xk").status, c.message) << c.what;
     }
+}
+
+// A folder's summary has a row for each page of an application.
+TEST(FlashApplication, FolderSummaryHasARowForEachPage) {
+    Sandbox box;
+    fs::create_directories(box.folder.path + "apps");
+    box.folder.write("apps/test.8xk", testApplication(0));
+    const CliResult r = runCli({box.folder.path + "apps", "--summary", box.folder.path + "summary.tsv"}, box.tmp);
+    EXPECT_EQ(r.status, 0) << r.output;
+    const std::vector<std::string> tsv = linesOf(readAll(box.folder.path + "summary.tsv"));
+    ASSERT_EQ(tsv.size(), 3u);
+    const std::string file = box.folder.path + "apps/test.8xk";
+    EXPECT_TRUE(tsv[1].starts_with(file + ":page0\tTI-83+\tapplication\t")) << tsv[1];
+    EXPECT_TRUE(tsv[2].starts_with(file + ":page1\tTI-83+\tapplication\t6\t")) << tsv[2];
 }
 
 // The corpus's applications: pages as the records give them, a certificate
