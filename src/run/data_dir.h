@@ -15,9 +15,9 @@ namespace kestrel {
 // replace Kestrel's own. Returned with a trailing separator.
 std::string findTableDir(const std::string& exeDir);
 
-// The instruction table of the data folder (tasm80.tab and undocumented.tab),
-// the compiled-in copy when the files are the shipped ones. Throws RunError
-// as InstructionTable::load does.
-InstructionTable loadInstructionTable(const std::string& dataDir);
+// The instruction set's table from the data folder (the Z80's tasm80.tab
+// and undocumented.tab, the eZ80's ez80.tab). Throws RunError as
+// InstructionTable::load does.
+InstructionTable loadInstructionTable(const std::string& dataDir, InstructionSet set = InstructionSet::Z80);
 
 }  // namespace kestrel
