@@ -80,6 +80,9 @@ struct Way {
     // Permissions hold even under root: the command line runs without
     // root's power, the Start command (in the test's process) is skipped.
     bool asPlainUser = false;
+    // The Start command only: the command line walks a folder given as an
+    // input (InputKinds.FolderWalkEndsWithASummary).
+    bool startOnly = false;
 };
 
 struct Case {
@@ -101,7 +104,7 @@ struct Case {
 
 bool cliOnly(const Case& c) { return !c.way.earlier.empty() || c.way.stderrTo != CliSetting::Stderr::Captured; }
 bool plainWay(const Case& c) {
-    return !c.way.list && !c.way.source && !c.way.noClobber && !cliOnly(c) && !c.way.asPlainUser;
+    return !c.way.list && !c.way.source && !c.way.noClobber && !cliOnly(c) && !c.way.asPlainUser && !c.way.startOnly;
 }
 bool succeeds(RunEnd end) { return end == RunEnd::Done || end == RunEnd::Kept; }
 
@@ -246,7 +249,7 @@ std::vector<Case> cases() {
         {"input that is a link to /dev/zero", "zero.83p", kIon83, "", RunEnd::InvalidFile,
          "Not a regular file: zero.83p is a link to a character device", {}, replaceWithLinkTo("/dev/zero")},
         {"input that is a folder", "folder.83p", kIon83, "", RunEnd::InvalidFile,
-         "Not a regular file: folder.83p is a folder", {}, replaceWithFolder},
+         "Not a regular file: folder.83p is a folder", {}, replaceWithFolder, {.startOnly = true}},
         {"sparse file of 1 GiB", "sparse.83p", kIon83, "", RunEnd::InvalidFile,
          "Too large for a calculator program: sparse.83p holds 1073741824 bytes", {}, growToAGigabyte},
         {"unreadable input", "locked.83p", kIon83, "", RunEnd::InvalidFile,
@@ -448,7 +451,7 @@ TEST(BadInput, CommandLineAnswersEachCase) {
         }
     }
     for (const Case& c : all) {
-        if (plainWay(c)) continue;
+        if (plainWay(c) || c.way.startOnly) continue;
         SCOPED_TRACE(c.what);
         Sandbox own;
         const std::string& dir = own.folder.path;
@@ -534,14 +537,16 @@ TEST(BadInput, CommandLinePathsThatNameNoFile) {
     Sandbox box;
     box.folder.write("prog.83p", kIon83);
     fs::create_directory(box.folder.path + "sub");
+    box.folder.write("sub/inner.83p", kIon83);
     const Snapshot before = box.snapshot();
+    // A path ending in a slash names a folder, which is walked: the
+    // command ends with the summary table, the empty path's row saying why.
     const CliResult r = runCli({"", box.folder.path + "sub/", box.folder.path + "prog.83p"}, box.tmp);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(lastLineAbout(r.output, "\"\""), "an empty path names no file") << r.output;
-    EXPECT_EQ(lastLineAbout(r.output, box.folder.path + "sub/"),
-              "the path ends in a slash: it names a folder, not a file");
-    EXPECT_EQ(lastLineAbout(r.output, box.folder.path + "prog.83p"), kDone);
-    EXPECT_EQ(changedPaths(before, box.snapshot()), sorted(outputsOf(box, box.folder.path, "prog.83p")));
+    EXPECT_NE(r.output.find("an empty path names no file"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("2 programs disassembled, 1 files or variables not taken"), std::string::npos) << r.output;
+    EXPECT_EQ(changedPaths(before, box.snapshot()), sorted(outputsOf(box, box.folder.path, "prog.83p") +
+                                                           outputsOf(box, box.folder.path + "sub/", "inner.83p")));
 }
 
 // Data files are read like inputs: a FIFO or a link to a device in their

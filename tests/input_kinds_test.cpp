@@ -1,6 +1,7 @@
 // Every kind of input a TI programmer keeps: files told by their content
 // whatever their name, both variable header lengths, group files, raw
-// binaries, Flash applications (refused by name for now) and whole folders.
+// binaries, Flash applications (flash_application_test.cpp has the rest)
+// and whole folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -186,24 +187,26 @@ TEST(InputKinds, RawBinaryIsReadAtTheGivenOrigin) {
     EXPECT_EQ(ti83.src.find(".dw  04540h"), std::string::npos);
 }
 
-// A Flash application is told by its signature, whatever its size, and
-// refused by name.
-TEST(InputKinds, FlashApplicationIsRefusedByName) {
+// A Flash application is told by its signature, whatever its size; one
+// that holds no application says so.
+TEST(InputKinds, FlashApplicationIsToldBySignature) {
     TempDir dir;
     for (const std::size_t size : {std::size_t{100}, link_layout::kLargestFile + 1000}) {
         std::string app = "**TIFL**";
         app.resize(size, '\0');
         const RunOutput out = runFile(dir, "app.8xk", app);
         EXPECT_EQ(out.result.end, RunEnd::InvalidFile);
-        EXPECT_EQ(out.result.message, "Flash application: Kestrel reads programs, not applications, so far");
+        EXPECT_EQ(out.result.message, "No application in app.8xk: its **TIFL** sections hold none");
         EXPECT_EQ(dir.names(), std::vector<std::string>{"app.8xk"});
     }
 }
 
-// -r walks folders: every calculator file, a summary table of each
-// program and of what was not taken and why, the table as TSV too; the
-// exit status says a file was refused.
+// A folder is walked, with -r or without: every calculator file, a
+// summary table of each program and of what was not taken and why, the
+// table as TSV too; the exit status says a file was refused.
 TEST(InputKinds, FolderWalkEndsWithASummary) {
+  for (const bool recursive : {true, false}) {
+    SCOPED_TRACE(recursive ? "-r" : "a folder without -r");
     Sandbox box;
     const std::string& dir = box.folder.path;
     fs::create_directories(dir + "games/old");
@@ -212,7 +215,9 @@ TEST(InputKinds, FolderWalkEndsWithASummary) {
                                                                      entry(0x06, "PROG2", plusProgram(kLoad))));
     box.folder.write("games/basic.8xp", sealedFile("**TI83F*", entry(0x05, "B", bytes("03 00 DE 2A 3F"))));
     box.folder.write("games/readme.txt", "not a program");
-    const CliResult r = runCli({"-r", dir + "games", "--summary", dir + "summary.tsv"}, box.tmp);
+    std::vector<std::string> args{dir + "games", "--summary", dir + "summary.tsv"};
+    if (recursive) args.insert(args.begin(), "-r");
+    const CliResult r = runCli(args, box.tmp);
     EXPECT_EQ(r.status, 1) << r.output;
     for (const std::string& text : std::vector<std::string>{"file", dir + "games/basic.8xp", "TI-BASIC program: not machine code", dir + "games/clear.8xp",
           dir + "games/old/pack.8xg:PROG1", dir + "games/old/pack.8xg:PROG2",
@@ -224,6 +229,7 @@ TEST(InputKinds, FolderWalkEndsWithASummary) {
     EXPECT_EQ(tsv[2], dir + "games/clear.8xp\tTI-83+\t-\t4\t2\t2\t0\t0\t");
     for (const std::string out : {"games/clear.z80", "games/old/pack.PROG1.z80", "games/old/pack.PROG2.lst"})
         EXPECT_TRUE(fs::exists(dir + out)) << out;
+  }
 }
 
 TEST(InputKinds, RawOnTheCommandLine) {

@@ -51,10 +51,9 @@ private:
 // The outputs of this command's runs so far, and the input of each.
 using Written = std::map<std::string, std::string>;
 
-// "", or why the argument names no file to read.
+// "", or why the argument names no file to read (a folder is walked).
 std::string pathProblem(const std::string& file) {
     if (file.empty()) return "an empty path names no file";
-    if (file.back() == '/') return "the path ends in a slash: it names a folder, not a file";
     return {};
 }
 
@@ -78,7 +77,7 @@ struct Inputs {
 OneRun runOne(const CliOptions& opt, const std::string& file, const Inputs& inputs, DataFiles& data,
               const std::string& cwd, Written& written) {
     const StatusLines lines(file.empty() ? std::string("\"\"") : file, opt.quiet || inputs.walked);
-    if (const std::string problem = inputs.walked ? std::string() : pathProblem(file); !problem.empty()) {
+    if (const std::string problem = pathProblem(file); !problem.empty()) {
         lines.say(problem);
         return {Ran::Failed, {RunEnd::InvalidFile, problem}};
     }
@@ -173,7 +172,7 @@ int runCommand(int argc, char** argv) {
     if (dataDir.empty() || dataDir.back() != '/') dataDir += '/';
 
     const std::string cwd = currentFolder();
-    const CommandInputs walked = walkInputs(opt.files, opt.recursive);
+    const CommandInputs walked = walkInputs(opt.files);
     const Inputs inputs{walked.files, walked.walked};
     const bool summarised = opt.recursive || walked.walked || opt.summary;
     const ProgressBar progress(walked.files.size(), walked.walked && !opt.quiet);

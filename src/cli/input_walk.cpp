@@ -38,11 +38,11 @@ void walkFolder(const std::string& folder, CommandInputs& inputs) {
 
 }  // namespace
 
-CommandInputs walkInputs(const std::vector<std::string>& given, bool recursive) {
+CommandInputs walkInputs(const std::vector<std::string>& given) {
     CommandInputs inputs;
     for (const std::string& input : given) {
         std::error_code ec;
-        if (recursive && !input.empty() && fs::is_directory(input, ec)) {
+        if (!input.empty() && fs::is_directory(input, ec)) {
             inputs.walked = true;
             walkFolder(input, inputs);
         } else {

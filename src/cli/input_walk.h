@@ -1,7 +1,6 @@
-// The files a command takes: each file named and, with recursive (-r), of
-// each folder named the calculator files in it and below it, in the order
-// of their names. Without it a folder is an input refused like any path
-// that names no regular file.
+// The files a command takes: each file named and, of each folder named
+// (with -r or without), the calculator files in it and below it, in the
+// order of their names.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +15,6 @@ struct CommandInputs {
     std::size_t leftOut = 0;  // files in the folders that are no calculator file
 };
 
-CommandInputs walkInputs(const std::vector<std::string>& given, bool recursive);
+CommandInputs walkInputs(const std::vector<std::string>& given);
 
 }  // namespace kestrel

@@ -22,7 +22,7 @@ SummaryRow programRow(const std::string& file, const ProgramTally& p) {
     row.file = p.member.empty() ? file : file + ":" + p.member;
     row.calculator = "TI-" + std::string(calculatorModel(p.kind.calculator).name);
     const Shell* shell = shellRow(p.kind.calculator, p.kind.shell);
-    row.shell = shell ? std::string(shell->status) : p.kind.raw ? "raw" : "-";
+    row.shell = shell ? std::string(shell->status) : p.kind.flashPage ? "application" : p.kind.raw ? "raw" : "-";
     row.bytes = std::to_string(p.bytes);
     row.code = std::to_string(p.code);
     row.data = std::to_string(p.data);

@@ -1,5 +1,7 @@
 #include "disasm/decisions.h"
 
+#include <algorithm>
+
 #include "disasm/operand_naming.h"
 #include "disasm/system_calls.h"
 
@@ -98,7 +100,7 @@ void Decisions::instructionStep(const Instruction& insn) {
         if (insn.word) operand = *insn.word;
         if (operand) {
             const OperandNaming naming = operandNaming(insn);
-            if (naming.exact) line.name = equateFor(*operand);
+            if (naming.exact && !inOwnPage(*operand)) line.name = equateFor(*operand);
             if (!line.name) line.name = labelFor(insn, *operand);
             if (!line.name && naming.area) line.name = areaName(*operand);
             line.offsetComment = row.relative && (!opt_.labels || !line.name);
@@ -120,7 +122,10 @@ void Decisions::systemCall() {
     const std::uint16_t word = wordOf(rest());
     const auto name = equateFor(word);
     noteRoutine(word);
-    map_.pieces.emplace_back(SystemCallLine{pc_, word, name});
+    const auto& table = in_.image.kind.branchTable;
+    const auto entry = std::ranges::find(table, std::size_t{word}, &BranchEntry::offset);
+    map_.pieces.emplace_back(
+        SystemCallLine{pc_, word, name, entry == table.end() ? std::nullopt : std::optional(*entry)});
     pc_ += 2;
     pos_ += 2;
 }

@@ -45,6 +45,7 @@ private:
     void systemCall();
     const EquateTable* equates();
     std::optional<NameRef> equateFor(Address value);
+    bool inOwnPage(Address value) const;
     std::optional<NameRef> areaName(Address value);
     std::optional<std::uint16_t> userAreaStart(std::uint16_t value, const EquateTable* table) const;
     std::optional<FlagNames> flagNames(const Instruction& insn);
@@ -101,6 +102,7 @@ private:
     void venusProgram();
     void mirageOsProgram();
     void doorsCsProgram();
+    void flashApplicationHeader();
     std::optional<NameRef> headerPointer(Address a, LabelKind kind);
     void iconRows(std::size_t rows);
     void descriptionString();

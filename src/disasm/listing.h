@@ -54,6 +54,9 @@ struct SystemCallLine {
     Address address = 0;
     std::uint16_t word = 0;
     std::optional<NameRef> name;
+    // A Flash application's call through its branch table: the routine's
+    // page and address.
+    std::optional<BranchEntry> branch = std::nullopt;
 };
 
 // A word of a jump table that Trace Code found (the address of code), or of
@@ -87,6 +90,9 @@ enum class HeaderField {
     AleList,            // DoorsCS: its libraries' list, or a zero word
     IconRow,            // a row of a MirageOS or DoorsCS icon, two bytes in binary
     CrashSignature,     // D5 00 11, in front of a CrASH program's origin
+    FlashField,         // a field of a Flash application's header: identifier, size and value
+    FlashName,          // the application's name, a string
+    FlashSignatureRow,  // sixteen bytes of the header's signature
 };
 
 struct HeaderLine {

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "disasm/decisions.h"
+#include "link/flash_application.h"
 
 namespace kestrel {
 
@@ -35,6 +36,14 @@ std::optional<NameRef> Decisions::equateFor(Address value) {
         if (const Equate* equate = table->find(key)) name = useIncludeName(equate->name, key);
     if (name) equateIndex_.emplace(key, name->index);
     return name;
+}
+
+// A Flash application's page is mapped at 4000h-7FFFh, where the include
+// file names the system's routines of another page: an operand there is
+// the application's own address, a label or a number.
+bool Decisions::inOwnPage(Address value) const {
+    return in_.image.kind.flashPage && value >= kFlashPageStart &&
+           value < kFlashPageStart + static_cast<Address>(kFlashPageSize);
 }
 
 // An address inside a system RAM area is named from the area's start. The

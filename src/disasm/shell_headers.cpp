@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "link/flash_application.h"
+
 namespace kestrel {
 
 // Takes the next n bytes, or false when fewer are left: the header then
@@ -29,6 +31,8 @@ void Decisions::headerJump(std::span<const std::uint8_t> bytes) {
 
 void Decisions::shellHeader() {
     const ProgramKind& kind = in_.image.kind;
+    if (kind.flashPage == 0) return flashApplicationHeader();
+    if (kind.flashPage) return;
     if (kind.calculator == Calculator::TI82) return ti82Description();
     switch (kind.shell) {
     case ShellKind::IonFile:
@@ -181,6 +185,31 @@ void Decisions::doorsCsProgram() {
             dataStep();
     }
     if (pc_ == code) codeStart();
+}
+
+// A Flash application's header: a line for each field, its signature in
+// rows; execution starts right after the end of header. A field that does
+// not fit ends the header, and the rest is disassembled as usual.
+void Decisions::flashApplicationHeader() {
+    constexpr std::size_t kSignatureRow = 16;
+    while (!report_.stopRequested()) {
+        const auto field = flashFieldAt(rest());
+        if (!field) return;
+        const bool signature = field->kind == FlashFieldKind::Signature;
+        std::span<const std::uint8_t> b;
+        // A name is written as a string of its own when it is one; a
+        // signature's bytes in rows, the field's value their count.
+        const bool name = field->kind == FlashFieldKind::Name &&
+                          std::ranges::all_of(rest().subspan(field->headerBytes, field->valueBytes), printable);
+        take(field->headerBytes + (signature || name ? 0 : field->valueBytes), b);
+        headerLine(b, HeaderField::FlashField, signature ? field->valueBytes : field->value);
+        if (name && take(field->valueBytes, b)) headerLine(b, HeaderField::FlashName);
+        for (std::size_t left = signature ? field->valueBytes : 0; left > 0; left -= b.size()) {
+            take(std::min(left, kSignatureRow), b);
+            headerLine(b, HeaderField::FlashSignatureRow);
+        }
+        if (field->kind == FlashFieldKind::EndOfHeader) return codeStart();
+    }
 }
 
 // A pointer of a header into the program names a data label there.

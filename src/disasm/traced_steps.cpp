@@ -17,6 +17,9 @@ void Decisions::traceProgram() {
     std::vector<Address> entries;
     if (opt_.traceCode) {
         entries = codeStarts_;
+        // A multi-page application's branch table enters its pages.
+        for (const BranchEntry& entry : in_.image.kind.branchTable)
+            if (entry.page == in_.image.kind.flashPage && entry.address < end_) entries.push_back(entry.address);
         if (entries.empty() && calculatorModel(in_.image.kind.calculator).entryAtStart) entries.push_back(pc_);
     }
     for (Address a : userCodeEntries()) entries.push_back(a);

@@ -17,7 +17,7 @@ constexpr ModelSignature kTi83Signatures[] = {{"83", false, true}};
 // TI-83 file, and its program's token or, without one, its name tells it.
 // A file that says "8p" at the model's place passes as a TI-83 Plus
 // program but tells nothing more. A Flash application ("**TIFL**") is
-// told and refused until its reader is a row here.
+// read by its sections (flash_application.h), not as a program.
 constexpr ModelSignature kTi83PlusSignatures[] = {
     {"83", false, true, "F*"},
     {"83", false, true, {}, true},
@@ -69,7 +69,7 @@ constexpr CalculatorModel kModels[] = {
      kTi82NeverReturn, false, "82g", kTi82RawNames},
     {Calculator::TI83Plus, "8xp", kTi83PlusSignatures, "83+", {0, kPlusToken, true}, kTi83PlusTokens, "9D95",
      kTi83PlusIncludes,
-     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames},
+     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames, "8xk"},
 };
 
 }  // namespace

@@ -89,6 +89,7 @@ struct CalculatorModel {
     std::string_view groupExtension = {};  // of its group files: "8xg"
     // The names --model takes for a raw binary of the model's programs.
     std::span<const std::string_view> rawNames = {};
+    std::string_view applicationExtension = {};  // of its Flash applications: "8xk"
 };
 
 std::span<const CalculatorModel> calculatorModels();

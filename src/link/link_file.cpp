@@ -174,9 +174,10 @@ std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorMo
     if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
     if (kind.content == Content::ColorZ80)
         return "TI-84 Plus C Silver Edition program: its Z80 code is not supported";
-    if (kind.content == Content::FlashApplication)
-        return "Flash application: Kestrel reads programs, not applications, so far";
-    std::string text = "TI-" + std::string(calculatorModel(kind.calculator, models).name) + " Program";
+    if (kind.content == Content::FlashApplication) return "Flash application";
+    const std::string model = "TI-" + std::string(calculatorModel(kind.calculator, models).name);
+    if (kind.flashPage) return model + " Flash application, page " + std::to_string(*kind.flashPage);
+    std::string text = model + " Program";
     if (const Shell* shell = shellRow(kind.calculator, kind.shell)) text += "      " + std::string(shell->status);
     return text;
 }

@@ -7,6 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/address.h"
+#include "link/flash_application.h"
 
 #include "link/calculator_models.h"
 #include "link/shells.h"
@@ -56,6 +60,13 @@ struct ProgramKind {
     // Whether the kind was worked out (a file that only says "8p" at the
     // model's place passes as a TI-83 Plus program but tells nothing more).
     bool detected = true;
+    // The page of a Flash application this is (each page is disassembled
+    // on its own, at 4000h); nothing for a program.
+    std::optional<int> flashPage;
+    // A multi-page Flash application's branch table, on each of its pages:
+    // the entries of this page are where the system enters it, and a
+    // system call with an entry's offset calls another page's routine.
+    std::vector<BranchEntry> branchTable = {};
 };
 
 // The kind of the program in a link file, or nothing when the file is no

@@ -331,6 +331,7 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
     }
     out.both("");
     const std::string origin = names.originName.empty() ? hexNumber(listing.origin, dialect.numbers) : names.originName;
+    if (form.flashPage) out.both("; page " + std::to_string(*form.flashPage) + " of the application, mapped at 4000h-7FFFh");
     out.both(std::string(dialect.origin) + (tokens ? origin + "-2" : origin));
     if (tokens) out.both(std::string(dialect.bytes) + "         t2ByteTok,tAsmCmp");
     out.both("");

@@ -73,6 +73,8 @@ struct SourceForm {
     // The comments that say where each label is used stand in the source
     // too, not only in the listing.
     bool sourceReferences = false;
+    // The page of a Flash application the listing is, named above its origin.
+    std::optional<int> flashPage = std::nullopt;
 };
 
 Document renderDocument(const Listing& listing, const SourceForm& form, const Timestamp& stamp);

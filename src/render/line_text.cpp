@@ -5,6 +5,7 @@
 
 #include "base/hex.h"
 #include "isa/address_space.h"
+#include "link/flash_application.h"
 #include "render/numbers.h"
 
 namespace kestrel {
@@ -201,6 +202,29 @@ std::string bytesText(const Instruction& instruction, const LineStyle& style) {
     return text;
 }
 
+// A field of a Flash application's header: its bytes and what it is.
+std::string flashFieldText(const HeaderLine& line, const Dialect& dialect) {
+    const auto id = static_cast<std::uint16_t>((line.bytes[0] << 8) | line.bytes[1]);
+    const FlashFieldKind kind = flashFieldKind(id);
+    std::string text = byteList(line.bytes, DataFormat::Hex, dialect);
+    text += "    ; " + std::string(flashFieldName(kind));
+    switch (kind) {
+    case FlashFieldKind::Length:
+    case FlashFieldKind::Key:
+        return text + " " + hexNumber(line.value, dialect.numbers, 4);
+    case FlashFieldKind::Revision:
+    case FlashFieldKind::Build:
+    case FlashFieldKind::Pages:
+        return text + " " + std::to_string(line.value);
+    case FlashFieldKind::Signature:
+        return text + ", " + std::to_string(line.value) + " bytes";
+    case FlashFieldKind::Other:
+        return text + " " + hexNumber(id, dialect.numbers, 4);
+    default:
+        return text;
+    }
+}
+
 // The fields of the shell headers; a comment column follows most of them.
 std::string headerText(const HeaderLine& line, const Listing& listing, const Dialect& dialect) {
     const std::string comment = "       ;";
@@ -249,8 +273,21 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
         return byteList(line.bytes, DataFormat::Hex, dialect) + comment + " CrASH";
     case HeaderField::IconRow:
         return byteList(line.bytes, DataFormat::Binary, dialect) + (line.value == 0 ? comment + " Icon" : "");
+    case HeaderField::FlashField:
+        return flashFieldText(line, dialect);
+    case HeaderField::FlashName:
+        return directive(dialect.bytes) + "\"" + std::string(line.bytes.begin(), line.bytes.end()) + "\"";
+    case HeaderField::FlashSignatureRow:
+        return byteList(line.bytes, DataFormat::Hex, dialect);
     }
     return {};
+}
+
+// "", or where a call through a Flash application's branch table goes.
+std::string branchComment(const SystemCallLine& line, const Dialect& dialect) {
+    if (!line.branch) return {};
+    return "    ; branch table: page " + std::to_string(line.branch->page) + ", " +
+           hexNumber(line.branch->address, dialect.numbers, 4);
 }
 
 // A relative jump whose way crosses FFFFh, or which lies past it: an
@@ -344,13 +381,15 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
             // A zero run's line says what the rest of its bytes are.
             if (!l.zeroFill) out.continuedBytes(lineStart, bytes, style.dialect.lineEnd);
         }
-        void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name); }
+        void operator()(const SystemCallLine& l) { word(l.address, l.word, l.name, branchComment(l, style.dialect)); }
         void operator()(const JumpTableLine& l) { word(l.address, l.word, l.name); }
         // The word directive and the address a word holds, by its name where
         // it has one.
-        void word(Address address, std::uint16_t value, const std::optional<NameRef>& name) {
+        void word(Address address, std::uint16_t value, const std::optional<NameRef>& name,
+                  const std::string& comment = {}) {
             const std::uint8_t bytes[] = {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
-            out.code(address, bytes, directive(style.dialect.words) + wordOperand(listing, value, name, style.dialect.numbers));
+            out.code(address, bytes,
+                     directive(style.dialect.words) + wordOperand(listing, value, name, style.dialect.numbers) + comment);
         }
         void operator()(const HeaderLine& l) { out.code(l.address, l.bytes, headerText(l, listing, style.dialect)); }
         void operator()(const ShellCommentLine& l) {
@@ -377,7 +416,9 @@ bool appendSystemCallMacro(const InstructionLine& call, const SystemCallLine& wo
     const char* macro = insn.length == 1 ? "bcall(" : insn.word == 0x50 ? "bjump(" : nullptr;
     if (!macro) return false;
     const auto bytes = listing.bytes.subspan(static_cast<std::size_t>(insn.address - listing.origin), insn.length + 2u);
-    Out{listingText, sourceText}.code(insn.address, bytes, macro + wordOperand(listing, word.word, word.name, dialect.numbers) + ")");
+    Out{listingText, sourceText}.code(insn.address, bytes,
+                                      macro + wordOperand(listing, word.word, word.name, dialect.numbers) + ")" +
+                                          branchComment(word, dialect));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "run/selection.h"
 
 #include "base/files.h"
+#include "link/flash_application.h"
 
 namespace kestrel {
 
@@ -30,7 +31,10 @@ SelectedFile selectFile(const std::string& path, const std::string& name) {
         return selected;
     }
     selected.kind = detectProgramKind(read.content, name);
-    if (selected.kind && selected.kind->detected) selected.status = kindStatusText(*selected.kind);
+    if (isFlashFile(read.content))
+        selected.status = flashFileText(readFlashFile(read.content, name));
+    else if (selected.kind && selected.kind->detected)
+        selected.status = kindStatusText(*selected.kind);
     return selected;
 }
 
@@ -45,6 +49,12 @@ std::string unreadableText(const FileRead& read, const std::string& name) {
         break;
     }
     return "Cannot read " + name + ": " + read.reason;
+}
+
+std::string flashFileText(const FlashFile& app) {
+    if (!app.problem.empty()) return app.problem;
+    const std::size_t pages = app.pages.size();
+    return "TI-" + std::string(calculatorModel(app.calculator).name) + " Flash application " + app.name + ", " + std::to_string(pages) + (pages == 1 ? " page" : " pages");
 }
 
 std::string originFor(const ProgramKind& kind, const std::string& typed) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/files.h"
+#include "link/flash_application.h"
 #include "link/link_file.h"
 
 namespace kestrel {
@@ -37,6 +38,10 @@ FileRead readInput(const std::string& path);
 // "Not a regular file: NAME is a FIFO", "Too large for a calculator
 // program: NAME holds N bytes".
 std::string unreadableText(const FileRead& read, const std::string& name);
+
+// What the status line says of a Flash application: "TI-83+ Flash
+// application PokeMono, 2 pages", or why it cannot be read.
+std::string flashFileText(const FlashFile& app);
 
 // The kind's origin when it asks for one, else the origin text given.
 std::string originFor(const ProgramKind& kind, const std::string& typed);

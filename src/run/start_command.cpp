@@ -155,6 +155,32 @@ std::variant<RunResult, AcceptedRun> acceptGroup(const RunRequest& r, const std:
     return run;
 }
 
+// A Flash application: each page a run of its own at 4000h, its outputs
+// named by the page (APP.page0.z80), so that each page assembles alone.
+std::variant<RunResult, AcceptedRun> acceptApplication(const RunRequest& r, std::string_view file,
+                                                       RunReport& report) {
+    const FlashFile app = readFlashFile(file, r.inputName);
+    if (!app.problem.empty()) return refuse(report, RunEnd::InvalidFile, app.problem);
+    report.status(flashFileText(app));
+    AcceptedRun run;
+    const auto table = branchTable(app.pages.front().bytes, app.pages.size());
+    for (const FlashPage& page : app.pages) {
+        RunRequest member = r;
+        member.member = "page" + std::to_string(page.number);
+        ProgramKind kind;
+        kind.calculator = app.calculator;
+        kind.raw = true;
+        kind.origin = hexDigits(kFlashPageStart, 4);
+        kind.flashPage = page.number;
+        kind.branchTable = table;
+        auto accepted =
+            acceptProgram(member, std::string(page.bytes.begin(), page.bytes.end()), kind, report);
+        if (auto* refused = std::get_if<RunResult>(&accepted)) return std::move(*refused);
+        run.programs.push_back(std::move(std::get<AcceptedProgram>(accepted)));
+    }
+    return run;
+}
+
 }  // namespace
 
 std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, RunReport& report) {
@@ -169,6 +195,8 @@ std::variant<RunResult, AcceptedRun> acceptRun(const RunRequest& r, RunReport& r
     std::optional<ProgramKind> kind;
     if (r.rawModel) {
         kind = rawProgramKind(read.content, *r.rawModel);
+    } else if (isFlashFile(read.content)) {
+        return acceptApplication(r, read.content, report);
     } else if (const auto variables = linkVariables(read.content); variables.size() > 1) {
         return acceptGroup(r, read.content, variables, report);
     } else {
@@ -229,8 +257,9 @@ private:
         report_.status("Creating Labels...");
         const ProgramSummary summary = summarizeProgram(*listing, kind);
         const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap,
-                              &summary, r_.options.sourceReferences};
+                              kind.calculator == Calculator::TI83Plus && !kind.flashPage,
+                              include.equates ? include.name : "", r_.lineMap, &summary, r_.options.sourceReferences,
+                              kind.flashPage};
         Document doc = renderDocument(*listing, form, timestampNow());
         const std::vector<std::string>& paths = run_.outputs;
         OutputFiles outputs;

@@ -9,9 +9,10 @@ namespace kestrel::ui {
 
 QString programPattern() {
     QStringList patterns;
-    // Programs, and groups, each of whose programs is a run of its own.
+    // Programs, groups, each of whose programs is a run of its own, and
+    // Flash applications, each of whose pages is.
     for (const CalculatorModel& model : calculatorModels())
-        for (const std::string_view extension : {model.extension, model.groupExtension})
+        for (const std::string_view extension : {model.extension, model.groupExtension, model.applicationExtension})
             if (!extension.empty()) patterns << "*." + QString::fromUtf8(extension.data(), extension.size());
     return patterns.join(';');
 }

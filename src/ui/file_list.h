@@ -6,7 +6,8 @@
 
 namespace kestrel::ui {
 
-// "*.83p;*.82p;*.8xp": the extension of every calculator model's programs.
+// "*.83p;*.82p;*.8xp;...": the extensions of every calculator model's
+// programs, groups and Flash applications.
 QString programPattern();
 
 class FileList : public QListWidget {

@@ -318,8 +318,9 @@ void MainWindow::openFile(const QString& path) {
 
 // The system's file dialog, on the folder the browser shows.
 void MainWindow::chooseFile() {
-    const QString path = QFileDialog::getOpenFileName(this, "Open", fileList_->folder(),
-                                                      "Calculator programs (*.82p *.83p *.8xp);;All files (*)");
+    // The extensions the file list shows: programs, groups and applications.
+    const QString path = QFileDialog::getOpenFileName(
+        this, "Open", fileList_->folder(), "Calculator files (" + programPattern().replace(';', ' ') + ");;All files (*)");
     if (!path.isEmpty()) openFile(path);
 }
 

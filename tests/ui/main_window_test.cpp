@@ -342,12 +342,13 @@ void MainWindowTest::selectingAFileDescribesIt() {
     f.dir.write("other.82P", kestrel::test::linkFile("85", "C9"));
     f.dir.write("notes.txt", "not a program");
     f.dir.write("songs.8xg", "a group: listed, read when started");
+    f.dir.write("chem.8Xk", "**TIFL**: an application, listed in any case");
     f.open();
 
     auto* list = f.child<QListWidget>("File1");
     QStringList shown;
     for (int i = 0; i < list->count(); ++i) shown << list->item(i)->text();
-    QCOMPARE(shown, QStringList({"game.83p", "my.prog.8xp", "other.82P", "songs.8xg", "squish.83p"}));
+    QCOMPARE(shown, QStringList({"chem.8Xk", "game.83p", "my.prog.8xp", "other.82P", "songs.8xg", "squish.83p"}));
 
     f.select("game.83p");
     QCOMPARE(f.status(), QString("TI-83 Program"));
