@@ -22,9 +22,12 @@ using namespace kestrel::fuzz;
 namespace {
 
 // The data files are read once, for every input after.
-const InstructionTable& table() {
-    static const InstructionTable shipped = loadInstructionTable(KESTREL_DATA_DIR "/");
-    return shipped;
+const InstructionTable& table(std::string_view fileName) {
+    static std::map<std::string, InstructionTable, std::less<>> loaded;
+    auto it = loaded.find(fileName);
+    if (it == loaded.end())
+        it = loaded.emplace(std::string(fileName), loadInstructionTable(KESTREL_DATA_DIR "/", fileName)).first;
+    return it->second;
 }
 
 const EquateTable* equatesFor(const std::string& includeFile) {
@@ -69,7 +72,9 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
     } catch (const RunError&) {
         return {};  // hex text that is none: refused, as a run refuses it
     }
-    if (!originRoomProblem(origin, image.body.size(), Mode::Z80).empty()) return {};
+    const CalculatorModel& model = calculatorModel(kind->calculator);
+    const Mode mode = model.processor.adl ? Mode::Adl : Mode::Z80;
+    if (!originRoomProblem(origin, image.body.size(), mode).empty()) return {};
     const Address start = originValue(origin);
 
     const std::string include = includeFileFor(*kind, choice.options);
@@ -79,11 +84,12 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
     fitUserSymbols(user, start, image.body.size(), equates);
     StoppingPasses observer(choice.stopAt);
     const auto listing = disassemble(
-        {image, start, table(), equates, choice.options.disassembly, &user}, observer);
+        {image, start, table(model.processor.instructionTable), equates, choice.options.disassembly, &user, mode},
+        observer);
     if (!listing) return observer.pressed() ? std::string() : "a disassembly ended without Stop";
 
-    const SourceForm form{choice.options.disassembly.dataFormat, choice.options.syntax,
-                          kind->calculator == Calculator::TI83Plus, equates ? include : ""};
+    const SourceForm form{choice.options.disassembly.dataFormat, choice.options.syntax, model.assemblyTokens,
+                          equates ? include : ""};
     const Document doc = renderDocument(*listing, form, Timestamp{0, true});
     if (std::string problem = sourceNameProblem(doc.source, userNamesOf(symbols)); !problem.empty()) return problem;
     const std::string after = symbolFileText(symbols, *listing, choice.name);

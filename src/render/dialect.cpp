@@ -47,6 +47,9 @@ constexpr Dialect kSpasm{
     .systemCallMacros = true,
     .programTokens = true,
     .relativeWrapRefused = true,
+    .ez80 = true,
+    .adlMode = ".assume ADL=1",
+    .longWords = ".dl",
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/hex.h"
+#include "base/lines.h"
 #include "isa/address_space.h"
 #include "render/numbers.h"
 
@@ -65,7 +66,18 @@ public:
     InstructionText(const InstructionLine& line, const SymbolTable& symbols, const LineStyle& style)
         : line_(line), insn_(line.instruction), row_(*insn_.row), symbols_(symbols), style_(style) {}
 
+    // The mnemonic takes the suffix an eZ80 prefix gives it: "ld.sis".
     void appendTo(std::string& out) const {
+        const std::size_t start = out.size();
+        appendText(out);
+        if (!insn_.suffix) return;
+        const std::string_view suffix = trimmed(insn_.suffix->text());
+        const std::size_t blank = out.find(' ', start);
+        out.insert(blank == std::string::npos ? out.size() : blank, suffix);
+    }
+
+private:
+    void appendText(std::string& out) const {
         const std::string_view t = row_.text();
         const std::size_t m = row_.marker;
         switch (row_.slot) {
@@ -99,7 +111,6 @@ public:
         }
     }
 
-private:
     std::string byte(std::uint8_t v) const { return byteText(v, style_.format, style_.dialect.numbers); }
 
     // The template up to its index register, a system flag's bit named:
@@ -253,13 +264,15 @@ std::string headerText(const HeaderLine& line, const Listing& listing, const Dia
     return {};
 }
 
-// A relative jump whose way crosses FFFFh, or which lies past it: an
-// assembler whose address wraps there cannot write it.
-bool jumpsAcrossTheEnd(const Instruction& insn) {
+// A relative jump whose way crosses the end of the address space (FFFFh
+// in the Z80 mode), or which lies past it: an assembler whose address
+// wraps there cannot write it.
+bool jumpsAcrossTheEnd(const Instruction& insn, Mode mode) {
     if (!insn.row->relative || !insn.target) return false;
-    const long offset = static_cast<std::int8_t>(insn.bytes[insn.length - 1]);
-    const long reach = static_cast<long>(insn.address & 0xFFFF) + insn.length + offset;
-    return reach < 0 || reach > 0xFFFF || reach != static_cast<long>(*insn.target);
+    const Address space = addressSpace(mode);
+    const Address offset = static_cast<std::int8_t>(insn.bytes[insn.length - 1]);
+    const Address reach = insn.address % space + insn.length + offset;
+    return reach < 0 || reach >= space || reach != *insn.target;
 }
 
 // The address a word holds, by its name where it has one.
@@ -318,7 +331,7 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
         const LineStyle& style;
         Out out;
         void operator()(const InstructionLine& l) {
-            if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction))
+            if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction, listing.mode))
                 return out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
             out.codePrefix(l.instruction.address, l.instruction.code());
             InstructionText(l, listing.symbols, style).appendTo(out.listing);

@@ -22,8 +22,8 @@ std::string findTableDir(const std::string& exeDir) {
     return withSeparator((fs::path(exeDir) / ".." / "share" / "kestrel").lexically_normal());
 }
 
-InstructionTable loadInstructionTable(const std::string& dataDir) {
-    return InstructionTable::load(dataDir + "tasm80.tab");
+InstructionTable loadInstructionTable(const std::string& dataDir, std::string_view fileName) {
+    return InstructionTable::load(dataDir + std::string(fileName));
 }
 
 }  // namespace kestrel

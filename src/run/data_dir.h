@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "isa/instruction_table.h"
 
@@ -15,9 +16,9 @@ namespace kestrel {
 // replace Kestrel's own. Returned with a trailing separator.
 std::string findTableDir(const std::string& exeDir);
 
-// The instruction table of the data folder (tasm80.tab and undocumented.tab),
-// the compiled-in copy when the files are the shipped ones. Throws RunError
-// as InstructionTable::load does.
-InstructionTable loadInstructionTable(const std::string& dataDir);
+// An instruction table of the data folder (tasm80.tab and undocumented.tab
+// beside it, or a model's own: ez80.tab). Throws RunError as
+// InstructionTable::load does.
+InstructionTable loadInstructionTable(const std::string& dataDir, std::string_view fileName = "tasm80.tab");
 
 }  // namespace kestrel

@@ -15,6 +15,7 @@
 #include "link/link_damage.h"
 #include "link/link_variables.h"
 #include "link/program_image.h"
+#include "render/dialect.h"
 #include "render/document.h"
 #include "render/symbol_file_text.h"
 #include "run/data_dir.h"
@@ -202,8 +203,8 @@ private:
         report_.status("  Stripping Headers...");
         const ProgramImage image = readProgramImage(run_.file, kind, r_.inputName);
         report_.status("");
-        // Every program the run takes is Z80 code.
-        constexpr Mode mode = Mode::Z80;
+        const CalculatorModel& model = calculatorModel(kind.calculator);
+        const Mode mode = model.processor.adl ? Mode::Adl : Mode::Z80;
         if (const std::string problem = originRoomProblem(run_.originText, image.body.size(), mode); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
         // The body starts where the bytes before the origin are loaded (a
@@ -214,7 +215,7 @@ private:
         report_.status("");
         if (report_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
-        const InstructionTable table = loadInstructionTable(r_.dataDir);
+        const InstructionTable table = loadInstructionTable(r_.dataDir, model.processor.instructionTable);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
             report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");
@@ -229,8 +230,8 @@ private:
 
         report_.status("Creating Labels...");
         const ProgramSummary summary = summarizeProgram(*listing, kind);
-        const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus, include.equates ? include.name : "", r_.lineMap,
+        const SourceForm form{r_.options.disassembly.dataFormat, syntaxFor(mode),
+                              model.assemblyTokens, include.equates ? include.name : "", r_.lineMap,
                               &summary, r_.options.sourceReferences};
         Document doc = renderDocument(*listing, form, timestampNow());
         const std::vector<std::string>& paths = run_.outputs;
@@ -275,6 +276,14 @@ private:
     }
 
     RunResult endWith(RunEnd end, const std::string& text) { return refuse(report_, end, text); }
+
+    // The options' syntax, when its assembler takes the mode's
+    // instructions; else spasm-ng's (TASM has no eZ80), as the status says.
+    SourceSyntax syntaxFor(Mode mode) const {
+        if (mode != Mode::Adl || dialectOf(r_.options.syntax).ez80) return r_.options.syntax;
+        report_.status("  TASM has no eZ80 instructions: the source is written for spasm-ng");
+        return SourceSyntax::Spasm;
+    }
 
     const RunRequest& r_;
     const AcceptedProgram& run_;
