@@ -22,11 +22,10 @@ using namespace kestrel::fuzz;
 namespace {
 
 // The data files are read once, for every input after.
-const InstructionTable& table(std::string_view fileName) {
-    static std::map<std::string, InstructionTable, std::less<>> loaded;
-    auto it = loaded.find(fileName);
-    if (it == loaded.end())
-        it = loaded.emplace(std::string(fileName), loadInstructionTable(KESTREL_DATA_DIR "/", fileName)).first;
+const InstructionTable& table(InstructionSet set) {
+    static std::map<InstructionSet, InstructionTable> loaded;
+    auto it = loaded.find(set);
+    if (it == loaded.end()) it = loaded.emplace(set, loadInstructionTable(KESTREL_DATA_DIR "/", set)).first;
     return it->second;
 }
 
@@ -73,7 +72,7 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
         return {};  // hex text that is none: refused, as a run refuses it
     }
     const CalculatorModel& model = calculatorModel(kind->calculator);
-    const Mode mode = model.processor.adl ? Mode::Adl : Mode::Z80;
+    const auto [set, mode] = processorSet(model.processor);
     if (!originRoomProblem(origin, image.body.size(), mode).empty()) return {};
     const Address start = originValue(origin);
 
@@ -84,7 +83,7 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
     fitUserSymbols(user, start, image.body.size(), equates);
     StoppingPasses observer(choice.stopAt);
     const auto listing = disassemble(
-        {image, start, table(model.processor.instructionTable), equates, choice.options.disassembly, &user, mode},
+        {image, start, table(set), equates, choice.options.disassembly, &user, mode},
         observer);
     if (!listing) return observer.pressed() ? std::string() : "a disassembly ended without Stop";
 

@@ -53,6 +53,14 @@ void expectDecodes(const InstructionTable& table, const Case& c, Address at = 0x
     EXPECT_EQ(insn->operand(), c.operand) << c.bytes;
 }
 
+// A template as assembly is written: its blanks as one, none after it.
+std::string oneBlankText(std::string_view text) {
+    std::string out;
+    for (const char c : text.substr(0, text.find_last_not_of(' ') + 1))
+        if (c != ' ' || out.back() != ' ') out += c;
+    return out;
+}
+
 std::optional<Instruction> decodeHex(const InstructionTable& table, const std::string& hex, Mode mode) {
     const std::string code = bytes(hex);
     return decode(table, std::span(reinterpret_cast<const std::uint8_t*>(code.data()), code.size()), 0, mode);
@@ -140,6 +148,94 @@ TEST(InstructionSet, OriginRoomIsTheModes) {
         {"FFFFF1", Mode::Adl, "Origin too high: a program of 16 bytes at FFFFF1 runs past FFFFFF"},
     };
     for (const Case& c : cases) EXPECT_EQ(originRoomProblem(c.origin, 16, c.mode), c.problem) << c.origin;
+}
+
+// The shipped eZ80 table, in both modes and after each suffix: each kind of
+// flow, operand role and width, the eZ80's own instructions among them.
+TEST(InstructionSet, Ez80TableRowsSayWhatTheyDo) {
+    struct Ez80Case {
+        std::string bytes;
+        Mode mode;
+        std::string text;  // the row's template, its blanks as one
+        int length;
+        Flow flow;
+        std::optional<Address> destination;
+        std::optional<Operand> operand;
+    };
+    using enum Flow;
+    using enum Mode;
+    using R = OperandRole;
+    constexpr Width B = Width::Byte, W = Width::Word, L = Width::Long;
+    const Ez80Case cases[] = {
+        {"C3563412", Adl, "jp *", 4, Jump, 0x123456, Operand{0x123456, L, R::Target}},
+        {"C33412", Z80, "jp *", 3, Jump, 0x1234, Operand{0x1234, W, R::Target}},
+        {"CD563412", Adl, "call *", 4, Call, 0x123456, Operand{0x123456, L, R::Target}},
+        {"DC3412", Z80, "call c,*", 3, Call, 0x1234, Operand{0x1234, W, R::Target}},
+        {"CA563412", Adl, "jp z,*", 4, Branch, 0x123456, Operand{0x123456, L, R::Target}},
+        {"5BC3563412", Z80, "jp *", 5, Jump, 0x123456, Operand{0x123456, L, R::Target}},    // .lil
+        {"52CD563412", Z80, "call *", 5, Call, 0x123456, Operand{0x123456, L, R::Target}},  // .sil
+        {"40C33412", Adl, "jp *", 4, Jump, 0x1234, Operand{0x1234, W, R::Target}},          // .sis
+        {"49CD3412", Adl, "call *", 4, Call, 0x1234, Operand{0x1234, W, R::Target}},        // .lis
+        {"5B21563412", Adl, "ld hl,*", 5, Next, std::nullopt, Operand{0x123456, L, R::Immediate}},
+        {"40DD213412", Adl, "ld ix,*", 5, Next, std::nullopt, Operand{0x1234, W, R::Immediate}},
+        {"DD21563412", Adl, "ld ix,*", 5, Next, std::nullopt, Operand{0x123456, L, R::Immediate}},
+        {"3A563412", Adl, "ld a,(*)", 4, Next, std::nullopt, Operand{0x123456, L, R::Load}},
+        {"ED43563412", Adl, "ld (*),bc", 5, Next, std::nullopt, Operand{0x123456, L, R::Store}},
+        {"ED7B3412", Z80, "ld sp,(*)", 4, Next, std::nullopt, Operand{0x1234, W, R::Load}},
+        {"ED3805", Adl, "in0 a,(*)", 3, Next, std::nullopt, Operand{0x05, B, R::Port}},
+        {"ED0905", Z80, "out0 (*),c", 3, Next, std::nullopt, Operand{0x05, B, R::Port}},
+        {"ED6405", Adl, "tst a,*", 3, Next, std::nullopt, Operand{0x05, B, R::Immediate}},
+        {"ED7405", Adl, "tstio *", 3, Next, std::nullopt, Operand{0x05, B, R::Immediate}},
+        {"DD2605", Adl, "ld ixh,*", 3, Next, std::nullopt, Operand{0x05, B, R::Immediate}},
+        {"ED32FB", Adl, "lea ix,ix*", 3, Next, std::nullopt, Operand{0xFB, B, R::Displacement}},
+        {"ED5505", Z80, "lea iy,ix*", 3, Next, std::nullopt, Operand{0x05, B, R::Displacement}},
+        {"ED66FD", Adl, "pea iy*", 3, Next, std::nullopt, Operand{0xFD, B, R::Displacement}},
+        {"DD0F05", Adl, "ld (ix*),bc", 3, Next, std::nullopt, Operand{0x05, B, R::Displacement}},
+        {"FD3705", Adl, "ld iy,(iy*)", 3, Next, std::nullopt, Operand{0x05, B, R::Displacement}},
+        {"DD3605FF", Adl, "ld (ix*),*", 4, Next, std::nullopt, Operand{0x05, B, R::Displacement}},
+        {"FDCB05CE", Adl, "set 1,(iy*)", 4, Next, std::nullopt, Operand{0x05, B, R::Displacement}},
+        {"10FE", Adl, "djnz *", 2, Branch, 0x10000, Operand{0x10000, B, R::Target}},
+        {"5B18FE", Z80, "jr *", 3, Jump, 0x10001, Operand{0x10001, B, R::Target}},
+        {"E9", Adl, "jp (hl)", 1, IndirectJump, std::nullopt, std::nullopt},
+        {"DDE9", Adl, "jp (ix)", 2, IndirectJump, std::nullopt, std::nullopt},
+        {"C9", Adl, "ret", 1, Return, std::nullopt, std::nullopt},
+        {"5BC9", Z80, "ret", 2, Return, std::nullopt, std::nullopt},
+        {"ED4D", Adl, "reti", 2, Return, std::nullopt, std::nullopt},
+        {"C0", Adl, "ret nz", 1, Next, std::nullopt, std::nullopt},
+        {"EF", Adl, "rst 28h", 1, Restart, 0x28, std::nullopt},
+        {"ED07", Adl, "ld bc,(hl)", 2, Next, std::nullopt, std::nullopt},
+        {"ED3F", Adl, "ld (hl),ix", 2, Next, std::nullopt, std::nullopt},
+        {"ED4C", Adl, "mlt bc", 2, Next, std::nullopt, std::nullopt},
+        {"ED6D", Adl, "ld mb,a", 2, Next, std::nullopt, std::nullopt},
+        {"EDD7", Adl, "ld hl,i", 2, Next, std::nullopt, std::nullopt},
+        {"ED7E", Adl, "rsmix", 2, Next, std::nullopt, std::nullopt},
+        {"ED76", Adl, "slp", 2, Next, std::nullopt, std::nullopt},
+        {"ED93", Adl, "otimr", 2, Next, std::nullopt, std::nullopt},
+        {"EDC3", Adl, "otirx", 2, Next, std::nullopt, std::nullopt},
+        {"7F", Adl, "ld a,a", 1, Next, std::nullopt, std::nullopt},
+    };
+    const InstructionTable table = InstructionTable::load(dataDir(), InstructionSet::Ez80);
+    for (const Ez80Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        expectDecodes(table, {c.bytes, c.mode, c.length, c.flow, c.destination, c.operand});
+        const auto insn = decodeHex(table, c.bytes, c.mode);
+        ASSERT_TRUE(insn);
+        EXPECT_EQ(oneBlankText(insn->row->text()), c.text);
+        EXPECT_FALSE(insn->row->undocumented);
+    }
+}
+
+// What the eZ80 lacks of the Z80 decodes to nothing: sll, the DD CB forms
+// that also load a register, ED's mirrors and in f,(c); ld b,b and its
+// like are the suffixes.
+TEST(InstructionSet, Ez80TableLacksWhatTheEz80Lacks) {
+    const InstructionTable table = InstructionTable::load(dataDir(), InstructionSet::Ez80);
+    for (const char* hex : {"CB30", "CB37", "DDCB0500", "FDCB05C7", "ED70", "ED71", "ED63563412", "ED6B563412",
+                            "DD00", "ED30"}) {
+        for (const Mode mode : {Mode::Adl, Mode::Z80}) EXPECT_FALSE(decodeHex(table, hex, mode)) << hex;
+    }
+    for (const char* hex : {"40", "49", "52", "5B"})
+        EXPECT_NE(table.rowsStartingWith(static_cast<std::uint8_t>(bytes(hex)[0])).front().suffix, Width::None) << hex;
 }
 
 // The shipped table: each kind of flow and operand, the undocumented rows

@@ -70,7 +70,7 @@ bool isJrOrDjnz(std::string_view text) {
 }
 
 // Where the operand goes, by what stands around each *: "(*)", " * ",
-// "x*)" or "y*)", ",* ". The first of these kinds present wins, in this
+// "x*)" or "y*)" (or "x*" and "y*" ending the template: lea, pea), ",* ". The first of these kinds present wins, in this
 // order; each marker is the position of the character before the *. The
 // template's column goes on in blanks after the text.
 void findSlot(std::string_view text, int stars, InstructionRow& r) {
@@ -81,8 +81,8 @@ void findSlot(std::string_view text, int stars, InstructionRow& r) {
         const char after = star + 1 < text.size() ? text[star + 1] : ' ';
         std::size_t* kind = before == '(' && after == ')'   ? &paren
                             : before == ' ' && after == ' ' ? &blank
-                            : before == 'x' && after == ')' ? &ix
-                            : before == 'y' && after == ')' ? &iy
+                            : before == 'x' && (after == ')' || after == ' ') ? &ix
+                            : before == 'y' && (after == ')' || after == ' ') ? &iy
                             : before == ',' && after == ' ' ? &comma
                                                             : nullptr;
         if (kind && *kind == none) *kind = star - 1;
@@ -328,12 +328,13 @@ const InstructionRow* InstructionTable::find(std::string_view assembly) const {
     return nullptr;
 }
 
-InstructionTable::Texts InstructionTable::read(const std::string& path) {
+InstructionTable::Texts InstructionTable::read(const std::string& path, std::string_view undocumentedName) {
     FileRead table = readRegularFile(path, kLargestTextFile);
     if (const std::string why = readProblem(table); !why.empty())
         throw RunError("cannot read the instruction table " + path + ": " + why);
+    if (undocumentedName.empty()) return {std::move(table.content), path, {}, {}};
     // The undocumented rows are there when their file is.
-    const std::string undocumentedPath = (std::filesystem::path(path).parent_path() / "undocumented.tab").string();
+    const std::string undocumentedPath = (std::filesystem::path(path).parent_path() / undocumentedName).string();
     FileRead undocumented = readRegularFile(undocumentedPath, kLargestTextFile);
     std::error_code ec;
     if (const std::string why = readProblem(undocumented); !why.empty()) {
@@ -344,12 +345,19 @@ InstructionTable::Texts InstructionTable::read(const std::string& path) {
     return {std::move(table.content), path, std::move(undocumented.content), undocumentedPath};
 }
 
-InstructionTable InstructionTable::load(const std::string& path) { return fromTexts(read(path)); }
+InstructionTable InstructionTable::load(const std::string& path) {
+    return fromTexts(read(path, filesOf(InstructionSet::Z80).undocumented));
+}
+
+InstructionTable InstructionTable::load(const std::string& dataDir, InstructionSet set) {
+    const InstructionSetFiles files = filesOf(set);
+    return fromTexts(read(dataDir + std::string(files.table), files.undocumented));
+}
 
 InstructionTable InstructionTable::fromTexts(const Texts& texts) {
     const std::string& path = texts.tablePath;
     InstructionTable rows = build({texts.table, path}, {texts.undocumented, texts.undocumentedPath});
-    // Every byte starts some Z80 instruction or is a prefix: a byte without
+    // Every byte starts some instruction or is a prefix: a byte without
     // a row of its own is what a table cut short or half deleted shows.
     std::vector<std::uint8_t> missing;
     for (std::size_t b = 0; b < 256; ++b) {

@@ -1,6 +1,6 @@
-// The Z80 instruction table (tasm80.tab, and undocumented.tab beside it)
-// as typed rows: opcode bytes, length, the text printed, and where and what
-// its operand is.
+// An instruction table (the Z80's tasm80.tab with undocumented.tab beside
+// it, the eZ80's ez80.tab) as typed rows: opcode bytes, length, the text
+// printed, and where and what its operand is.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 #include "isa/accumulator.h"
 #include "isa/flow.h"
+#include "isa/instruction_set.h"
 #include "isa/operand.h"
 
 namespace kestrel {
@@ -22,7 +23,7 @@ enum class OperandSlot {
     InParentheses,  // "(*)": a port byte, or a 16-bit address read or written
     AfterBlank,     // " *": jp/call target, relative target or byte
     AfterComma,     // ",*": a 16-bit or 8-bit immediate, or a relative target
-    Index,          // "(ix*)" or "(iy*)": a signed displacement
+    Index,          // "(ix*)" or "(iy*)", or "ix*" of lea and pea: a signed displacement
 };
 
 // The register an index row's displacement is added to.
@@ -82,6 +83,10 @@ public:
     // the line and why), and when the table lacks a row for some first
     // byte, as a table cut short does.
     static InstructionTable load(const std::string& path);
+    // The set's table from the data folder (dataDir ends in "/"), with its
+    // undocumented rows when it has a file of them; checked and refused as
+    // load(path) does.
+    static InstructionTable load(const std::string& dataDir, InstructionSet set);
     // Builds the table from its text and that of the undocumented rows,
     // which come after every documented row (for tests and the loader).
     // Rows are checked as load checks them, but no first byte needs a row.
@@ -118,7 +123,7 @@ private:
     struct Texts {
         std::string table, tablePath, undocumented, undocumentedPath;
     };
-    static Texts read(const std::string& path);
+    static Texts read(const std::string& path, std::string_view undocumentedName);
     // The table of texts read, checked as load checks it.
     static InstructionTable fromTexts(const Texts& texts);
     // A table of rows already read and checked, in any order.

@@ -97,9 +97,11 @@ void readRole(const Assembly& a, InstructionRow& r) {
 }
 
 void readIndexAndBit(const Assembly& a, InstructionRow& r) {
+    // The register the displacement is added to: "(ix*)", or lea's and
+    // pea's "ix*".
     for (const std::string_view operand : a.operands()) {
-        if (operand.starts_with("(ix")) r.index = IndexRegister::Ix;
-        if (operand.starts_with("(iy")) r.index = IndexRegister::Iy;
+        if (operand.starts_with("(ix") || operand == "ix*") r.index = IndexRegister::Ix;
+        if (operand.starts_with("(iy") || operand == "iy*") r.index = IndexRegister::Iy;
     }
     const bool bitOperation = a.mnemonic == "bit" || a.mnemonic == "set" || a.mnemonic == "res";
     if (bitOperation && a.operandCount > 0 && a.operands().front().size() == 1) {

@@ -89,13 +89,13 @@ constexpr CalculatorModel kModels[] = {
      kTi82NeverReturn, false, "82g", kTi82RawNames},
     {Calculator::TI83Plus, "8xp", kTi83PlusSignatures, "83+", {0, kPlusToken, true}, kTi83PlusTokens, "9D95",
      kTi83PlusIncludes,
-     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames, {"tasm80.tab", false},
+     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames, Processor::Z80,
      AssemblyTokens{"userMem", 0x9D95, "t2ByteTok", "tAsmCmp", 0xBB, 0x6D}},
     // Its programs are eZ80 code in the ADL mode, loaded at userMem, and
     // call the OS at the entries of its jump table.
     {Calculator::TI84PlusCE, "8xp", kTi84PlusCeSignatures, "84+CE", {0, kPlusToken, true}, kTi84PlusCeTokens,
      "D1A881", kTi84PlusCeIncludes, {{}, {}, {}, true}, kTi84PlusCeNeverReturn, true, {}, kTi84PlusCeRawNames,
-     {"ez80.tab", true}, AssemblyTokens{"userMem", 0xD1A881, "tExtTok", "tAsm84CeCmp", 0xEF, 0x7B}},
+     Processor::Ez80Adl, AssemblyTokens{"userMem", 0xD1A881, "tExtTok", "tAsm84CeCmp", 0xEF, 0x7B}},
 };
 
 }  // namespace

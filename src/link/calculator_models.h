@@ -69,11 +69,10 @@ struct SystemCallForms {
     bool callsRoutines;                         // the ROM's routines are called at their addresses
 };
 
-// What the processor runs a model's programs in, and the instruction
-// table of data/ that decodes it.
-struct ProcessorMode {
-    std::string_view instructionTable;  // "tasm80.tab"
-    bool adl;                           // the eZ80's ADL mode: 24-bit addresses and words
+// The processor a model runs its programs on, and in which mode.
+enum class Processor : std::uint8_t {
+    Z80,
+    Ez80Adl,  // the eZ80 in its ADL mode: 24-bit addresses and words
 };
 
 // The tokens an assembler writes before the program so that it makes the
@@ -107,7 +106,7 @@ struct CalculatorModel {
     std::string_view groupExtension = {};  // of its group files: "8xg"
     // The names --model takes for a raw binary of the model's programs.
     std::span<const std::string_view> rawNames = {};
-    ProcessorMode processor = {"tasm80.tab", false};
+    Processor processor = Processor::Z80;
     // Its programs start with these tokens; none: the source holds no tokens.
     std::optional<AssemblyTokens> assemblyTokens = {};
 };

@@ -22,8 +22,13 @@ std::string findTableDir(const std::string& exeDir) {
     return withSeparator((fs::path(exeDir) / ".." / "share" / "kestrel").lexically_normal());
 }
 
-InstructionTable loadInstructionTable(const std::string& dataDir, std::string_view fileName) {
-    return InstructionTable::load(dataDir + std::string(fileName));
+InstructionTable loadInstructionTable(const std::string& dataDir, InstructionSet set) {
+    return InstructionTable::load(dataDir, set);
+}
+
+ProcessorSet processorSet(Processor processor) {
+    if (processor == Processor::Ez80Adl) return {InstructionSet::Ez80, Mode::Adl};
+    return {InstructionSet::Z80, Mode::Z80};
 }
 
 }  // namespace kestrel

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "isa/instruction_table.h"
+#include "isa/operand.h"
+#include "link/calculator_models.h"
 
 namespace kestrel {
 
@@ -16,9 +17,16 @@ namespace kestrel {
 // replace Kestrel's own. Returned with a trailing separator.
 std::string findTableDir(const std::string& exeDir);
 
-// An instruction table of the data folder (tasm80.tab and undocumented.tab
-// beside it, or a model's own: ez80.tab). Throws RunError as
+// The instruction set's table from the data folder (the Z80's tasm80.tab
+// and undocumented.tab, the eZ80's ez80.tab). Throws RunError as
 // InstructionTable::load does.
-InstructionTable loadInstructionTable(const std::string& dataDir, std::string_view fileName = "tasm80.tab");
+InstructionTable loadInstructionTable(const std::string& dataDir, InstructionSet set = InstructionSet::Z80);
+
+// The instruction set and mode of a model's processor.
+struct ProcessorSet {
+    InstructionSet set;
+    Mode mode;
+};
+ProcessorSet processorSet(Processor processor);
 
 }  // namespace kestrel

@@ -204,7 +204,7 @@ private:
         const ProgramImage image = readProgramImage(run_.file, kind, r_.inputName);
         report_.status("");
         const CalculatorModel& model = calculatorModel(kind.calculator);
-        const Mode mode = model.processor.adl ? Mode::Adl : Mode::Z80;
+        const auto [set, mode] = processorSet(model.processor);
         if (const std::string problem = originRoomProblem(run_.originText, image.body.size(), mode); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
         // The body starts where the bytes before the origin are loaded (a
@@ -215,7 +215,7 @@ private:
         report_.status("");
         if (report_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
-        const InstructionTable table = loadInstructionTable(r_.dataDir, model.processor.instructionTable);
+        const InstructionTable table = loadInstructionTable(r_.dataDir, set);
         const IncludeFile include = loadIncludeFile(r_.dataDir, includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
             report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");

@@ -1,0 +1,33 @@
+// The instruction sets Kestrel reads, each made from files of the data
+// folder: a caller (a calculator model) names one, the loader finds its
+// files.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace kestrel {
+
+enum class InstructionSet : std::uint8_t {
+    Z80,   // every documented Z80 instruction, and the undocumented ones beside
+    Ez80,  // the eZ80's, in both its modes; its suffixes among them
+};
+
+struct InstructionSetFiles {
+    std::string_view table;
+    // The undocumented rows, read when the file stands beside the table;
+    // empty for a set whose every row is documented.
+    std::string_view undocumented;
+};
+
+constexpr InstructionSetFiles filesOf(InstructionSet set) {
+    switch (set) {
+    case InstructionSet::Ez80:
+        return {"ez80.tab", ""};
+    case InstructionSet::Z80:
+        break;
+    }
+    return {"tasm80.tab", "undocumented.tab"};
+}
+
+}  // namespace kestrel
