@@ -112,10 +112,10 @@ std::optional<std::string> spasmMissing() {
     return std::nullopt;
 }
 
-std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target) {
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target, bool ez80) {
     dir.write("prog.z80", source);
-    const std::string command =
-        "cd '" + dir.path + "' && '" + std::string(KESTREL_SPASM) + "' -T prog.z80 " + target + " > asm.log 2>&1";
+    const std::string command = "cd '" + dir.path + "' && '" + std::string(KESTREL_SPASM) + "' -T " +
+                                (ez80 ? "-E " : "") + "prog.z80 " + target + " > asm.log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.log");
     EXPECT_EQ(dir.read("asm.log").find("error"), std::string::npos) << dir.read("asm.log");
     return dir.read(target);

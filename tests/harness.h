@@ -102,9 +102,10 @@ std::string assembleTasm(const TempDir& dir, const std::string& source);
 std::optional<std::string> spasmMissing();
 
 // The file spasm-ng makes of a source with no include folder: the bytes
-// (target prog.bin) or a calculator file (prog.8xp); the calling test fails
-// when spasm-ng refuses the source.
-std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target);
+// (target prog.bin) or a calculator file (prog.8xp), of eZ80 code with
+// ez80; the calling test fails when spasm-ng refuses the source.
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target,
+                          bool ez80 = false);
 
 // The program bytes a link file holds, as its source assembles to them
 // (the calculator is told by the signature and the file name's extension).

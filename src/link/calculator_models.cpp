@@ -18,11 +18,11 @@ constexpr ModelSignature kTi83Signatures[] = {{"83", false, true}};
 // A file that says "8p" at the model's place passes as a TI-83 Plus
 // program but tells nothing more. A Flash application ("**TIFL**") is
 // told and refused until its reader is a row here.
-// A TI-84 Plus CE program is a TI-83 Plus file whose program opens with
-// EF 7B: the rows that ask for the token decide before the TI-83 Plus's.
+// A TI-84 Plus CE program is a TI-83 Plus file ("F*") whose program opens
+// with EF 7B: a row that asks for the token decides before the TI-83
+// Plus's. A TI-83 program may open with the same bytes (rst 28h, ld a,e).
 constexpr ModelSignature kTi84PlusCeSignatures[] = {
     {"83", false, true, "F*", true},
-    {"83", false, true, {}, true},
 };
 constexpr ModelSignature kTi83PlusSignatures[] = {
     {"83", false, true, "F*"},

@@ -325,9 +325,9 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
     for (const auto& [name, value] : names.definitions) out.definition(name, value);
     // Each name the include file gave is defined the one way the header's
     // #defines make assemble, whatever form its line had there.
-    // An ADL program's names are 24-bit addresses: six digits.
-    const int digits = listing.mode == Mode::Adl ? 6 : 4;
-    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, dialect.numbers, digits));
+    // A 24-bit address is written with all of its six digits.
+    for (const UsedEquate& equate : listing.symbols.equates)
+        out.definition(equate.name, hexNumber(equate.value, dialect.numbers, equate.value > 0xFFFF ? 6 : 4));
     LabelsByAddress labelsAt(listing.symbols);
     const ReferenceComments references(listing, form, dialect.numbers);
     for (const Label* label : undefinedLabels(listing)) {

@@ -72,8 +72,11 @@ public:
         appendText(out);
         if (!insn_.suffix) return;
         const std::string_view suffix = trimmed(insn_.suffix->text());
+        // It takes the place of the blanks that line the operands up, but one.
         const std::size_t blank = out.find(' ', start);
-        out.insert(blank == std::string::npos ? out.size() : blank, suffix);
+        if (blank == std::string::npos) return out.append(suffix), void();
+        const std::size_t blanks = out.find_first_not_of(' ', blank) - blank;
+        out.replace(blank, std::min(blanks - 1, suffix.size()), suffix);
     }
 
 private:
