@@ -102,7 +102,7 @@ TEST(CeProgram, SourceRebuildsTheProgram) {
         const RunOutput out = runCe(dir, file);
         ASSERT_EQ(out.result.end, RunEnd::Done);
         TempDir build;
-        EXPECT_EQ(programBytes(assembleSpasm(build, out.src, "prog.8xp", true), "prog.8xp"), programBytes(file, "prog.8xp"));
+        EXPECT_EQ(programBytes(assembleSpasm(build, out.src, "prog.8xp", InstructionSet::Ez80), "prog.8xp"), programBytes(file, "prog.8xp"));
     }
 }
 
@@ -160,7 +160,7 @@ TEST(CeCorpus, EveryProgramRebuildsToItsBytes) {
         });
         ASSERT_EQ(out.result.end, RunEnd::Done) << out.result.message;
         TempDir build;
-        EXPECT_EQ(programBytes(assembleSpasm(build, out.src, "prog.8xp", true), "prog.8xp"), programBytes(file, name));
+        EXPECT_EQ(programBytes(assembleSpasm(build, out.src, "prog.8xp", InstructionSet::Ez80), "prog.8xp"), programBytes(file, name));
         ++programs;
     }
     EXPECT_EQ(programs, 20);

@@ -112,13 +112,40 @@ std::optional<std::string> spasmMissing() {
     return std::nullopt;
 }
 
-std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target, bool ez80) {
+std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target,
+                          InstructionSet set) {
     dir.write("prog.z80", source);
-    const std::string command = "cd '" + dir.path + "' && '" + std::string(KESTREL_SPASM) + "' -T " +
-                                (ez80 ? "-E " : "") + "prog.z80 " + target + " > asm.log 2>&1";
+    const std::string flags = set == InstructionSet::Ez80 ? "-E -T" : "-T";
+    const std::string command = "cd '" + dir.path + "' && '" + std::string(KESTREL_SPASM) + "' " + flags +
+                                " prog.z80 " + target + " > asm.log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.log");
     EXPECT_EQ(dir.read("asm.log").find("error"), std::string::npos) << dir.read("asm.log");
     return dir.read(target);
+}
+
+std::string templateText(std::string_view text) {
+    std::string out;
+    for (const char c : text.substr(0, text.find_last_not_of(' ') + 1))
+        if (c != ' ' || out.back() != ' ') out += c;
+    return out;
+}
+
+std::optional<std::string> binutilsEz80Missing() {
+    if (std::system("command -v z80-unknown-coff-as >/dev/null 2>&1 && "
+                    "command -v z80-unknown-coff-objcopy >/dev/null 2>&1") != 0)
+        return "no binutils-z80 (z80-unknown-coff-as)";
+    return std::nullopt;
+}
+
+std::string assembleBinutilsEz80(const TempDir& dir, const std::string& source, Mode mode) {
+    dir.write("prog.s", source);
+    const std::string march = mode == Mode::Adl ? "ez80+adl" : "ez80";
+    const std::string command = "cd '" + dir.path + "' && z80-unknown-coff-as -march=" + march +
+                                " -o prog.o prog.s > asm.log 2>&1 && "
+                                "z80-unknown-coff-objcopy -O binary -j .text prog.o prog.bin >> asm.log 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << dir.read("asm.log");
+    EXPECT_EQ(dir.read("asm.log"), "");
+    return dir.read("prog.bin");
 }
 
 // The program bytes the disassembly decodes, worked out from the link file layout:

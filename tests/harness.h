@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "disasm/options.h"
+#include "isa/instruction_set.h"
+#include "isa/operand.h"
 #include "link/link_file.h"
 #include "render/document.h"
 #include "run/options.h"
@@ -102,14 +104,27 @@ std::string assembleTasm(const TempDir& dir, const std::string& source);
 std::optional<std::string> spasmMissing();
 
 // The file spasm-ng makes of a source with no include folder: the bytes
-// (target prog.bin) or a calculator file (prog.8xp), of eZ80 code with
-// ez80; the calling test fails when spasm-ng refuses the source.
+// (target prog.bin) or a calculator file (prog.8xp), of Z80 or eZ80 (-E)
+// code; the calling test fails when spasm-ng refuses the source.
 std::string assembleSpasm(const TempDir& dir, const std::string& source, const std::string& target,
-                          bool ez80 = false);
+                          InstructionSet set = InstructionSet::Z80);
+
+// Why eZ80 sources cannot be assembled with binutils here (Debian's
+// binutils-z80 missing), or nothing when they can.
+std::optional<std::string> binutilsEz80Missing();
+
+// The bytes binutils' eZ80 assembler makes of a source in the mode
+// (-march=ez80+adl or -march=ez80); the calling test fails when it refuses
+// the source or warns.
+std::string assembleBinutilsEz80(const TempDir& dir, const std::string& source, Mode mode);
 
 // The program bytes a link file holds, as its source assembles to them
 // (the calculator is told by the signature and the file name's extension).
 std::string programBytes(const std::string& file, const std::string& name);
+
+// A row's template as assembly writes it: its blanks as one, none after
+// it ("ld hl,*").
+std::string templateText(std::string_view text);
 
 // The text of one of the project's data files.
 std::string dataFile(const std::string& name);

@@ -1,8 +1,10 @@
 // What decoding tells of an instruction: its length, where it sends
-// execution and what its operand is, for the Z80 table the project ships
-// and for a few eZ80 rows, whose words take 24 bits in the ADL mode and
-// after a suffix.
+// execution and what its operand is, for the Z80 and eZ80 tables the
+// project ships and for a few eZ80 rows of the test's own, whose words
+// take 24 bits in the ADL mode and after a suffix.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "base/hex.h"
 #include "base/run_error.h"
@@ -51,14 +53,6 @@ void expectDecodes(const InstructionTable& table, const Case& c, Address at = 0x
     EXPECT_EQ(insn->flow(), c.flow) << c.bytes;
     EXPECT_EQ(insn->destination(), c.destination) << c.bytes;
     EXPECT_EQ(insn->operand(), c.operand) << c.bytes;
-}
-
-// A template as assembly is written: its blanks as one, none after it.
-std::string oneBlankText(std::string_view text) {
-    std::string out;
-    for (const char c : text.substr(0, text.find_last_not_of(' ') + 1))
-        if (c != ' ' || out.back() != ' ') out += c;
-    return out;
 }
 
 std::optional<Instruction> decodeHex(const InstructionTable& table, const std::string& hex, Mode mode) {
@@ -220,7 +214,7 @@ TEST(InstructionSet, Ez80TableRowsSayWhatTheyDo) {
         expectDecodes(table, {c.bytes, c.mode, c.length, c.flow, c.destination, c.operand});
         const auto insn = decodeHex(table, c.bytes, c.mode);
         ASSERT_TRUE(insn);
-        EXPECT_EQ(oneBlankText(insn->row->text()), c.text);
+        EXPECT_EQ(templateText(insn->row->text()), c.text);
         EXPECT_FALSE(insn->row->undocumented);
     }
 }
@@ -230,10 +224,16 @@ TEST(InstructionSet, Ez80TableRowsSayWhatTheyDo) {
 // like are the suffixes.
 TEST(InstructionSet, Ez80TableLacksWhatTheEz80Lacks) {
     const InstructionTable table = InstructionTable::load(dataDir(), InstructionSet::Ez80);
+    const InstructionTable byPath = InstructionTable::load(dataDir() + "ez80.tab");
     for (const char* hex : {"CB30", "CB37", "DDCB0500", "FDCB05C7", "ED70", "ED71", "ED63563412", "ED6B563412",
                             "DD00", "ED30"}) {
         for (const Mode mode : {Mode::Adl, Mode::Z80}) EXPECT_FALSE(decodeHex(table, hex, mode)) << hex;
     }
+    // Every row is the eZ80's own, though the Z80's undocumented rows lie
+    // beside it, however the table is named.
+    for (const InstructionTable* t : {&table, &byPath})
+        EXPECT_TRUE(std::none_of(t->rows().begin(), t->rows().end(), [](const InstructionRow& r) { return r.undocumented; }));
+    EXPECT_EQ(byPath.size(), table.size());
     for (const char* hex : {"40", "49", "52", "5B"})
         EXPECT_NE(table.rowsStartingWith(static_cast<std::uint8_t>(bytes(hex)[0])).front().suffix, Width::None) << hex;
 }

@@ -1,9 +1,10 @@
 // The instruction table: how a window of program bytes finds its row, what
-// the loader refuses, and that the project's own table decodes every one of
-// its rows back to the row's text and length, which z80asm assembles to the
-// row's bytes.
+// the loader refuses (in the Z80's table and the eZ80's), and that the
+// project's own Z80 table decodes every one of its rows back to the row's
+// text and length, which z80asm assembles to the row's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 
@@ -22,6 +23,34 @@ TEST(InstructionTableLoad, RefusesAMissingOrEmptyTable) {
     EXPECT_THROW(InstructionTable::load(dir.path + "tasm80.tab"), RunError);
     dir.write("tasm80.tab", "");
     EXPECT_THROW(InstructionTable::load(dir.path + "tasm80.tab"), RunError);
+}
+
+// The eZ80's table is read from its own file and checked as the Z80's is;
+// the Z80's undocumented rows beside it are never read (garbled here, they
+// would refuse the table).
+TEST(InstructionTableLoad, Ez80TableIsCheckedAndReadAlone) {
+    TempDir dir;
+    const std::string table = dataFile("ez80.tab");
+    const auto message = [&] {
+        try {
+            InstructionTable::load(dir.path, InstructionSet::Ez80);
+        } catch (const RunError& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
+    };
+    EXPECT_EQ(message().rfind("cannot read the instruction table " + dir.path + "ez80.tab: ", 0), 0u) << message();
+    dir.write("undocumented.tab", "garbled\n");
+    dir.write("ez80.tab", table);
+    EXPECT_EQ(message(), "read");
+    EXPECT_EQ(InstructionTable::load(dir.path + "ez80.tab").size(), InstructionTable::load(dataDir(), InstructionSet::Ez80).size());
+    dir.write("ez80.tab", table.substr(0, table.find("\n; ED")));
+    EXPECT_EQ(message(), "Bad instruction table " + dir.path + "ez80.tab: no row for the opcode byte DDh (is the file cut short?)");
+    const std::size_t tst = table.find("\ntst  a,*");
+    dir.write("ez80.tab", table.substr(0, tst) + "\ntst  a,*        ED64   2" + table.substr(table.find('\n', tst + 1)));
+    const auto line = std::count(table.begin(), table.begin() + static_cast<std::ptrdiff_t>(tst) + 1, '\n') + 1;
+    EXPECT_EQ(message(), "Bad instruction table " + dir.path + "ez80.tab line " + std::to_string(line) +
+                             ": length 2 but an opcode of 2 bytes and one operand");
 }
 
 // The listing's lines after the origin block, up to its end-address line,

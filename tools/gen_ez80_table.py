@@ -81,7 +81,7 @@ def split_operands(text):
     return mnemonic, rest.split(",") if rest else []
 
 
-def template_of(opcode, text):
+def template_of(text):
     """The row's template and the operands' texts its stars stand for."""
     mnemonic, operands = split_operands(text)
     if mnemonic in IMPLIED_ACCUMULATOR and len(operands) == 2 and operands[0] == "a":
@@ -142,15 +142,16 @@ def row_for(work, opcode):
     z80 = disassemble(work, opcode, "ez80-z80")
     if adl is None or z80 is None:
         return None
-    template, values = template_of(opcode, adl[1])
+    template, values = template_of(adl[1])
     # The row's length is the Z80 mode's: a word takes a byte more in ADL.
     length = z80[0]
+    # A byte objdump reads as a suffix of what follows is no row of its own.
     if "." in template.split()[0]:
         return None
     adl_bytes, problem = assemble(work, opcode.hex() + "-adl", assembled_text(template, values), "ez80+adl")
     if adl_bytes != program(opcode)[: adl[0]]:
         return {"opcode": opcode, "refused": problem or "assembled to other bytes", "text": adl[1]}
-    _, z80_values = template_of(opcode, z80[1])
+    _, z80_values = template_of(z80[1])
     z80_bytes, problem = assemble(work, opcode.hex() + "-z80", assembled_text(template, z80_values), "ez80")
     adl_only = z80_bytes is None and "ADL mode" in problem
     if not adl_only and z80_bytes != program(opcode)[:length]:
@@ -158,29 +159,49 @@ def row_for(work, opcode):
     return {"opcode": opcode, "template": template, "length": length, "adl_only": adl_only}
 
 
+def section_of(opcode):
+    """The heading of the rows an opcode stands among."""
+    if len(opcode) == 3:
+        register = "ix" if opcode[0] == 0xDD else "iy"
+        return f"{opcode[0]:02X} CB d: bits, rotations and shifts of ({register}+d)"
+    return {
+        0xCB: "CB: bits, rotations and shifts",
+        0xED: "ED: the Z80's and the eZ80's own (in0, out0, lea, pea, tst, mlt, block I/O...)",
+        0xDD: "DD: ix, its halves ixh and ixl, and (ix+d)",
+        0xFD: "FD: iy, its halves iyh and iyl, and (iy+d)",
+    }.get(opcode[0] if len(opcode) == 2 else None, "One byte, the suffixes among them")
+
+
 HEAD = """\
 ; eZ80 opcodes, in the columns of tasm80.tab, written as spasm-ng -E takes
 ; them. A length is the Z80 mode's: in the ADL mode, or after .sil or .lil,
 ; a word operand (an address, a 16-bit immediate, a jp or call target)
 ; takes a third byte. The four suffixes set the width of the next
-; instruction's word. Made by tools/gen_ez80_table.py; each row's text
-; assembles to its bytes with binutils' eZ80 assembler in both modes,
-; except these, which it takes in the ADL mode only:
+; instruction's word. The Z80's sll, the DD CB and FD CB forms that also
+; load a register, in f,(c) and out (c),0 have no row, being none of the
+; eZ80's; nor have ED 63 and ED 6B, second encodings of ld (nn),hl and
+; ld hl,(nn) that no assembler makes (as data they rebuild their bytes).
+; Made by tools/gen_ez80_table.py; each row's text assembles to its bytes
+; with binutils' eZ80 assembler in both modes, except these, which it takes
+; in the ADL mode only:
 """
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+    with tempfile.TemporaryDirectory() as work, ThreadPoolExecutor(2) as pool:
         results = list(pool.map(lambda op: row_for(work, op), candidates()))
     rows = [r for r in results if r and "template" in r]
     refused = [r for r in results if r and "refused" in r]
     lines = [HEAD.rstrip("\n")]
-    lines.append(";   " + ", ".join(r["template"].split(None, 1)[0] + " " + r["template"].split(None, 1)[1]
-                                     if " " in r["template"] else r["template"]
-                                     for r in rows if r["adl_only"]))
+    lines += [";   " + " ".join(r["template"].split()) for r in rows if r["adl_only"]]
+    section = None
     for r in rows:
+        heading = section_of(r["opcode"])
+        if heading != section:
+            lines += ["", "; " + heading]
+            section = heading
         opcode = r["opcode"].hex().upper()
         lines.append(r["template"].ljust(16) + opcode.ljust(7) + str(r["length"]))
     with open(sys.argv[1], "w", newline="\n") as f:

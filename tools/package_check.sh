@@ -41,7 +41,7 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^d/ { sub(/^\./, "", $NF); sub(/\/$/, "", $NF); 
     while read -r dir; do [ -z "$dir" ] || [ ! -d "$dir" ] || echo "$dir"; done >"$work/folders-before"
 apt_get install "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; fail "apt-get install failed"; }
 dpkg -L kestrel >"$work/files"
-for path in /usr/bin/kestrel /usr/bin/kestrel-cli /usr/share/kestrel/tasm80.tab \
+for path in /usr/bin/kestrel /usr/bin/kestrel-cli /usr/share/kestrel/tasm80.tab /usr/share/kestrel/ez80.tab \
             /usr/share/applications/kestrel.desktop /usr/share/icons/hicolor/128x128/apps/kestrel.png \
             /usr/share/mime/packages/kestrel.xml /usr/share/man/man1/kestrel.1.gz \
             /usr/share/man/man1/kestrel-cli.1.gz /usr/share/bash-completion/completions/kestrel-cli \

@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config libgtest-dev
           qt6-base-dev z80asm cpp sed clang libclang-rt-14-dev
+          binutils-z80  # the eZ80 table's test assembles every row with it
           xvfb x11-utils
           file lintian man-db)  # the Debian package and its check (tools/package_check.sh)
 # --list prints the packages, for scripts that install them themselves.

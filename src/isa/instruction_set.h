@@ -30,4 +30,10 @@ constexpr InstructionSetFiles filesOf(InstructionSet set) {
     return {"tasm80.tab", "undocumented.tab"};
 }
 
+// The set a table file holds, by its name: ez80.tab the eZ80's, any other
+// the Z80's.
+constexpr InstructionSet setOfTableFile(std::string_view fileName) {
+    return fileName == filesOf(InstructionSet::Ez80).table ? InstructionSet::Ez80 : InstructionSet::Z80;
+}
+
 }  // namespace kestrel

@@ -70,9 +70,10 @@ bool isJrOrDjnz(std::string_view text) {
 }
 
 // Where the operand goes, by what stands around each *: "(*)", " * ",
-// "x*)" or "y*)" (or "x*" and "y*" ending the template: lea, pea), ",* ". The first of these kinds present wins, in this
-// order; each marker is the position of the character before the *. The
-// template's column goes on in blanks after the text.
+// "x*)" or "y*)" (or "x*" and "y*" ending the template: lea, pea), ",* ".
+// The first of these kinds present wins, in this order; each marker is the
+// position of the character before the *. The template's column goes on in
+// blanks after the text.
 void findSlot(std::string_view text, int stars, InstructionRow& r) {
     constexpr auto none = std::string_view::npos;
     std::size_t paren = none, blank = none, ix = none, iy = none, comma = none;
@@ -346,12 +347,12 @@ InstructionTable::Texts InstructionTable::read(const std::string& path, std::str
 }
 
 InstructionTable InstructionTable::load(const std::string& path) {
-    return fromTexts(read(path, filesOf(InstructionSet::Z80).undocumented));
+    const std::string name = std::filesystem::path(path).filename().string();
+    return fromTexts(read(path, filesOf(setOfTableFile(name)).undocumented));
 }
 
 InstructionTable InstructionTable::load(const std::string& dataDir, InstructionSet set) {
-    const InstructionSetFiles files = filesOf(set);
-    return fromTexts(read(dataDir + std::string(files.table), files.undocumented));
+    return load(dataDir + std::string(filesOf(set).table));
 }
 
 InstructionTable InstructionTable::fromTexts(const Texts& texts) {

@@ -77,8 +77,9 @@ struct InstructionRow {
 
 class InstructionTable {
 public:
-    // Reads the table, and the undocumented rows of undocumented.tab when
-    // that file stands in the same folder. Throws RunError when a file
+    // Reads the table, and its set's undocumented rows when their file
+    // stands in the same folder (undocumented.tab beside any table but
+    // ez80.tab, whose set has none). Throws RunError when a file
     // cannot be read, when a row is not one (the message names the file,
     // the line and why), and when the table lacks a row for some first
     // byte, as a table cut short does.
