@@ -47,7 +47,6 @@ constexpr ProgramToken kTi84PlusCeTokens[] = {
 constexpr std::string_view kTi82RawNames[] = {"82"};
 constexpr std::string_view kTi83RawNames[] = {"83"};
 constexpr std::string_view kTi83PlusRawNames[] = {"83p", "84p"};
-constexpr std::string_view kTi84PlusCeRawNames[] = {"ce"};
 
 constexpr std::string_view kTi82Includes[] = {"82.inc"};
 constexpr std::string_view kTi83Includes[] = {"ti83asm.inc", "squish.inc"};
@@ -94,7 +93,7 @@ constexpr CalculatorModel kModels[] = {
     // Its programs are eZ80 code in the ADL mode, loaded at userMem, and
     // call the OS at the entries of its jump table.
     {Calculator::TI84PlusCE, "8xp", kTi84PlusCeSignatures, "84+CE", {0, kPlusToken, true}, kTi84PlusCeTokens,
-     "D1A881", kTi84PlusCeIncludes, {{}, {}, {}, true}, kTi84PlusCeNeverReturn, true, {}, kTi84PlusCeRawNames,
+     "D1A881", kTi84PlusCeIncludes, {{}, {}, {}, true}, kTi84PlusCeNeverReturn, true, {}, {},
      Processor::Ez80Adl, AssemblyTokens{"userMem", 0xD1A881, "tExtTok", "tAsm84CeCmp", 0xEF, 0x7B}},
 };
 

@@ -49,7 +49,6 @@ constexpr Dialect kSpasm{
     .relativeWrapRefused = true,
     .ez80 = true,
     .adlMode = ".assume ADL=1",
-    .longWords = ".dl",
 };
 
 }  // namespace

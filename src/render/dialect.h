@@ -41,11 +41,10 @@ struct Dialect {
     // The assembler takes the undocumented instructions' mnemonics (sll b,
     // ld a,ixh); else each is written as its bytes, commented with what it does.
     bool undocumentedMnemonics = false;
-    // The assembler takes eZ80 code: the line that puts it in the ADL mode
-    // before the origin, and the directive of a 24-bit word.
+    // The assembler takes eZ80 code, and the line that puts it in the ADL
+    // mode before the origin.
     bool ez80 = false;
     std::string_view adlMode = {};
-    std::string_view longWords = {};
 };
 
 const Dialect& dialectOf(SourceSyntax syntax);
