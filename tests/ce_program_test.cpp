@@ -270,3 +270,13 @@ TEST(CeCorpus, AcetonesCodeAndDataAgainstItsListing) {
     // Where the trace stands today; the aim is 99 %.
     EXPECT_GE(code, 4.5);
 }
+
+// The OS's routines that never return are told by their 24-bit entries:
+// what follows call _JError is data.
+TEST(CeProgram, NoPathAfterARoutineThatNeverReturns) {
+    TempDir dir;
+    const RunOutput out = runCe(dir, ceFile("CD900702 48454C4C4F00"));
+    ASSERT_EQ(out.result.end, RunEnd::Done);
+    EXPECT_TRUE(holdsLine(out.src, "     call _JError")) << out.src;
+    EXPECT_TRUE(holdsLine(out.src, "     .db  \"HELLO\", 00h")) << out.src;
+}

@@ -9,10 +9,12 @@ namespace kestrel::ui {
 
 QString programPattern() {
     QStringList patterns;
-    // Programs, and groups, each of whose programs is a run of its own.
+    // Programs, and groups, each of whose programs is a run of its own;
+    // models that share an extension (8xp) list it once.
     for (const CalculatorModel& model : calculatorModels())
         for (const std::string_view extension : {model.extension, model.groupExtension})
             if (!extension.empty()) patterns << "*." + QString::fromUtf8(extension.data(), extension.size());
+    patterns.removeDuplicates();
     return patterns.join(';');
 }
 
