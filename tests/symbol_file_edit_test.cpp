@@ -141,6 +141,7 @@ TEST(SymbolFileEditTest, MarksGiveTheLinesRange) {
     };
     for (const auto& [mark, text] : marks) EXPECT_EQ(markEntry({0x9DEE, 7, ""}, mark).text(), text);
     EXPECT_EQ(markEntry({0x9DEE, 1, ""}, LineMark::Words).text(), "9DEE words 1");
+    EXPECT_EQ(spriteEntry({0x9DEE, 24, ""}, 16).text(), "9DEE sprite 24 16");
     EXPECT_EQ(nameEntry(0x9E15, " drawPlayer ").text(), "9E15 name drawPlayer");
     EXPECT_EQ(nameEntry(0x327, "x").text(), "0327 name x");
 }
@@ -173,6 +174,9 @@ const EditCase kEdits[] = {
     {"a range replaces the user's range", "9DEE bytes 8\n9E15 name x\n", kCode, "9DEE code\n9E15 name x\n"},
     {"of any kind", "9dee pointers 4\n", markEntry({0x9DEE, 8, ""}, LineMark::Words), "9DEE words 4\n"},
     {"only the first", "9DEE string\n9DEE string\n", kCode, "9DEE code\n9DEE string\n"},
+    {"a sprite replaces a range, and a range a sprite", "9DEE bytes 8\n9DF6 sprite 8\n",
+     spriteEntry({0x9DEE, 8, ""}, 8), "9DEE sprite 8 8\n9DF6 sprite 8\n"},
+    {"a range replaces a sprite", "9DEE sprite 24 96\n", kCode, "9DEE code\n"},
     {"not a name there", "9DEE name table\n", kCode, "9DEE name table\n9DEE code\n"},
     {"not a range elsewhere", "9DF0 bytes 2\n", kCode, "9DF0 bytes 2\n9DEE code\n"},
     {"not a found range", "9DEE bytes 8 ; found\n", kCode, "9DEE bytes 8 ; found\n9DEE code\n"},

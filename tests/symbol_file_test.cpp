@@ -75,6 +75,13 @@ const SymbolCase kCases[] = {
      {"  game.sym line 1: the include file gives PLOTSSCREEN to another address: it is not used there"}, true},
     {"a string and a range at its address overlap", "933A string\n933A bytes 4\n", {{"Str1:", "     .db  \"HI!\", 00h"}},
      {"  game.sym line 2: the range overlaps the one on line 1"}},
+    {"a sprite: a row a line, in binary", "933E sprite 3\n",
+     {{"     .db  00000001b", "     .db  00000010b", "     .db  00000011b"}}},
+    {"a sprite two bytes wide: a label starts a row, the last one is cut short", "933E sprite 6 16\n",
+     {{"     .db  00000001b, 00000010b", "     .db  00000011b", "", "Str2:", "     .db  00110110b, 10010011b",
+       "     .db  01001001b", "     .db  93h"}}},
+    {"a sprite's width is one of the pictures'", "9341 sprite 4 24\n", {{"Str2:", "     .db  \"6\", 93h"}},
+     {"  game.sym line 1: a sprite's width is one of 8, 16, 96 pixels: 24"}},
     {"a comment outside the program", "8000 comment far away\n", {{"     ld   hl, Str1"}},
      {"  game.sym line 1: 8000 is outside the program (9327-934A)"}},
 };

@@ -48,6 +48,19 @@ TEST(UserSymbols, ReadsEveryKindOfEntry) {
                       }));
 }
 
+// A sprite's width is given after its count, or is 8.
+TEST(UserSymbols, SpritesKeepTheirWidth) {
+    const UserSymbols s = parseUserSymbols("9E20 sprite 8\n9E28 Sprite 24 16\n9E40 sprite 12 96 ; a row of the screen\n");
+    EXPECT_EQ(problemsText(s), "");
+    std::vector<std::tuple<Address, RangeKind, std::uint32_t, std::uint32_t>> sprites;
+    for (const UserRange& r : s.ranges) sprites.emplace_back(r.start, r.kind, r.count, r.width);
+    EXPECT_EQ(sprites, (std::vector<std::tuple<Address, RangeKind, std::uint32_t, std::uint32_t>>{
+                           {0x9E20, RangeKind::Sprite, 8, 8},
+                           {0x9E28, RangeKind::Sprite, 24, 16},
+                           {0x9E40, RangeKind::Sprite, 12, 96},
+                       }));
+}
+
 TEST(UserSymbols, BadLinesAreNamedAndSkipped) {
     const struct {
         std::string line;
@@ -68,6 +81,10 @@ TEST(UserSymbols, BadLinesAreNamedAndSkipped) {
         {"9E15 pointers x", "not a count from 1 to 999999: x"},
         {"9E15 code 4", "code takes no count"},
         {"9E15 bytes 4 5", "more than a count: 5"},
+        {"9E15 sprite", "sprite needs a count"},
+        {"9E15 sprite 8 24", "a sprite's width is one of 8, 16, 96 pixels: 24"},
+        {"9E15 sprite 8 wide", "a sprite's width is one of 8, 16, 96 pixels: wide"},
+        {"9E15 sprite 8 16 2", "more than a count: 2"},
         {"12345 equ big", "an equate's value has at most four digits"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the main window, its menus, the viewer with a routine's
-# references and a sprite shown as a picture, taken on a virtual X display:
+# references and a sprite shown as a picture (in its window and in the
+# viewer's Picture panel), taken on a virtual X display:
 # tools/screenshot.sh [BUILD_DIR] [OUT_DIR]. The README shows those in
 # docs/screenshots: tools/screenshot.sh build docs/screenshots remakes them.
 set -euo pipefail

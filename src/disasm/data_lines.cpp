@@ -93,9 +93,12 @@ bool Decisions::spriteStep() {
     const auto& sprites = trace_->sprites;
     const auto sprite = std::find_if(sprites.begin(), sprites.end(), [&](const Sprite& s) { return s.address == pc_; });
     if (sprite == sprites.end()) return false;
-    const std::size_t first = rangeLines(sprite->address + sprite->rows * sprite->width, sprite->width);
-    for (std::size_t i = first; i < map_.pieces.size(); ++i) std::get<DataLine>(map_.pieces[i]).binary = true;
+    inBinary(rangeLines(sprite->address + sprite->rows * sprite->width, sprite->width));
     return true;
+}
+
+void Decisions::inBinary(std::size_t firstLine) {
+    for (std::size_t i = firstLine; i < map_.pieces.size(); ++i) std::get<DataLine>(map_.pieces[i]).binary = true;
 }
 
 // A range of numbers from here up to end (or the program's end), in lines
@@ -103,14 +106,14 @@ bool Decisions::spriteStep() {
 std::size_t Decisions::rangeLines(Address end, Address perLine) {
     if (lineOpen_) closeDataLine();
     dataItems_ = 0;
-    const std::size_t first = map_.pieces.size();
-    byteLines(std::min(end, end_), 0, static_cast<std::uint32_t>(perLine), false);
-    return first;
+    return byteLines(std::min(end, end_), 0, static_cast<std::uint32_t>(perLine), false);
 }
 
 // Bytes up to end in lines of perLine; the first line holds the string,
-// when there is one; a labelled address starts a new line.
-void Decisions::byteLines(Address end, std::uint32_t stringLength, std::uint32_t perLine, bool fromUser) {
+// when there is one; a labelled address starts a new line. Returns the
+// index of the first line.
+std::size_t Decisions::byteLines(Address end, std::uint32_t stringLength, std::uint32_t perLine, bool fromUser) {
+    const std::size_t first = map_.pieces.size();
     while (pc_ < end) {
         auto count = static_cast<std::uint32_t>(end - pc_);
         if (stringLength == 0) count = std::min(count, perLine);
@@ -121,6 +124,7 @@ void Decisions::byteLines(Address end, std::uint32_t stringLength, std::uint32_t
         pos_ += count;
         stringLength = 0;
     }
+    return first;
 }
 
 // With Trace Code, two or more zero bytes are one ".block" line: a buffer

@@ -71,7 +71,7 @@ private:
     bool userRangeStep();
     Address userStringEnd(const UserRange& range, Address limit, std::uint32_t& printables) const;
     bool crossesUserRange(const Instruction& insn) const;
-    void byteLines(Address end, std::uint32_t stringLength, std::uint32_t perLine, bool fromUser);
+    std::size_t byteLines(Address end, std::uint32_t stringLength, std::uint32_t perLine, bool fromUser);
     void userWords(Address end, bool pointers);
     void userLabelsAndComments();
 
@@ -87,6 +87,8 @@ private:
     bool copiedBlockStep();
     bool zeroRunStep();
     bool spriteStep();
+    // The data lines from this one on are rows of a picture, in binary.
+    void inBinary(std::size_t firstLine);
     std::size_t rangeLines(Address end, Address perLine);
 
     // Shell headers (shell_headers.cpp).

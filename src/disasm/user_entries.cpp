@@ -83,6 +83,8 @@ bool Decisions::userRangeStep() {
     dataItems_ = 0;
     if (range.kind == RangeKind::Words || range.kind == RangeKind::Pointers)
         userWords(end, range.kind == RangeKind::Pointers);
+    else if (range.kind == RangeKind::Sprite)
+        inBinary(byteLines(end, 0, range.width / 8, true));
     else
         byteLines(end, printables, kUserBytesPerLine, true);
     return true;

@@ -133,12 +133,13 @@ struct RangeWord {
     bool needsCount;
 };
 
-constexpr std::array<RangeWord, 5> kRangeWords = {{
+constexpr std::array<RangeWord, 6> kRangeWords = {{
     {"code", RangeKind::Code, false},
     {"bytes", RangeKind::Bytes, true},
     {"words", RangeKind::Words, true},
     {"pointers", RangeKind::Pointers, true},
     {"string", RangeKind::String, false},
+    {"sprite", RangeKind::Sprite, true},
 }};
 
 }  // namespace
@@ -147,6 +148,7 @@ Address rangeBytes(const UserRange& r) {
     switch (r.kind) {
     case RangeKind::Bytes:
     case RangeKind::String:
+    case RangeKind::Sprite:
         return r.count;
     case RangeKind::Words:
     case RangeKind::Pointers:
@@ -237,8 +239,13 @@ private:
 
     void range(Address a, const RangeWord& w, std::string_view rest) {
         const std::string_view countWord = nextWord(rest);
-        if (!trimmed(rest).empty()) return problem("more than a count: " + shortened(trimmed(rest)));
         UserRange r{a, w.kind, 0, number_};
+        if (w.kind == RangeKind::Sprite) {
+            const auto width = spriteWidth(rest);
+            if (!width) return;
+            r.width = *width;
+        }
+        if (!trimmed(rest).empty()) return problem("more than a count: " + shortened(trimmed(rest)));
         if (!countWord.empty()) {
             if (w.kind == RangeKind::Code) return problem("code takes no count");
             const auto count = countOf(countWord);
@@ -248,6 +255,21 @@ private:
             return problem(std::string(w.word) + " needs a count");
         }
         out_.ranges.push_back(r);
+    }
+
+    // The width after a sprite's count, taken off the rest of the line; the
+    // first of the widths when none is given.
+    std::optional<std::uint32_t> spriteWidth(std::string_view& rest) {
+        const std::string_view word = nextWord(rest);
+        if (word.empty()) return kPictureWidths.front();
+        const auto width = countOf(word);
+        if (!width || std::find(kPictureWidths.begin(), kPictureWidths.end(), *width) == kPictureWidths.end()) {
+            std::string widths;
+            for (const std::uint32_t w : kPictureWidths) widths += (widths.empty() ? "" : ", ") + std::to_string(w);
+            problem("a sprite's width is one of " + widths + " pixels: " + shortened(word));
+            return std::nullopt;
+        }
+        return width;
     }
 
     UserSymbols& out_;

@@ -8,12 +8,14 @@
 //   9DEE words 4                  4 words as .dw numbers
 //   9DEE pointers 4               4 words as .dw names of addresses
 //   9DAB string                   a string, up to the first unprintable byte
+//   9DEE sprite 24 16             24 bytes as rows of a 16-pixel picture, in binary
 //   8478 equ myVariable           a name for a system address
 //
 // Lines ending in the comment "; found" are the ones Kestrel wrote from
 // what a run found: they are read by no run and replaced by the next.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -25,13 +27,19 @@
 
 namespace kestrel {
 
-enum class RangeKind { Code, Bytes, Words, Pointers, String };
+enum class RangeKind { Code, Bytes, Words, Pointers, String, Sprite };
+
+// The widths, in pixels, a picture's rows may have: sprites of one or two
+// bytes a row, and the screen's 96 (12 bytes). The first is a sprite's
+// when its entry gives none.
+inline constexpr std::array<std::uint32_t, 3> kPictureWidths = {8, 16, 96};
 
 struct UserRange {
     Address start = 0;
     RangeKind kind = RangeKind::Code;
     std::uint32_t count = 0;  // bytes, words or pointers; 0 for code and an open string
     int line = 0;             // where the symbol file says it, for messages
+    std::uint32_t width = 0;  // a sprite's rows, in pixels (one of kPictureWidths)
 };
 
 // How many bytes a range covers from its start; 0 when it is open-ended

@@ -52,6 +52,11 @@ SymbolEntry markEntry(const LinePlace& line, LineMark mark) {
     return {SymbolEntry::Kind::Range, line.address, range};
 }
 
+SymbolEntry spriteEntry(const LinePlace& line, std::uint32_t width) {
+    const std::uint32_t bytes = std::max<std::uint32_t>(line.bytes, 1);
+    return {SymbolEntry::Kind::Range, line.address, "sprite " + std::to_string(bytes) + " " + std::to_string(width)};
+}
+
 std::string withEntry(std::string_view file, const SymbolEntry& entry) {
     const std::vector<EndedLine> lines = endedLines(file);
     std::string out;

@@ -34,6 +34,9 @@ SymbolEntry commentEntry(Address address, std::string_view text);
 // The range a mark makes of the line: "code", "bytes N" with N the bytes
 // the line holds, "words N" with half as many (at least one), "string".
 SymbolEntry markEntry(const LinePlace& line, LineMark mark);
+// "sprite N W": the bytes the line holds as rows of a picture W pixels wide
+// (one of kPictureWidths).
+SymbolEntry spriteEntry(const LinePlace& line, std::uint32_t width);
 
 // The symbol file's text with the entry set: it replaces the user's line of
 // its kind (a name, or any range) at its address, else it is added at the

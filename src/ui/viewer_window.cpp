@@ -24,8 +24,10 @@
 #include "base/files.h"
 #include "base/hex.h"
 #include "base/lines.h"
+#include "disasm/user_symbols.h"
 #include "render/reference_text.h"
 #include "find_bar.h"
+#include "picture_view.h"
 #include "picture_window.h"
 #include "screen_fit.h"
 #include "twips.h"
@@ -121,6 +123,7 @@ ViewerWindow::ViewerWindow() {
     view_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view_, &QWidget::customContextMenuRequested, this, &ViewerWindow::showLineMenu);
     connect(view_, &QPlainTextEdit::cursorPositionChanged, this, &ViewerWindow::showReferences);
+    connect(view_, &QPlainTextEdit::cursorPositionChanged, this, &ViewerWindow::showPicturePanel);
     view_->viewport()->installEventFilter(this);
     grid->addWidget(view_, 0, 0);
     findBar_ = new FindBar(view_, body);
@@ -157,6 +160,7 @@ ViewerWindow::ViewerWindow() {
     undo_->setObjectName("undo");
     undo_->setEnabled(false);
     addGoMenu();
+    addViewMenu();
     QAction* exittext = menuBar()->addAction("&Exit");
     exittext->setObjectName("exittext");
 
@@ -194,10 +198,10 @@ void ViewerWindow::addGoMenu() {
                                             &ViewerWindow::goToDefinition);
     definition->setObjectName("definition");
     back_ = gomenu->addAction("&Back", QKeySequence(Qt::ALT | Qt::Key_Left), this,
-                              [this] { retrace(backLines_, forwardLines_); });
+                              [this] { retrace(backPlaces_, forwardPlaces_); });
     back_->setObjectName("back");
     forward_ = gomenu->addAction("&Forward", QKeySequence(Qt::ALT | Qt::Key_Right), this,
-                                 [this] { retrace(forwardLines_, backLines_); });
+                                 [this] { retrace(forwardPlaces_, backPlaces_); });
     forward_->setObjectName("forward");
     gomenu->addSeparator();
     QAction* showReferences = referencesDock_->toggleViewAction();
@@ -206,6 +210,32 @@ void ViewerWindow::addGoMenu() {
     gomenu->addAction(showReferences);
     back_->setEnabled(false);
     forward_->setEnabled(false);
+}
+
+// The Picture panel, on the right and hidden until View > Picture shows it:
+// most lines are no picture, and the text wants the room.
+void ViewerWindow::addViewMenu() {
+    picturePanel_ = new PictureView(nullptr);
+    // A sprite's 8 or 16 pixels drawn whole, with room for the frame.
+    picturePanel_->setMinimumWidth(kPictureDrawnWidth / 2 + 2 * fontMetrics().height());
+    pictureDock_ = new QDockWidget("Picture", this);
+    pictureDock_->setObjectName("picturedock");
+    pictureDock_->setWidget(picturePanel_);
+    pictureDock_->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                              QDockWidget::DockWidgetFloatable);
+    addDockWidget(Qt::RightDockWidgetArea, pictureDock_);
+    pictureDock_->hide();
+    connect(pictureDock_, &QDockWidget::visibilityChanged, this, [this](bool shown) {
+        if (shown) showPicturePanel();
+    });
+
+    QMenu* viewmenu = menuBar()->addMenu("&View");
+    viewmenu->setObjectName("viewmenu");
+    QAction* showPicture = pictureDock_->toggleViewAction();
+    showPicture->setText("&Picture");
+    showPicture->setObjectName("picturepanel");
+    showPicture->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    viewmenu->addAction(showPicture);
 }
 
 QSize ViewerWindow::rememberedSize() const { return open_ ? size() : rememberedSize_; }
@@ -256,23 +286,15 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
 
 void ViewerWindow::reload() {
     if (!open_) return open();
-    loadfile(loadlst_->isChecked() ? listPath_->text() : sourcePath_->text());
+    readIntoView(loadlst_->isChecked() ? listPath_->text() : sourcePath_->text());
+    back_->setEnabled(!backPlaces_.empty());
+    forward_->setEnabled(!forwardPlaces_.empty());
     showUndo();
     const auto kept = std::exchange(kept_, std::nullopt);
-    if (!kept || !shownLines_) return;
-    // The line of the address that is most like the one left: a label's
-    // line for a label's.
-    const LineMap& lines = *shownLines_;
-    const auto at = [&](bool sameKind) {
-        return std::ranges::find_if(lines, [&](const std::optional<LinePlace>& place) {
-            return place && place->address == kept->line.address &&
-                   (!sameKind || place->label.empty() == kept->line.label.empty());
-        });
-    };
-    auto found = at(true);
-    if (found == lines.end()) found = at(false);
-    if (found == lines.end()) return;
-    const QTextCursor cursor(view_->document()->findBlockByNumber(static_cast<int>(found - lines.begin())));
+    if (!kept) return;
+    const auto found = lineOfPlace(kept->line);
+    if (!found) return;
+    const QTextCursor cursor(view_->document()->findBlockByNumber(*found));
     view_->setTextCursor(cursor);
     // The view scrolls by whole lines of the fixed-pitch font.
     QScrollBar* bar = view_->verticalScrollBar();
@@ -316,24 +338,31 @@ void ViewerWindow::goToDefinition() {
 void ViewerWindow::goTo(int line) {
     const int here = view_->textCursor().blockNumber();
     if (line == here) return;
-    backLines_.push_back(here);
-    forwardLines_.clear();
+    backPlaces_.push_back(historyPlace(here));
+    forwardPlaces_.clear();
     showLine(line);
 }
 
-void ViewerWindow::retrace(std::vector<int>& from, std::vector<int>& to) {
+// A place is found again by what it stands for; one that stands for
+// nothing, or in a file that no longer has the run's lines, by its number.
+int ViewerWindow::lineOf(const HistoryPlace& at) const {
+    const auto line = at.place ? lineOfPlace(*at.place) : std::nullopt;
+    return line.value_or(at.line);
+}
+
+void ViewerWindow::retrace(std::vector<HistoryPlace>& from, std::vector<HistoryPlace>& to) {
     if (from.empty()) return;
-    to.push_back(view_->textCursor().blockNumber());
-    const int line = from.back();
+    to.push_back(historyPlace(view_->textCursor().blockNumber()));
+    const int line = lineOf(from.back());
     from.pop_back();
-    showLine(line);
+    showLine(std::min(line, view_->document()->blockCount() - 1));
 }
 
 void ViewerWindow::showLine(int line) {
     view_->setTextCursor(QTextCursor(view_->document()->findBlockByNumber(line)));
     view_->centerCursor();
-    back_->setEnabled(!backLines_.empty());
-    forward_->setEnabled(!forwardLines_.empty());
+    back_->setEnabled(!backPlaces_.empty());
+    forward_->setEnabled(!forwardPlaces_.empty());
 }
 
 // Where the name under the cursor is used, each place a line of the list
@@ -373,6 +402,24 @@ void ViewerWindow::goToReference(QListWidgetItem* item) {
 std::optional<int> ViewerWindow::lineOfAddress(Address address) const {
     const auto found = programLineAt_.find(address);
     return found == programLineAt_.end() ? std::nullopt : std::optional<int>(found->second);
+}
+
+std::optional<int> ViewerWindow::lineOfPlace(const LinePlace& wanted) const {
+    if (!shownLines_) return std::nullopt;
+    // Not the comments above the address's line, which stand for it too.
+    if (wanted.label.empty())
+        if (const auto line = lineOfAddress(wanted.address)) return line;
+    const LineMap& lines = *shownLines_;
+    const auto at = [&](bool sameKind) {
+        return std::ranges::find_if(lines, [&](const std::optional<LinePlace>& place) {
+            return place && place->address == wanted.address &&
+                   (!sameKind || place->label.empty() == wanted.label.empty());
+        });
+    };
+    auto found = at(true);
+    if (found == lines.end()) found = at(false);
+    if (found == lines.end()) return std::nullopt;
+    return static_cast<int>(found - lines.begin());
 }
 
 void ViewerWindow::findDefinitions() {
@@ -456,19 +503,51 @@ void ViewerWindow::addSymbolItems(QMenu& menu, const LinePlace& line, const Line
     if (line.bytes == 0) return;
     for (const MarkItem& item : kMarkItems)
         addItem(item.text, item.name, [this, marked, mark = item.mark] { setEntry(markEntry(marked, mark)); });
+    addItem("Mark as Sprite...", "marksprite", [this, marked] { markSprite(marked); });
     addItem("Comment...", "comment", [this, line] { comment(line); });
-    if (line.address < programStart_ || line.address - programStart_ >= static_cast<Address>(program_.size())) return;
+    if (programFrom(line.address).empty()) return;
     QAction* picture = menu.addAction("Show as Picture");
     picture->setObjectName("picture");
     connect(picture, &QAction::triggered, this, [this, line] { showPicture(line); });
 }
 
+std::span<const std::uint8_t> ViewerWindow::programFrom(Address address) const {
+    if (address < programStart_ || address - programStart_ >= static_cast<Address>(program_.size())) return {};
+    return std::span(program_).subspan(static_cast<std::size_t>(address - programStart_));
+}
+
 void ViewerWindow::showPicture(const LinePlace& line) {
     if (!picture_) picture_ = new PictureWindow(this);
-    const auto from = program_.begin() + static_cast<std::ptrdiff_t>(line.address - programStart_);
-    picture_->showBytes(line.address, std::vector<std::uint8_t>(from, program_.end()));
+    const auto bytes = programFrom(line.address);
+    picture_->showBytes(line.address, {bytes.begin(), bytes.end()});
     picture_->show();
     picture_->raise();
+}
+
+void ViewerWindow::showPicturePanel() {
+    if (!pictureDock_->isVisible()) return;
+    const auto line = placeOfLine(view_->textCursor().blockNumber());
+    const auto bytes = line && line->bytes > 0 ? programFrom(line->address) : std::span<const std::uint8_t>{};
+    if (bytes.empty()) {
+        pictureDock_->setWindowTitle("Picture");
+        picturePanel_->showNone("No bytes on this line");
+        return;
+    }
+    pictureDock_->setWindowTitle("Picture at " + QString::fromStdString(addressText(line->address)) + "h");
+    picturePanel_->showBytes({bytes.begin(), bytes.end()});
+}
+
+void ViewerWindow::markSprite(const LinePlace& marked) {
+    QStringList widths;
+    for (const std::uint32_t width : kPictureWidths) {
+        const std::uint32_t bytes = width / 8;
+        widths << QString("%1 pixels (%2 byte%3 a row)").arg(width).arg(bytes).arg(bytes == 1 ? "" : "s");
+    }
+    bool given = false;
+    const QString where = QString::fromStdString(addressText(marked.address));
+    const QString chosen = QInputDialog::getItem(this, "Mark as Sprite", "Width of the sprite at " + where + "h:",
+                                                 widths, 0, false, &given);
+    if (given) setEntry(spriteEntry(marked, kPictureWidths[static_cast<std::size_t>(widths.indexOf(chosen))]));
 }
 
 void ViewerWindow::rename(const LinePlace& line) {
@@ -519,13 +598,17 @@ void ViewerWindow::undo() {
 // it cannot be shown. The run's map of the lines holds while the file has
 // as many lines as the run wrote.
 void ViewerWindow::loadfile(const QString& path) {
+    backPlaces_.clear();
+    forwardPlaces_.clear();
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    readIntoView(path);
+}
+
+void ViewerWindow::readIntoView(const QString& path) {
     shownLines_ = nullptr;
     definedAt_.clear();
     programLineAt_.clear();
-    backLines_.clear();
-    forwardLines_.clear();
-    back_->setEnabled(false);
-    forward_->setEnabled(false);
     const auto content = readWholeFile(local(path));
     if (!content) {
         view_->setPlainText(missingFileMessage(path));
@@ -540,6 +623,7 @@ void ViewerWindow::loadfile(const QString& path) {
     if (written.size() == lines.size()) shownLines_ = &written;
     findDefinitions();
     showReferences();
+    showPicturePanel();
 }
 
 }  // namespace kestrel::ui

@@ -5,17 +5,21 @@
 // file, from what the run said each line stands for; Edit > Undo puts back
 // the symbol file as it was before the last of these. The run made again
 // after each shows in place: the same file, the same address at the same
-// height. Show as Picture draws a line's bytes and those after it as a
-// bitmap. A file that has gone since its run is a message in the view.
+// height. Mark as Sprite asks the width of the rows the source writes in
+// binary. Show as Picture draws a line's bytes and those after it as a
+// bitmap; the Picture panel (View > Picture) does so for the line under the
+// cursor. A file that has gone since its run is a message in the view.
 // Go to Definition (F12, or Ctrl+click) moves to the line that defines the
 // name under the cursor, Back and Forward (Alt+Left, Alt+Right) retrace
-// those moves, and the References panel lists where the name is used.
+// those moves, by address across the reloads, and the References panel
+// lists where the name is used.
 #pragma once
 
 #include <QMainWindow>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +37,7 @@ class QPlainTextEdit;
 namespace kestrel::ui {
 
 class FindBar;
+class PictureView;
 class PictureWindow;
 
 // The finished files of a run: the listing, the source, the symbol file
@@ -80,7 +85,8 @@ public:
     // True from open() until the window is closed.
     bool isOpen() const { return open_; }
 
-    // Reads the text file into the view, whole.
+    // Reads the text file into the view, whole; Back and Forward start
+    // again.
     void loadfile(const QString& path);
 
     // The size the window opens at: the designed one until the user makes
@@ -109,7 +115,15 @@ private:
     void addSymbolItems(QMenu& menu, const LinePlace& line, const LinePlace& marked);
     void rename(const LinePlace& line);
     void comment(const LinePlace& line);
+    // Asks the width of the sprite's rows and marks the bytes so.
+    void markSprite(const LinePlace& marked);
+    // The program's bytes from the address to its end; none when the
+    // address is not the program's.
+    std::span<const std::uint8_t> programFrom(Address address) const;
     void showPicture(const LinePlace& line);
+    void addViewMenu();
+    // The Picture panel, when shown, draws the bytes from the cursor's line.
+    void showPicturePanel();
     // Writes the entry, keeping the file's text for Undo.
     void setEntry(const SymbolEntry& entry);
     void undo();
@@ -126,14 +140,27 @@ private:
     void goToDefinition();
     // Moves the cursor to the line, keeping the line left for Back.
     void goTo(int line);
+    // A place Back or Forward goes to: the line, and what it stands for,
+    // by which it is found again in the files a reload shows.
+    struct HistoryPlace {
+        int line = 0;
+        std::optional<LinePlace> place;
+    };
+    HistoryPlace historyPlace(int line) const { return {line, placeOfLine(line)}; }
+    int lineOf(const HistoryPlace& at) const;
     // Moves to the line from the other list's top, keeping the line left on
     // this one.
-    void retrace(std::vector<int>& from, std::vector<int>& to);
+    void retrace(std::vector<HistoryPlace>& from, std::vector<HistoryPlace>& to);
     void showLine(int line);
     void showReferences();
     void goToReference(QListWidgetItem* item);
     // The program line at the address.
     std::optional<int> lineOfAddress(Address address) const;
+    // The line of the file in view that stands for the place: a label's
+    // line for a label's if there is one, else the program line.
+    std::optional<int> lineOfPlace(const LinePlace& place) const;
+    // Shows the file in the view, keeping Back and Forward.
+    void readIntoView(const QString& path);
     // The lines that define the names of the file in view, and the program
     // line of each address.
     void findDefinitions();
@@ -156,15 +183,17 @@ private:
     QAction* forward_;
     QDockWidget* referencesDock_;
     QListWidget* references_;
+    QDockWidget* pictureDock_;
+    PictureView* picturePanel_;
     FindBar* findBar_;
     // The lines that define each name of the file in view, and the program
     // line of each address (not its labels or comments).
     std::map<std::string, int, std::less<>> definedAt_;
     std::map<Address, int> programLineAt_;
-    // The lines left by Go to Definition or a reference, the last one last,
-    // and those left by Back.
-    std::vector<int> backLines_;
-    std::vector<int> forwardLines_;
+    // The places left by Go to Definition or a reference, the last one
+    // last, and those left by Back.
+    std::vector<HistoryPlace> backPlaces_;
+    std::vector<HistoryPlace> forwardPlaces_;
     Placer placer_;
     // The symbol file's texts before each change, the last one last.
     std::vector<std::string> undoTexts_;

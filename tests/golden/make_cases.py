@@ -258,6 +258,15 @@ TOUR_SYMBOLS = "\r\n".join([
     "",
 ])
 
+# The long data at 932Eh marked as sprites: rows of 8 pixels (the width
+# left out), 16, and a screen's 96, the last over the zeros after it.
+SPRITE_SYMBOLS = "\n".join([
+    "932E sprite 8",
+    "9336 sprite 16 16",
+    "9346 sprite 24 96",
+    "",
+])
+
 
 def cases():
     c = {}
@@ -306,6 +315,7 @@ def cases():
     c["origin0-short-operand-oshell"] = case("82-oshell", "short_operand")
     c["83-symbol-file"] = case("83", "tour", symbols=TOUR_SYMBOLS)
     c["83-symbol-file-no-labels"] = case("83", "tour", "--no-labels", symbols=TOUR_SYMBOLS)
+    c["83-symbol-sprites"] = case("83", "long_data", symbols=SPRITE_SYMBOLS)
     rng = random.Random(20240601)
     for i in range(20):
         c[f"random-{i:02d}"] = random_case(rng)

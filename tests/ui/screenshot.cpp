@@ -1,7 +1,8 @@
 // Opens the main window on a squished sample program, runs it, and saves
 // pictures of the main window (as designed and made larger), its Options
 // menu, the viewer with the references of a routine, and a sprite shown as
-// a picture, as the display shows them. Run it under an X server
+// a picture in its window and in the viewer's Picture panel, as the
+// display shows them. Run it under an X server
 // (tools/screenshot.sh).
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -122,6 +123,13 @@ int main(int argc, char** argv) {
     if (picture) picture->move(viewer.frameGeometry().topRight() + QPoint(20, 0));
     ok = picture && save(picture, out + "/picture.png") && ok;
     if (picture) picture->close();
+    // The same sprite in the Picture panel, beside the text.
+    QAction* panel = viewer.findChild<QAction*>("picturepanel");
+    panel->trigger();
+    ok = putCursorOn(view, "3Ch") && ok;
+    settle();
+    ok = save(&viewer, out + "/viewer-picture.png") && ok;
+    panel->trigger();
 
     // Made larger, with a status too long for its line.
     window.resize(window.size() + QSize(300, 120));

@@ -1,7 +1,9 @@
 // The viewer's context menu: the items a line gets, a rename refused and
 // one made, and a mark, each written to the symbol file and shown by the
-// run that follows.
+// run that follows; Back and Forward across those runs; pictures of the
+// bytes, in a window and in the Picture panel.
 #include <QComboBox>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -38,7 +40,7 @@ int lineOf(ViewerWindow& viewer, const QString& text) {
 
 // The items of a line that holds bytes: the marks, Comment... and Show as
 // Picture.
-const QStringList kByteItems{"markcode", "markbytes", "markwords", "markstring", "comment", "picture"};
+const QStringList kByteItems{"markcode", "markbytes", "markwords", "markstring", "marksprite", "comment", "picture"};
 const QStringList kText{"text", "text"};  // Copy, Select All
 
 // Opens the view's context menu on the line, as a right click does, and
@@ -104,6 +106,46 @@ void answerRefused(const QString& text, QString& said) {
     });
 }
 
+// Answers the next list dialog with its item at index; offered takes its items.
+void answerItem(int index, QStringList& offered) {
+    onNextModal([index, &offered](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        offered = dialog->comboBoxItems();
+        dialog->setTextValue(offered.value(index));
+        dialog->accept();
+    });
+}
+
+// The picture's rows, a set pixel '#'.
+QStringList rowsOf(const QImage& picture) {
+    QStringList out;
+    for (int y = 0; y < picture.height(); ++y) {
+        QString row;
+        for (int x = 0; x < picture.width(); ++x) row += picture.pixelIndex(x, y) ? '#' : '.';
+        out << row;
+    }
+    return out;
+}
+
+// Selects the view's lines from first to last, as a drag over them does.
+void selectLines(ViewerWindow& viewer, int first, int last) {
+    QPlainTextEdit* view = viewOf(viewer);
+    QTextCursor selection(view->document()->findBlockByNumber(first));
+    selection.setPosition(view->document()->findBlockByNumber(last).position() + 3, QTextCursor::KeepAnchor);
+    view->setTextCursor(selection);
+}
+
+// Clicks the view's line, as a user does to put the cursor there.
+void clickLine(ViewerWindow& viewer, int line) {
+    QPlainTextEdit* view = viewOf(viewer);
+    const QTextCursor cursor(view->document()->findBlockByNumber(line));
+    view->verticalScrollBar()->setValue(std::max(0, line - 3));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(cursor).center());
+}
+
+// The text of the line the cursor is on, without blanks around it.
+QString cursorLine(ViewerWindow& viewer) { return viewOf(viewer)->textCursor().block().text().trimmed(); }
+
 // The top of the view's line, in the view.
 int heightOf(ViewerWindow& viewer, int line) {
     QPlainTextEdit* view = viewOf(viewer);
@@ -140,6 +182,9 @@ private slots:
     void commentAddsAnEntryAboveTheLine();
     void undoPutsBackTheSymbolFile();
     void showAsPictureDrawsTheBytesFromTheLine();
+    void markAsSpriteWritesTheRowsInBinary();
+    void backAndForwardOutliveTheRunAgain();
+    void picturePanelFollowsTheCursor();
 };
 
 void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
@@ -171,8 +216,8 @@ void SymbolMenuTest::linesGetTheItemsTheirKindAllows() {
 void SymbolMenuTest::itemsAreGreyedWithoutASymbolFile() {
     RunFixture f(false);
     QCOMPARE(onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), dismiss),
-             kText + QStringList({"-rename", "-markcode", "-markbytes", "-markwords", "-markstring", "-comment",
-                                  "picture"}));
+             kText + QStringList({"-rename", "-markcode", "-markbytes", "-markwords", "-markstring", "-marksprite",
+                                  "-comment", "picture"}));
     QVERIFY(!f.dir.exists("game.sym"));
 }
 
@@ -256,13 +301,10 @@ void SymbolMenuTest::markCoversTheSelectedLines() {
     f.viewer().findChild<QAction*>("loadlst")->trigger();
     // From ld hl,Str1 to the ret after it: 4 bytes; the right click is on
     // the last line of the selection.
-    QPlainTextEdit* view = viewOf(f.viewer());
     const int first = lineOf(f.viewer(), " 932B   212F93    ld   hl, Str1");
     const int last = lineOf(f.viewer(), " 932E   C9        ret");
     QVERIFY(first >= 0 && last > first);
-    QTextCursor selection(view->document()->findBlockByNumber(first));
-    selection.setPosition(view->document()->findBlockByNumber(last).position() + 3, QTextCursor::KeepAnchor);
-    view->setTextCursor(selection);
+    selectLines(f.viewer(), first, last);
     onLineMenu(f.viewer(), last, choose("markbytes"));
     QTRY_VERIFY(f.dir.read("game.sym").find("932B bytes 4\r\n") != std::string::npos);
     QTRY_VERIFY(f.dir.read("game.z80").find("     .db  21h, 2Fh, 93h, 0C9h") != std::string::npos);
@@ -352,16 +394,7 @@ void SymbolMenuTest::showAsPictureDrawsTheBytesFromTheLine() {
     QVERIFY(window && window->isVisible());
     QCOMPARE(window->windowTitle(), QString("Kestrel - Picture at 932Fh"));
     // "HELLO",0 from 932F: a set bit is black, the first bit leftmost.
-    const auto rows = [window] {
-        QStringList out;
-        const QImage picture = window->picture();
-        for (int y = 0; y < picture.height(); ++y) {
-            QString row;
-            for (int x = 0; x < picture.width(); ++x) row += picture.pixelIndex(x, y) ? '#' : '.';
-            out << row;
-        }
-        return out;
-    };
+    const auto rows = [window] { return rowsOf(window->picture()); };
     QCOMPARE(rows(), QStringList({".#..#...", ".#...#.#", ".#..##..", ".#..##..", ".#..####", "........"}));
     // Drawn larger than the bytes: each pixel a square of screen pixels.
     const QPixmap shown = window->findChild<QLabel*>("pictureview")->pixmap();
@@ -375,6 +408,108 @@ void SymbolMenuTest::showAsPictureDrawsTheBytesFromTheLine() {
     width->setCurrentIndex(2);  // 96 pixels: a screen's row of 12 bytes, cut short
     QCOMPARE(rows().size(), 1);
     QCOMPARE(rows().first(), QString(".#..#....#...#.#.#..##...#..##...#..####........") + QString(48, '.'));
+}
+
+void SymbolMenuTest::markAsSpriteWritesTheRowsInBinary() {
+    RunFixture f;
+    // "HELLO",0 at 932F as a sprite two bytes wide: three rows.
+    QStringList offered;
+    answerItem(1, offered);
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Str1:"), choose("marksprite"));
+    QCOMPARE(offered, QStringList({"8 pixels (1 byte a row)", "16 pixels (2 bytes a row)", "96 pixels (12 bytes a row)"}));
+    QTRY_VERIFY(f.dir.read("game.sym").find("932F sprite 6 16\r\n") != std::string::npos);
+    QTRY_VERIFY(f.viewer().isVisible() && f.viewed().contains("01001000b"));
+    const QStringList rows{"     .db  01001000b, 01000101b", "     .db  01001100b, 01001100b",
+                           "     .db  01001111b, 00000000b"};
+    const int first = lineOf(f.viewer(), rows[0]);
+    QVERIFY2(first >= 0, qPrintable(f.viewed()));
+    for (int i = 1; i < rows.size(); ++i) QCOMPARE(lineOf(f.viewer(), rows[i]), first + i);
+    // The listing's rows keep its columns: address, bytes, then the text.
+    f.viewer().findChild<QAction*>("loadlst")->trigger();
+    QVERIFY2(lineOf(f.viewer(), " 9331   4C4C      .db  01001100b, 01001100b") >= 0, qPrintable(f.viewed()));
+
+    // The rows selected together are marked again, one byte wide.
+    f.viewer().findChild<QAction*>("loadz80")->trigger();
+    selectLines(f.viewer(), first, first + 2);
+    answerItem(0, offered);
+    onLineMenu(f.viewer(), first + 2, choose("marksprite"));
+    QTRY_VERIFY(f.dir.read("game.sym").find("932F sprite 6 8\r\n") != std::string::npos);
+    QTRY_VERIFY(f.viewed().contains("     .db  01001111b\n"));
+    QVERIFY(f.dir.read("game.sym").find("sprite 6 16") == std::string::npos);
+    QCOMPARE(lineOf(f.viewer(), "     .db  00000000b"), lineOf(f.viewer(), "     .db  01001000b") + 5);
+}
+
+void SymbolMenuTest::backAndForwardOutliveTheRunAgain() {
+    RunFixture f;
+    QAction* back = f.viewer().findChild<QAction*>("back");
+    QAction* forward = f.viewer().findChild<QAction*>("forward");
+    QPlainTextEdit* view = viewOf(f.viewer());
+    // call Label1 -> Label1: and back: Forward leads to Label1: again.
+    const int call = lineOf(f.viewer(), "     call Label1");
+    view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(call)));
+    view->moveCursor(QTextCursor::EndOfBlock);
+    QTest::keyClick(view, Qt::Key_F12);
+    QCOMPARE(cursorLine(f.viewer()), QString("Label1:"));
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(view->textCursor().blockNumber(), call);
+    // A comment above the call moves every line after it down.
+    answerInput("the start");
+    onLineMenu(f.viewer(), call, choose("comment"));
+    QTRY_VERIFY(f.viewed().contains("; the start"));
+    QVERIFY(lineOf(f.viewer(), "     call Label1") > call);
+    QVERIFY(forward->isEnabled());
+    f.viewer().activateWindow();  // back from the dialog
+    QTRY_COMPARE(QApplication::activeWindow(), &f.viewer());
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(cursorLine(f.viewer()), QString("Label1:"));
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(cursorLine(f.viewer()), QString("call Label1"));
+    QVERIFY(!back->isEnabled() && forward->isEnabled());
+    // A rename keeps them too, by address: the label's line has its new name.
+    answerInput("start");
+    onLineMenu(f.viewer(), lineOf(f.viewer(), "Label1:"), choose("rename"));
+    QTRY_VERIFY(f.viewed().contains("     call start"));
+    view->setTextCursor(QTextCursor(view->document()->findBlockByNumber(lineOf(f.viewer(), "Str1:"))));
+    f.viewer().activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &f.viewer());
+    QTest::keyClick(view, Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(cursorLine(f.viewer()), QString("start:"));
+    // Another file shown starts them again.
+    f.viewer().findChild<QAction*>("loadlst")->trigger();
+    QVERIFY(!back->isEnabled() && !forward->isEnabled());
+}
+
+void SymbolMenuTest::picturePanelFollowsTheCursor() {
+    RunFixture f(false);
+    auto* dock = f.viewer().findChild<QDockWidget*>("picturedock");
+    QAction* panel = f.viewer().findChild<QAction*>("picturepanel");
+    QVERIFY(dock && panel);
+    QVERIFY(!dock->isVisible());  // hidden until View > Picture
+    QCOMPARE(panel->text(), QString("&Picture"));
+    panel->trigger();
+    QVERIFY(dock->isVisible());
+    auto* picture = dock->findChild<PictureView*>();
+    // A click on the line of "HELLO",0: its bytes are drawn.
+    clickLine(f.viewer(), lineOf(f.viewer(), "Str1:"));
+    QCOMPARE(cursorLine(f.viewer()), QString("Str1:"));
+    QCOMPARE(dock->windowTitle(), QString("Picture at 932Fh"));
+    QCOMPARE(rowsOf(picture->picture()),
+             QStringList({".#..#...", ".#...#.#", ".#..##..", ".#..##..", ".#..####", "........"}));
+    dock->findChild<QComboBox*>("picturewidth")->setCurrentIndex(1);
+    QCOMPARE(rowsOf(picture->picture()), QStringList({".#..#....#...#.#", ".#..##...#..##..", ".#..####........"}));
+    // On the ret before it: C9, then the string, in the width chosen.
+    clickLine(f.viewer(), lineOf(f.viewer(), "Str1:") - 2);
+    QCOMPARE(cursorLine(f.viewer()), QString("ret"));
+    QCOMPARE(dock->windowTitle(), QString("Picture at 932Eh"));
+    QCOMPARE(rowsOf(picture->picture()).first(), QString("##..#..#.#..#..."));
+    // On a line of no bytes there is no picture.
+    clickLine(f.viewer(), lineOf(f.viewer(), ".org        9327h"));
+    QVERIFY(picture->picture().isNull());
+    QCOMPARE(dock->windowTitle(), QString("Picture"));
+    QCOMPARE(dock->findChild<QLabel*>("pictureview")->text(), QString("No bytes on this line"));
+    // Closed, it stays closed.
+    panel->trigger();
+    QVERIFY(!dock->isVisible());
 }
 
 QTEST_MAIN(SymbolMenuTest)
