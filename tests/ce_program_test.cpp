@@ -75,6 +75,7 @@ TEST(CeProgram, WrittenWithItsTokensNamesAndSixDigitAddresses) {
     const auto first = std::find(lines.begin(), lines.end(), source.front());
     ASSERT_NE(first, lines.end()) << out.src;
     EXPECT_EQ(std::vector<std::string>(first, first + std::min<std::ptrdiff_t>(lines.end() - first, source.size())), source);
+    EXPECT_EQ(out.src.find("bcall"), std::string::npos) << "the macros are Z80 code";
     EXPECT_TRUE(holdsLine(out.lst, " D1A881   CD080802  call _ClrLCDFull")) << out.lst;
     EXPECT_TRUE(holdsLine(out.lst, " D1A89D   484900    .db  \"HI\", 00h")) << out.lst;
 }

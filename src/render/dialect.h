@@ -19,6 +19,9 @@ struct Dialect {
     std::string_view lineEnd;
     // The lines the source and the listing start with.
     std::span<const std::string_view> header;
+    // The system-call macros' definitions after them: Z80 code (rst 28h),
+    // left out of an eZ80 program's outputs.
+    std::span<const std::string_view> callMacros = {};
     // Between a name and its value in a definition.
     std::string_view equate;
     std::string_view origin;  // ".org" and the blanks up to its operand

@@ -315,8 +315,11 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
             out.listing(text);
         out.listing("");
     }
-    for (std::string_view text : dialect.header) out.listing(text);
-    for (std::string_view text : dialect.header) out.source(text);
+    const auto macros = listing.mode == Mode::Adl ? std::span<const std::string_view>() : dialect.callMacros;
+    for (const auto lines : {dialect.header, macros})
+        for (std::string_view text : lines) out.listing(text);
+    for (const auto lines : {dialect.header, macros})
+        for (std::string_view text : lines) out.source(text);
     out.source("");
     const bool tokens = dialect.programTokens && form.assemblyTokens;
     const ProgramTokens names = tokens ? programTokens(listing, *form.assemblyTokens, dialect.numbers) : ProgramTokens{};
