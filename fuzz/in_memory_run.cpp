@@ -22,9 +22,11 @@ using namespace kestrel::fuzz;
 namespace {
 
 // The data files are read once, for every input after.
-const InstructionTable& table() {
-    static const InstructionTable shipped = loadInstructionTable(KESTREL_DATA_DIR "/");
-    return shipped;
+const InstructionTable& table(InstructionSet set) {
+    static std::map<InstructionSet, InstructionTable> loaded;
+    auto it = loaded.find(set);
+    if (it == loaded.end()) it = loaded.emplace(set, loadInstructionTable(KESTREL_DATA_DIR "/", set)).first;
+    return it->second;
 }
 
 const EquateTable* equatesFor(const std::string& includeFile) {
@@ -69,7 +71,9 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
     } catch (const RunError&) {
         return {};  // hex text that is none: refused, as a run refuses it
     }
-    if (!originRoomProblem(origin, image.body.size(), Mode::Z80).empty()) return {};
+    const CalculatorModel& model = calculatorModel(kind->calculator);
+    const auto [set, mode] = processorSet(model.processor);
+    if (!originRoomProblem(origin, image.body.size(), mode).empty()) return {};
     const Address start = originValue(origin);
 
     const std::string include = includeFileFor(*kind, choice.options);
@@ -79,11 +83,12 @@ std::string checkInMemoryRun(const std::uint8_t* data, std::size_t size) {
     fitUserSymbols(user, start, image.body.size(), equates);
     StoppingPasses observer(choice.stopAt);
     const auto listing = disassemble(
-        {image, start, table(), equates, choice.options.disassembly, &user}, observer);
+        {image, start, table(set), equates, choice.options.disassembly, &user, mode},
+        observer);
     if (!listing) return observer.pressed() ? std::string() : "a disassembly ended without Stop";
 
-    const SourceForm form{choice.options.disassembly.dataFormat, choice.options.syntax,
-                          kind->calculator == Calculator::TI83Plus, equates ? include : ""};
+    const SourceForm form{choice.options.disassembly.dataFormat, choice.options.syntax, model.assemblyTokens,
+                          equates ? include : ""};
     const Document doc = renderDocument(*listing, form, Timestamp{0, true});
     if (std::string problem = sourceNameProblem(doc.source, userNamesOf(symbols)); !problem.empty()) return problem;
     const std::string after = symbolFileText(symbols, *listing, choice.name);

@@ -17,7 +17,7 @@ namespace {
 
 // A model Kestrel does not know: its link files say "8t", its programs end
 // where their length says and load at A000h.
-constexpr Calculator kTestModel = static_cast<Calculator>(3);
+constexpr Calculator kTestModel = static_cast<Calculator>(4);
 constexpr ModelSignature kTestSignatures[] = {{"8t", false, true}};
 constexpr std::string_view kTestIncludes[] = {"t8.inc"};
 constexpr RoutineRange kTestNeverReturn[] = {{0x4000, 0x4006}};

@@ -225,7 +225,7 @@ Document disassembleBytes(const std::string& program, const std::function<void(B
     const auto listing =
         disassemble({image, run.origin, table, equates ? &*equates : nullptr, run.options}, silent);
     if (!listing) return {};
-    const SourceForm form{run.options.dataFormat, run.syntax, run.kind.calculator == Calculator::TI83Plus, ""};
+    const SourceForm form{run.options.dataFormat, run.syntax, calculatorModel(run.kind.calculator).assemblyTokens, ""};
     return renderDocument(*listing, form, run.dialect ? *run.dialect : dialectOf(run.syntax), Timestamp{0, true});
 }
 

@@ -6,10 +6,11 @@ Usage:
 
 REFERENCE_DIR holds the public include files of the calculators (ti83asm.inc,
 ti83.inc, squish.inc, ion.inc, ti82_19006_sys.inc, crash82.inc, ti83plus.inc,
-mirage.inc, dcs7.inc, ti83plus_with_84plus_additions.inc). Only their facts
-are taken: which name stands for which 16-bit address, and in the TI-83 and TI-83 Plus files which names the system
-flags have. OUTPUT_DIR receives ti83asm.inc, squish.inc, 82.inc, oshell.inc
-and ti83plus.inc, each made of lines such as "saferam1 equ 086ECh"; the two
+mirage.inc, dcs7.inc, ti83plus_with_84plus_additions.inc, and the TI-84 Plus
+CE's ../ce/ti84pce.inc, beside REFERENCE_DIR). Only their facts are taken: which name stands for which
+16-bit address (24-bit on the TI-84 Plus CE), and in the TI-83, TI-83 Plus and
+CE files which names the system flags have. OUTPUT_DIR receives ti83asm.inc,
+squish.inc, 82.inc, oshell.inc, ti83plus.inc and ti84pce.inc, each made of lines such as "saferam1 equ 086ECh"; the two
 with flags end with each flag byte as its offset from iy in two hexadecimal
 digits ("textFlags equ 05h") and its bits right after it, one digit each
 ("textInverse equ 3"). Last come the names of small values that say what they
@@ -23,11 +24,13 @@ import sys
 from pathlib import Path
 from typing import NamedTuple
 
-# Addresses are 16-bit values from 0100h; smaller values are bit numbers, flag
-# offsets and token codes that would turn plain immediates into names (the
-# flags are written in a form of their own, read for bit, set and res only).
+# Addresses are values from 0100h, of 16 bits (24 on the TI-84 Plus CE);
+# smaller values are bit numbers, flag offsets and token codes that would turn
+# plain immediates into names (the flags are written in a form of their own,
+# read for bit, set and res only).
 LOWEST_ADDRESS = 0x0100
 HIGHEST_ADDRESS = 0xFFFF
+HIGHEST_WIDE_ADDRESS = 0xFFFFFF
 
 
 class Source(NamedTuple):
@@ -37,6 +40,8 @@ class Source(NamedTuple):
     only: frozenset = frozenset()     # when not empty, just these names
     whole: bool = False               # every address name, not only new addresses
     flags: tuple = ()                 # the lines that open and close its flag section
+    highest: int = HIGHEST_ADDRESS    # its largest address
+    hex_flags: bool = False           # its flag offsets are written in hexadecimal (5h)
 
 
 # Each output lists its references in order of preference: the first name of
@@ -65,6 +70,10 @@ OUTPUTS = [
                       # additions (clock, USB, _getTime...) name what the
                       # others leave unnamed.
                       Source("ti83plus_with_84plus_additions.inc")], ()),
+    # The TI-84 Plus CE's addresses are 24-bit: the OS jump table from
+    # 020104h, RAM from D00000h, the memory-mapped ports from E00000h.
+    ("ti84pce.inc", [Source("../ce/ti84pce.inc", whole=True, flags=("System Flags", "#endif"),
+                            highest=HIGHEST_WIDE_ADDRESS, hex_flags=True)], ()),
 ]
 
 # The names of small values a program compares keys with or reads ports by:
@@ -142,13 +151,14 @@ def read_definitions(path, defines):
     return definitions
 
 
-def read_flags(path, section):
+def read_flags(path, section, hex_flags):
     """(flag byte, offset, [(bit, number)]) of a file's flag section, in file order.
 
     Its definitions come in groups parted by blank lines and comment rules
     (";", ";-----"): a group opens with a flag byte, its offset from iy in
     decimal, and the values 0 to 7 right after it are its bits; an offset of 8
-    or more opens another flag byte within a group. Anything else ends the
+    or more opens another flag byte within a group (the CE's file writes the
+    offsets in hexadecimal, 5h: hex_flags). Anything else ends the
     flag byte, so the masks and bit values that follow it are not taken.
     """
     first, last = section
@@ -165,7 +175,7 @@ def read_flags(path, section):
             continue
         match = DEFINITION.match(line)
         expression = match.group(2).strip() if match else ""
-        value = int(expression) if expression.isdigit() else None
+        value = flag_number(expression, hex_flags)
         if (value is not None and value <= HIGHEST_FLAG_OFFSET and (value > 7 or group_start)
                 and match.group(1) not in NOT_FLAG_BYTES):
             current = (match.group(1), value, [])
@@ -176,6 +186,16 @@ def read_flags(path, section):
             current = None
         group_start = False
     return flags
+
+
+def flag_number(expression, hex_flags):
+    """A flag byte's offset or a bit's number, written 5 (or 5h in a file
+    of hexadecimal offsets); else None."""
+    if expression.isdigit():
+        return int(expression)
+    if hex_flags and re.fullmatch(r"[0-9][0-9A-Fa-f]*[hH]", expression):
+        return int(expression[:-1], 16)
+    return None
 
 
 def flag_lines(flags, taken):
@@ -311,8 +331,8 @@ class Resolver:
         return result if pos == len(tokens) else None
 
 
-def equate_line(name, value):
-    digits = "%04X" % value
+def equate_line(name, value, width=4):
+    digits = "%0*X" % (width, value)
     return "%s equ %s%sh" % (name, "0" if digits[0].isalpha() else "", digits)
 
 
@@ -327,7 +347,7 @@ def build(reference_dir, sources, excluded):
                 continue
             value = resolver.value(index, name)
             usable = (value is not None
-                      and LOWEST_ADDRESS <= value <= HIGHEST_ADDRESS
+                      and LOWEST_ADDRESS <= value <= source.highest
                       and name.lower() not in RESERVED
                       and value not in excluded)
             if not usable or name in names or (value in addresses and not source.whole):
@@ -335,11 +355,11 @@ def build(reference_dir, sources, excluded):
                 continue
             names.add(name)
             addresses.add(value)
-            lines.append(equate_line(name, value))
+            lines.append(equate_line(name, value, 6 if source.highest > HIGHEST_ADDRESS else 4))
     taken = {name.lower() for name in names}
     for source in sources:
         if source.flags:
-            flag_section = flag_lines(read_flags(reference_dir / source.file, source.flags), taken)
+            flag_section = flag_lines(read_flags(reference_dir / source.file, source.flags, source.hex_flags), taken)
             taken |= {line.split()[0].lower() for line in flag_section}
             lines += flag_section
     lines += value_lines(definitions, resolver, taken)

@@ -167,9 +167,10 @@ Calculator rawModelOf(const CliOptions& options) {
 std::string usageText() {
     std::string text =
         "Usage: kestrel-cli [OPTIONS] FILE|FOLDER...\n"
-        "Disassembles TI-82, TI-83 and TI-83 Plus programs (.82p .83p .8xp, groups\n"
-        ".82g .83g .8xg) into a TASM source (.z80) and a listing (.lst) beside each\n"
-        "input file; with -r a folder is walked and every calculator file in it taken.\n"
+        "Disassembles TI-82, TI-83, TI-83 Plus and TI-84 Plus CE programs (.82p .83p\n"
+        ".8xp, groups .82g .83g .8xg) into a TASM source (.z80; spasm-ng for the CE's\n"
+        "eZ80) and a listing (.lst) beside each input file; with -r a folder is\n"
+        "walked and every calculator file in it taken.\n"
         "\n";
     addCommandHelp(text, kNamingFlags);
     // A row whose flags an earlier row describes has no text of its own.

@@ -51,8 +51,8 @@ private:
     std::optional<FlagNames> flagNames(const Instruction& insn);
     std::optional<NameRef> valueNameFor(const Instruction& insn);
     void noteRoutine(Address address);
-    std::optional<NameRef> useEquate(const std::string& name, std::uint16_t value);
-    std::optional<NameRef> useIncludeName(const std::string& name, std::uint16_t value);
+    std::optional<NameRef> useEquate(const std::string& name, std::uint32_t value);
+    std::optional<NameRef> useIncludeName(const std::string& name, std::uint32_t value);
 
     // Trace Code (traced_steps.cpp).
     void traceProgram();
@@ -136,7 +136,7 @@ private:
     const Targets& known_;            // those it reads: the earlier walk's, else its own so far
     std::optional<CodeMap>& trace_;   // the trace: the earlier walk's, else made by this one
     FirstIndex firstLabelAt_{in_.origin, in_.image.body.size()};
-    std::unordered_map<std::uint16_t, std::size_t> equateIndex_;
+    std::unordered_map<std::uint32_t, std::size_t> equateIndex_;
     std::unordered_map<std::string, std::size_t> equateByName_;
     std::unordered_set<std::string> userNames_;  // the user's names and equates, as nameKey gives them
     KeyReading keys_;

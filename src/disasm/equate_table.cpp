@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "base/hex.h"
@@ -22,15 +23,15 @@ struct HexNumber {
     unsigned value = 0;
 
     // Its value when it has so many digits: 4 for an address (XXXXh,
-    // 0XXXXh, $XXXX), 2 for a flag byte's offset.
+    // 0XXXXh, $XXXX), 6 for a 24-bit one, 2 for a flag byte's offset.
     std::optional<unsigned> valueOf(std::size_t digits) const {
         if (length == digits || (length == digits + 1 && leadingZero)) return value;
         return std::nullopt;
     }
 };
 
-// No number the table takes has more digits than 0XXXXh.
-constexpr std::size_t kLongestHexNumber = 5;
+// No number the table takes has more digits than 0XXXXXXh.
+constexpr std::size_t kLongestHexNumber = 7;
 
 HexNumber hexNumberOf(std::string_view text) {
     if (text.size() > 1 && text.front() == '$')
@@ -136,6 +137,7 @@ EquateTable EquateTable::parse(std::span<const std::string_view> lines) {
     std::vector<FlagByte> flagBytes;
     std::vector<ValueName> valueNames;
     std::vector<bool> named(0x10000);
+    std::unordered_set<std::uint32_t> namedWide;  // the few 24-bit addresses of a wide include file
     std::vector<bool> valueNamed(3 * 256);  // for each kind and value
     FlagByte* flag = nullptr;  // the flag byte whose bits may follow
     for (const std::string_view line : lines) {
@@ -167,7 +169,11 @@ EquateTable EquateTable::parse(std::span<const std::string_view> lines) {
         if (const auto value = hex.valueOf(4)) {
             if (named[*value]) continue;  // the first name wins
             named[*value] = true;
-            equates.push_back({std::string(name), static_cast<std::uint16_t>(*value)});
+            equates.push_back({std::string(name), *value});
+        } else if (const auto wide = hex.valueOf(6)) {
+            if (*wide <= 0xFFFF ? named[*wide] : !namedWide.insert(*wide).second) continue;
+            if (*wide <= 0xFFFF) named[*wide] = true;
+            equates.push_back({std::string(name), *wide});
         }
     }
     return fromEntries(std::move(equates), std::move(flagBytes), std::move(valueNames));
@@ -187,17 +193,17 @@ void EquateTable::index() {
     // A few kilobytes sorted rather than a slot for each of the 65536
     // values: a run touches a page of memory for every 4 KiB it writes.
     byValue_.resize(equates_.size());
-    for (std::size_t i = 0; i < equates_.size(); ++i) byValue_[i] = std::uint32_t{equates_[i].value} << 16 | i;
+    for (std::size_t i = 0; i < equates_.size(); ++i) byValue_[i] = std::uint64_t{equates_[i].value} << 16 | i;
     std::sort(byValue_.begin(), byValue_.end());
-    for (const std::uint32_t entry : byValue_) ++highStart_[(entry >> 24) + 1];
+    for (const std::uint64_t entry : byValue_) ++highStart_[bucketOf(static_cast<std::uint32_t>(entry >> 16)) + 1];
     for (std::size_t high = 0; high < 256; ++high) highStart_[high + 1] += highStart_[high];
     // The names in RAM, in the file's order: a few of all.
-    std::vector<std::uint16_t> inRam;
+    std::vector<std::uint32_t> inRam;
     for (auto entry = byValue_.begin() + highStart_[kLowestRam >> 8]; entry != byValue_.end(); ++entry)
-        inRam.push_back(static_cast<std::uint16_t>(*entry & 0xFFFF));
+        inRam.push_back(static_cast<std::uint32_t>(*entry & 0xFFFF));
     std::sort(inRam.begin(), inRam.end());
     for (const KnownArea& known : kKnownAreas)
-        for (const std::uint16_t place : inRam)
+        for (const std::uint32_t place : inRam)
             if (sameIgnoringCase(equates_[place].name, known.name))
                 knownAreas_.emplace_back(equates_[place].value, known.size);
     for (const Equate& e : equates_) {
@@ -212,14 +218,15 @@ EquateTable EquateTable::missing(std::string fileName) {
     return table;
 }
 
-const Equate* EquateTable::find(std::uint16_t value) const {
-    const auto first = byValue_.begin() + highStart_[value >> 8], last = byValue_.begin() + highStart_[(value >> 8) + 1];
-    const auto at = std::lower_bound(first, last, std::uint32_t{value} << 16);
+const Equate* EquateTable::find(std::uint32_t value) const {
+    const std::size_t bucket = bucketOf(value);
+    const auto first = byValue_.begin() + highStart_[bucket], last = byValue_.begin() + highStart_[bucket + 1];
+    const auto at = std::lower_bound(first, last, std::uint64_t{value} << 16);
     if (at == last || *at >> 16 != value) return nullptr;
     return &equates_[*at & 0xFFFF];
 }
 
-std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
+std::optional<AreaAddress> EquateTable::area(std::uint32_t value) const {
     for (const auto& [start, size] : knownAreas_)
         if (value >= start && value - start < size) return AreaAddress{find(start), static_cast<std::uint16_t>(value - start)};
     // The next name ends the area: value lies before it.
@@ -228,8 +235,8 @@ std::optional<AreaAddress> EquateTable::area(std::uint16_t value) const {
     return AreaAddress{below, static_cast<std::uint16_t>(value - below->value)};
 }
 
-const Equate* EquateTable::nameBelow(std::uint16_t value) const {
-    const auto next = std::upper_bound(byValue_.begin(), byValue_.end(), std::uint32_t{value} << 16 | 0xFFFF);
+const Equate* EquateTable::nameBelow(std::uint32_t value) const {
+    const auto next = std::upper_bound(byValue_.begin(), byValue_.end(), std::uint64_t{value} << 16 | 0xFFFF);
     if (next == byValue_.begin() || *std::prev(next) >> 16 < kLowestRam) return nullptr;
     return &equates_[*std::prev(next) & 0xFFFF];
 }

@@ -32,7 +32,7 @@ inline constexpr std::uint16_t kLargestArea = 768;
 
 struct Equate {
     std::string name;
-    std::uint16_t value = 0;
+    std::uint32_t value = 0;  // 16 bits, 24 in a TI-84 Plus CE's file
 
     bool operator==(const Equate&) const = default;
 };
@@ -75,7 +75,7 @@ public:
     // The table of an include file's text. A line counts when, before any
     // ";" comment, it holds three fields parted by blanks or tabs: a name,
     // "equ", ".equ" (either case) or "=", and four hexadecimal digits
-    // written XXXXh, 0XXXXh or $XXXX. The first line for an address wins.
+    // written XXXXh, 0XXXXh or $XXXX (or six, for a 24-bit address). The first line for an address wins.
     // A flag byte is written with two digits (textFlags equ 05h), and the
     // lines right after it with one digit from 0 to 7 name its bits
     // (textInverse equ 3). A name valueKindOf knows, with a value below 100h
@@ -87,14 +87,14 @@ public:
     // A table that could not be read: it names nothing, and says so once.
     static EquateTable missing(std::string fileName);
 
-    const Equate* find(std::uint16_t value) const;
+    const Equate* find(std::uint32_t value) const;
     // The system RAM area that holds value: a known area first (a screen,
     // statVars, a shadow, OP1...), so that a name some shell gives a buffer
     // inside a screen does not stand for the screen; else a name from 8000h
     // on, up to the next name and at most kLargestArea bytes.
-    std::optional<AreaAddress> area(std::uint16_t value) const;
+    std::optional<AreaAddress> area(std::uint32_t value) const;
     // The nearest name at or below value from 8000h on, whatever its area.
-    const Equate* nameBelow(std::uint16_t value) const;
+    const Equate* nameBelow(std::uint32_t value) const;
     // The flag byte at the offset from iy: the first one that names the bit,
     // else the first one there; nothing when no flag byte has that offset.
     const FlagByte* flagByte(std::uint8_t offset, int bit) const;
@@ -123,10 +123,12 @@ private:
 
     std::vector<Equate> equates_;            // in the file's order, the first for each value
     // Each equate's value above its place (value << 16 | place), sorted; and
-    // where the values of each high byte start among them.
-    std::vector<std::uint32_t> byValue_;
+    // where the values of each high byte start among them (the 24-bit ones
+    // with those of FFxxh: bucketOf).
+    static std::size_t bucketOf(std::uint32_t value) { return value > 0xFFFF ? 0xFF : value >> 8; }
+    std::vector<std::uint64_t> byValue_;
     std::array<std::uint32_t, 257> highStart_{};
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> knownAreas_;  // start and size, of the names the file has
     std::vector<Address> hookPointers_, spriteRoutines_;
     std::vector<FlagByte> flagBytes_;        // in the file's order
     std::vector<ValueName> valueNames_;      // in the file's order, the first for each kind and value

@@ -9,8 +9,10 @@ namespace kestrel {
 
 namespace {
 
-// Equates name 16-bit values; a wider one has no name.
-bool fitsEquate(Address value) { return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max(); }
+// Include files name values of up to 24 bits (the TI-84 Plus CE's
+// addresses); the user's equates 16-bit ones.
+bool fitsEquate(Address value) { return value >= 0 && value <= 0xFFFFFF; }
+bool fitsUserEquate(Address value) { return value <= std::numeric_limits<std::uint16_t>::max(); }
 
 }  // namespace
 
@@ -26,11 +28,11 @@ const EquateTable* Decisions::equates() {
 
 std::optional<NameRef> Decisions::equateFor(Address value) {
     if (!fitsEquate(value)) return std::nullopt;
-    const auto key = static_cast<std::uint16_t>(value);
+    const auto key = static_cast<std::uint32_t>(value);
     if (const auto it = equateIndex_.find(key); it != equateIndex_.end()) return NameRef::equate(it->second);
     // The user's equates come before the include file's.
     std::optional<NameRef> name;
-    if (const std::string* mine = userEquateFor(key))
+    if (const std::string* mine = fitsUserEquate(key) ? userEquateFor(static_cast<std::uint16_t>(key)) : nullptr)
         name = useEquate(*mine, key);
     else if (const EquateTable* table = equates())
         if (const Equate* equate = table->find(key)) name = useIncludeName(equate->name, key);
@@ -53,10 +55,10 @@ bool Decisions::inOwnPage(Address value) const {
 // name for it wins.
 std::optional<NameRef> Decisions::areaName(Address value) {
     if (!fitsEquate(value) || (value >= in_.origin && value <= end_)) return std::nullopt;
-    const auto key = static_cast<std::uint16_t>(value);
+    const auto key = static_cast<std::uint32_t>(value);
     const EquateTable* table = equates();
-    std::optional<std::uint16_t> start;
-    if (const auto mine = userAreaStart(key, table)) {
+    std::optional<std::uint32_t> start;
+    if (const auto mine = fitsUserEquate(key) ? userAreaStart(static_cast<std::uint16_t>(key), table) : std::nullopt) {
         start = *mine;
     } else if (table) {
         if (const auto area = table->area(key)) start = area->start->value;
@@ -102,7 +104,7 @@ std::optional<FlagNames> Decisions::flagNames(const Instruction& insn) {
 
 // A name the finished files define, each once: a name already defined with
 // another value is not used again.
-std::optional<NameRef> Decisions::useEquate(const std::string& name, std::uint16_t value) {
+std::optional<NameRef> Decisions::useEquate(const std::string& name, std::uint32_t value) {
     auto& used = map_.symbols.equates;
     const auto [it, added] = equateByName_.try_emplace(name, used.size());
     if (added)
@@ -113,7 +115,7 @@ std::optional<NameRef> Decisions::useEquate(const std::string& name, std::uint16
 }
 
 // An include file's name, unless the user gave it to something else.
-std::optional<NameRef> Decisions::useIncludeName(const std::string& name, std::uint16_t value) {
+std::optional<NameRef> Decisions::useIncludeName(const std::string& name, std::uint32_t value) {
     if (!userNames_.empty() && userTook(nameKey(name))) return std::nullopt;
     return useEquate(name, value);
 }
@@ -132,7 +134,7 @@ std::optional<NameRef> Decisions::valueNameFor(const Instruction& insn) {
 // A call of a system routine: one that reads the keyboard leaves a key in a.
 void Decisions::noteRoutine(Address address) {
     if (!fitsEquate(address) || !in_.equates || in_.equates->isMissing()) return;
-    if (const Equate* routine = in_.equates->find(static_cast<std::uint16_t>(address))) keys_.called(routine->name);
+    if (const Equate* routine = in_.equates->find(static_cast<std::uint32_t>(address))) keys_.called(routine->name);
 }
 
 }  // namespace kestrel

@@ -48,7 +48,7 @@ struct Label {
 // files define it.
 struct UsedEquate {
     std::string name;
-    std::uint16_t value = 0;
+    std::uint32_t value = 0;  // 24 bits on the TI-84 Plus CE
 };
 
 struct SymbolTable {

@@ -24,7 +24,7 @@ bool neverReturns(const ProgramKind& kind, const Instruction& insn, std::uint16_
     const CalculatorModel& model = calculatorModel(kind.calculator);
     if (calls(insn, forms.jumpAddress)) return true;
     if (isRestart(insn, forms.restartVector)) return leavesProgram(model, word);
-    return forms.callsRoutines && isCall(insn) && leavesProgram(model, static_cast<std::uint16_t>(*insn.destination()));
+    return forms.callsRoutines && isCall(insn) && leavesProgram(model, static_cast<std::uint32_t>(*insn.destination()));
 }
 
 }  // namespace kestrel

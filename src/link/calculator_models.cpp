@@ -18,6 +18,12 @@ constexpr ModelSignature kTi83Signatures[] = {{"83", false, true}};
 // A file that says "8p" at the model's place passes as a TI-83 Plus
 // program but tells nothing more. A Flash application ("**TIFL**") is
 // read by its sections (flash_application.h), not as a program.
+// A TI-84 Plus CE program is a TI-83 Plus file ("F*") whose program opens
+// with EF 7B: a row that asks for the token decides before the TI-83
+// Plus's. A TI-83 program may open with the same bytes (rst 28h, ld a,e).
+constexpr ModelSignature kTi84PlusCeSignatures[] = {
+    {"83", false, true, "F*", true},
+};
 constexpr ModelSignature kTi83PlusSignatures[] = {
     {"83", false, true, "F*"},
     {"83", false, true, {}, true},
@@ -26,13 +32,16 @@ constexpr ModelSignature kTi83PlusSignatures[] = {
     {"FL", false, true, "**", false, Content::FlashApplication},
 };
 
-// BB 6D machine code, BB 6C hex text, EF 7B a TI-84 Plus CE program, EF 69
-// a TI-84 Plus C Silver Edition one.
+// BB 6D machine code, BB 6C hex text, EF 69 a TI-84 Plus C Silver Edition
+// program (EF 7B is a TI-84 Plus CE one: its own row).
 constexpr ProgramToken kTi83PlusTokens[] = {
     {0xBB, 0x6D, Content::MachineCode, true},
     {0xBB, 0x6C, Content::MachineCode, false},
-    {0xEF, 0x7B, Content::Ez80, true},
     {0xEF, 0x69, Content::ColorZ80, true},
+};
+
+constexpr ProgramToken kTi84PlusCeTokens[] = {
+    {0xEF, 0x7B, Content::MachineCode, true},
 };
 
 constexpr std::string_view kTi82RawNames[] = {"82"};
@@ -42,6 +51,7 @@ constexpr std::string_view kTi83PlusRawNames[] = {"83p", "84p"};
 constexpr std::string_view kTi82Includes[] = {"82.inc"};
 constexpr std::string_view kTi83Includes[] = {"ti83asm.inc", "squish.inc"};
 constexpr std::string_view kTi83PlusIncludes[] = {"ti83plus.inc"};
+constexpr std::string_view kTi84PlusCeIncludes[] = {"ti84pce.inc"};
 
 constexpr RoutineRange kTi82NeverReturn[] = {
     {0x8D88, 0x8D88},  // EXIT_2_TIOS (CrASH)
@@ -61,6 +71,15 @@ constexpr RoutineRange kTi83PlusNeverReturn[] = {
     {0x5002, 0x5005},  // _JForceGraphNoKey, _JForceGraphKey
 };
 
+// The OS's jump table, called at its 4-byte entries.
+constexpr RoutineRange kTi84PlusCeNeverReturn[] = {
+    {0x02012C, 0x02012C, 4},  // _JErrorNo
+    {0x020160, 0x020164, 4},  // _JForceCmdNoChar, _JForceCmd
+    {0x02072C, 0x02072C, 4},  // _ErrNotEnoughMem
+    {0x020738, 0x020790, 4},  // _ErrOverflow ... _ErrLinkXmit, _JError
+    {0x02147C, 0x021480, 4},  // _JForceGraphNoKey, _JForceGraphKey
+};
+
 constexpr CalculatorModel kModels[] = {
     {Calculator::TI83, "83p", kTi83Signatures, "83", {0, 0, false}, {}, {}, kTi83Includes, {{}, {}, {}, true}, kTi83NeverReturn,
      true, "83g", kTi83RawNames},
@@ -69,7 +88,13 @@ constexpr CalculatorModel kModels[] = {
      kTi82NeverReturn, false, "82g", kTi82RawNames},
     {Calculator::TI83Plus, "8xp", kTi83PlusSignatures, "83+", {0, kPlusToken, true}, kTi83PlusTokens, "9D95",
      kTi83PlusIncludes,
-     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames, "8xk"},
+     {0x0028, {}, 0x0050, false}, kTi83PlusNeverReturn, true, "8xg", kTi83PlusRawNames, "8xk", Processor::Z80,
+     AssemblyTokens{"userMem", 0x9D95, "t2ByteTok", "tAsmCmp", 0xBB, 0x6D}},
+    // Its programs are eZ80 code in the ADL mode, loaded at userMem, and
+    // call the OS at the entries of its jump table.
+    {Calculator::TI84PlusCE, "8xp", kTi84PlusCeSignatures, "84+CE", {0, kPlusToken, true}, kTi84PlusCeTokens,
+     "D1A881", kTi84PlusCeIncludes, {{}, {}, {}, true}, kTi84PlusCeNeverReturn, true, {}, {}, {},
+     Processor::Ez80Adl, AssemblyTokens{"userMem", 0xD1A881, "tExtTok", "tAsm84CeCmp", 0xEF, 0x7B}},
 };
 
 }  // namespace
@@ -99,9 +124,9 @@ const CalculatorModel* modelOfRawName(std::string_view name, std::span<const Cal
     return nullptr;
 }
 
-bool leavesProgram(const CalculatorModel& model, std::uint16_t routine) {
+bool leavesProgram(const CalculatorModel& model, std::uint32_t routine) {
     return std::ranges::any_of(model.neverReturn, [&](const RoutineRange& r) {
-        return routine >= r.first && routine <= r.last && (routine - r.first) % 3 == 0;
+        return routine >= r.first && routine <= r.last && (routine - r.first) % r.step == 0;
     });
 }
 

@@ -13,14 +13,13 @@
 namespace kestrel {
 
 // A model's name in the program; a new model takes the next number.
-enum class Calculator : std::uint8_t { TI82, TI83, TI83Plus };
+enum class Calculator : std::uint8_t { TI82, TI83, TI83Plus, TI84PlusCE };
 
-// What a TI-83 Plus program variable holds: only Z80 machine code can be
-// disassembled.
+// What a TI-83 Plus program variable holds: only machine code (Z80, or
+// eZ80 on the TI-84 Plus CE) can be disassembled.
 enum class Content {
     MachineCode,
     TiBasic,  // tokens without the assembly token: TI-BASIC, Axe source
-    Ez80,     // a TI-84 Plus CE program
     ColorZ80,  // a TI-84 Plus C Silver Edition program: Z80, another system
     FlashApplication,  // a **TIFL** file: an application, not a program variable
 };
@@ -54,9 +53,11 @@ struct BodyLayout {
     bool endsByLength;           // where its length says, not before the checksum
 };
 
-// Every third address from first to last: entries of the ROM's jump table.
+// Every step-th address from first to last: entries of the ROM's jump
+// table (three bytes each, four on the TI-84 Plus CE).
 struct RoutineRange {
-    std::uint16_t first, last;
+    std::uint32_t first, last;
+    std::uint8_t step = 3;
 };
 
 // How programs call the system. A routine's address follows the restart or
@@ -66,6 +67,22 @@ struct SystemCallForms {
     std::optional<std::uint16_t> callAddress;   // call 8D74h, ROM_CALL
     std::optional<std::uint16_t> jumpAddress;   // call 50h, bjump: it never comes back
     bool callsRoutines;                         // the ROM's routines are called at their addresses
+};
+
+// The processor a model runs its programs on, and in which mode.
+enum class Processor : std::uint8_t {
+    Z80,
+    Ez80Adl,  // the eZ80 in its ADL mode: 24-bit addresses and words
+};
+
+// The tokens an assembler writes before the program so that it makes the
+// calculator's file itself (.db t2ByteTok,tAsmCmp), with the values of
+// their names, and the name of the origin (userMem).
+struct AssemblyTokens {
+    std::string_view originName;
+    std::uint32_t origin;
+    std::string_view first, second;
+    std::uint8_t firstValue, secondValue;
 };
 
 struct CalculatorModel {
@@ -90,6 +107,9 @@ struct CalculatorModel {
     // The names --model takes for a raw binary of the model's programs.
     std::span<const std::string_view> rawNames = {};
     std::string_view applicationExtension = {};  // of its Flash applications: "8xk"
+    Processor processor = Processor::Z80;
+    // Its programs start with these tokens; none: the source holds no tokens.
+    std::optional<AssemblyTokens> assemblyTokens = {};
 };
 
 std::span<const CalculatorModel> calculatorModels();
@@ -108,6 +128,6 @@ const CalculatorModel* modelOfRawName(std::string_view name,
                                       std::span<const CalculatorModel> models = calculatorModels());
 
 // Whether the routine is one of the model's that never return.
-bool leavesProgram(const CalculatorModel& model, std::uint16_t routine);
+bool leavesProgram(const CalculatorModel& model, std::uint32_t routine);
 
 }  // namespace kestrel

@@ -80,11 +80,12 @@ bool machineCodeToken(std::pair<int, int> opening, const CalculatorModel& model)
     return token && token->content == Content::MachineCode;
 }
 
-// Which rows decide first: the content before the name.
+// Which rows decide first: the content before the name, a marker with a
+// token before the marker alone.
 int rank(const ModelSignature& signature) {
-    if (!signature.marker.empty()) return 0;
-    if (signature.byToken) return 1;
-    return signature.byExtension ? 2 : 3;
+    if (!signature.marker.empty()) return signature.byToken ? 0 : 1;
+    if (signature.byToken) return 2;
+    return signature.byExtension ? 3 : 4;
 }
 
 bool plusHeaderOf(std::string_view file) {
@@ -111,7 +112,7 @@ std::optional<std::pair<const CalculatorModel*, const ModelSignature*>> modelOf(
         return s.field == field && (s.marker.empty() || s.marker == marker) &&
                (!s.byToken || machineCodeToken(opening, model)) && (!s.byExtension || named == &model);
     };
-    for (int r = 0; r <= 3; ++r)
+    for (int r = 0; r <= 4; ++r)
         for (const CalculatorModel& model : models)
             for (const ModelSignature& signature : model.signatures)
                 if (rank(signature) == r && fits(model, signature)) return std::pair{&model, &signature};
@@ -150,7 +151,9 @@ std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_
     kind.plusHeader = plusHeader;
     kind.content = signature->content;
     if (kind.content != Content::MachineCode) return kind;
-    if (const CalculatorModel* byName = modelOfExtension(fileName, models); byName && byName != model)
+    // Models that share an extension (8xp) do not contradict it.
+    if (const CalculatorModel* byName = modelOfExtension(fileName, models);
+        byName && byName != model && byName->extension != model->extension)
         kind.extensionSays = byName->calculator;
     if (!signature->detected) {
         kind.detected = false;
@@ -171,7 +174,6 @@ std::optional<ProgramKind> detectProgramKind(std::string_view file, std::string_
 
 std::string kindStatusText(const ProgramKind& kind, std::span<const CalculatorModel> models) {
     if (kind.content == Content::TiBasic) return "TI-BASIC program: not machine code";
-    if (kind.content == Content::Ez80) return "TI-84 Plus CE program: eZ80 code is not supported";
     if (kind.content == Content::ColorZ80)
         return "TI-84 Plus C Silver Edition program: its Z80 code is not supported";
     if (kind.content == Content::FlashApplication) return "Flash application";

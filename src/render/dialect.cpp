@@ -28,7 +28,7 @@ constexpr Dialect kTasm{
     .end = kTasmEnd,
 };
 
-constexpr std::string_view kSpasmHeader[] = {
+constexpr std::string_view kSpasmMacros[] = {
     "#define     bcall(xxxx)     rst 28h \\ .dw xxxx",
     "#define     bjump(xxxx)     call 50h \\ .dw xxxx",
 };
@@ -36,7 +36,8 @@ constexpr std::string_view kSpasmEnd[] = {".end"};
 
 constexpr Dialect kSpasm{
     .lineEnd = "\n",
-    .header = kSpasmHeader,
+    .header = {},
+    .callMacros = kSpasmMacros,
     .equate = " .equ ",
     .origin = ".org        ",
     .bytes = ".db",
@@ -47,6 +48,8 @@ constexpr Dialect kSpasm{
     .systemCallMacros = true,
     .programTokens = true,
     .relativeWrapRefused = true,
+    .ez80 = true,
+    .adlMode = ".assume ADL=1",
 };
 
 }  // namespace

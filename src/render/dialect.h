@@ -19,6 +19,9 @@ struct Dialect {
     std::string_view lineEnd;
     // The lines the source and the listing start with.
     std::span<const std::string_view> header;
+    // The system-call macros' definitions after them: Z80 code (rst 28h),
+    // left out of an eZ80 program's outputs.
+    std::span<const std::string_view> callMacros = {};
     // Between a name and its value in a definition.
     std::string_view equate;
     std::string_view origin;  // ".org" and the blanks up to its operand
@@ -41,6 +44,10 @@ struct Dialect {
     // The assembler takes the undocumented instructions' mnemonics (sll b,
     // ld a,ixh); else each is written as its bytes, commented with what it does.
     bool undocumentedMnemonics = false;
+    // The assembler takes eZ80 code, and the line that puts it in the ADL
+    // mode before the origin.
+    bool ez80 = false;
+    std::string_view adlMode = {};
 };
 
 const Dialect& dialectOf(SourceSyntax syntax);

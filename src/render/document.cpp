@@ -273,26 +273,29 @@ bool joinsNext(const Listing& listing, std::size_t i, LabelsByAddress& labelsAt,
     return !commented && labelsAt.at(word->address).empty() && !inside.contains(word->address);
 }
 
-// A TI-83 Plus program's tokens before its origin, and the names they use,
-// for a dialect whose assembler makes the calculator file.
+// A program's tokens before its origin, and the names they use, for a
+// dialect whose assembler makes the calculator file.
 struct ProgramTokens {
     std::string originName;  // the origin as a name when it is userMem's
+    std::string line;        // "t2ByteTok,tAsmCmp"
     std::vector<std::pair<std::string, std::string>> definitions;
 };
 
 // The names the tokens line uses, each defined unless the include file's
 // equates already define it (the assembler takes names in any case).
-ProgramTokens programTokens(const Listing& listing, const NumberStyle& numbers) {
-    constexpr Address kUserMem = 0x9D95;
-    const std::pair<const char*, Address> names[] = {{"userMem", kUserMem}, {"t2ByteTok", 0xBB}, {"tAsmCmp", 0x6D}};
+ProgramTokens programTokens(const Listing& listing, const AssemblyTokens& t, const NumberStyle& numbers) {
+    const std::pair<std::string_view, Address> names[] = {
+        {t.originName, t.origin}, {t.first, t.firstValue}, {t.second, t.secondValue}};
     ProgramTokens tokens;
+    tokens.line = std::string(t.first) + "," + std::string(t.second);
     for (const auto& [tokenName, value] : names) {
-        const char* name = tokenName;  // a lambda cannot take a structured binding with every compiler
-        if (name == names[0].first && listing.origin != kUserMem) continue;
+        const std::string_view name = tokenName;  // a lambda cannot take a structured binding with every compiler
+        const bool origin = name == t.originName;
+        if (origin && listing.origin != t.origin) continue;
         const auto used = std::find_if(listing.symbols.equates.begin(), listing.symbols.equates.end(),
                                        [&](const UsedEquate& e) { return sameIgnoringCase(e.name, name); });
         if (used == listing.symbols.equates.end()) tokens.definitions.emplace_back(name, hexNumber(value, numbers, value > 0xFF ? 4 : 2));
-        if (name == names[0].first) tokens.originName = used == listing.symbols.equates.end() ? name : used->name;
+        if (origin) tokens.originName = used == listing.symbols.equates.end() ? std::string(name) : used->name;
     }
     return tokens;
 }
@@ -312,17 +315,22 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
             out.listing(text);
         out.listing("");
     }
-    for (std::string_view text : dialect.header) out.listing(text);
-    for (std::string_view text : dialect.header) out.source(text);
+    const auto macros = listing.mode == Mode::Adl ? std::span<const std::string_view>() : dialect.callMacros;
+    for (const auto lines : {dialect.header, macros})
+        for (std::string_view text : lines) out.listing(text);
+    for (const auto lines : {dialect.header, macros})
+        for (std::string_view text : lines) out.source(text);
     out.source("");
-    const bool tokens = dialect.programTokens && form.plusProgram;
-    const ProgramTokens names = tokens ? programTokens(listing, dialect.numbers) : ProgramTokens{};
+    const bool tokens = dialect.programTokens && form.assemblyTokens;
+    const ProgramTokens names = tokens ? programTokens(listing, *form.assemblyTokens, dialect.numbers) : ProgramTokens{};
     if (dialect.programTokens && !form.includeName.empty() && !listing.symbols.equates.empty())
         out.both("; #include \"" + form.includeName + "\" has the names below");
     for (const auto& [name, value] : names.definitions) out.definition(name, value);
     // Each name the include file gave is defined the one way the header's
     // #defines make assemble, whatever form its line had there.
-    for (const UsedEquate& equate : listing.symbols.equates) out.definition(equate.name, hexNumber(equate.value, dialect.numbers, 4));
+    // A 24-bit address is written with all of its six digits.
+    for (const UsedEquate& equate : listing.symbols.equates)
+        out.definition(equate.name, hexNumber(equate.value, dialect.numbers, equate.value > 0xFFFF ? 6 : 4));
     LabelsByAddress labelsAt(listing.symbols);
     const ReferenceComments references(listing, form, dialect.numbers);
     for (const Label* label : undefinedLabels(listing)) {
@@ -330,10 +338,11 @@ Document renderDocument(const Listing& listing, const SourceForm& form, const Di
         out.definition(labelName(*label), addressOperand(label->address, dialect.numbers));
     }
     out.both("");
+    if (listing.mode == Mode::Adl && !dialect.adlMode.empty()) out.both(std::string(dialect.adlMode));
     const std::string origin = names.originName.empty() ? hexNumber(listing.origin, dialect.numbers) : names.originName;
     if (form.flashPage) out.both("; page " + std::to_string(*form.flashPage) + " of the application, mapped at 4000h-7FFFh");
     out.both(std::string(dialect.origin) + (tokens ? origin + "-2" : origin));
-    if (tokens) out.both(std::string(dialect.bytes) + "         t2ByteTok,tAsmCmp");
+    if (tokens) out.both(std::string(dialect.bytes) + "         " + names.line);
     out.both("");
     // Each line's comments are those from its address up to the next line's,
     // so a comment inside an instruction stands above it.

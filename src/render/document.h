@@ -12,6 +12,7 @@
 #include "disasm/listing.h"
 #include "disasm/options.h"
 #include "disasm/program_summary.h"
+#include "link/calculator_models.h"
 #include "render/dialect.h"
 
 namespace kestrel {
@@ -64,9 +65,9 @@ struct Document {
 struct SourceForm {
     DataFormat format = DataFormat::Hex;
     SourceSyntax syntax = SourceSyntax::Tasm;
-    // A TI-83 Plus program: its calculator file starts with the tokens that
-    // mark it as assembly.
-    bool plusProgram = false;
+    // The tokens that mark the program as assembly in its calculator file
+    // (a TI-83 Plus or TI-84 Plus CE program's); none: it has none.
+    std::optional<AssemblyTokens> assemblyTokens;
     std::string includeName;  // the include file the system names come from; "": none
     bool lineMap = false;     // the document says what each line stands for (Document::map)
     const ProgramSummary* summary = nullptr;  // the listing opens with it; null: no summary

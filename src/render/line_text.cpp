@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/hex.h"
+#include "base/lines.h"
 #include "isa/address_space.h"
 #include "link/flash_application.h"
 #include "render/numbers.h"
@@ -66,7 +67,21 @@ public:
     InstructionText(const InstructionLine& line, const SymbolTable& symbols, const LineStyle& style)
         : line_(line), insn_(line.instruction), row_(*insn_.row), symbols_(symbols), style_(style) {}
 
+    // The mnemonic takes the suffix an eZ80 prefix gives it: "ld.sis".
     void appendTo(std::string& out) const {
+        const std::size_t start = out.size();
+        appendText(out);
+        if (!insn_.suffix) return;
+        const std::string_view suffix = trimmed(insn_.suffix->text());
+        // It takes the place of the blanks that line the operands up, but one.
+        const std::size_t blank = out.find(' ', start);
+        if (blank == std::string::npos) return out.append(suffix), void();
+        const std::size_t blanks = out.find_first_not_of(' ', blank) - blank;
+        out.replace(blank, std::min(blanks - 1, suffix.size()), suffix);
+    }
+
+private:
+    void appendText(std::string& out) const {
         const std::string_view t = row_.text();
         const std::size_t m = row_.marker;
         switch (row_.slot) {
@@ -100,7 +115,6 @@ public:
         }
     }
 
-private:
     std::string byte(std::uint8_t v) const { return byteText(v, style_.format, style_.dialect.numbers); }
 
     // The template up to its index register, a system flag's bit named:
@@ -290,13 +304,15 @@ std::string branchComment(const SystemCallLine& line, const Dialect& dialect) {
            hexNumber(line.branch->address, dialect.numbers, 4);
 }
 
-// A relative jump whose way crosses FFFFh, or which lies past it: an
-// assembler whose address wraps there cannot write it.
-bool jumpsAcrossTheEnd(const Instruction& insn) {
+// A relative jump whose way crosses the end of the address space (FFFFh
+// in the Z80 mode), or which lies past it: an assembler whose address
+// wraps there cannot write it.
+bool jumpsAcrossTheEnd(const Instruction& insn, Mode mode) {
     if (!insn.row->relative || !insn.target) return false;
-    const long offset = static_cast<std::int8_t>(insn.bytes[insn.length - 1]);
-    const long reach = static_cast<long>(insn.address & 0xFFFF) + insn.length + offset;
-    return reach < 0 || reach > 0xFFFF || reach != static_cast<long>(*insn.target);
+    const Address space = addressSpace(mode);
+    const Address offset = static_cast<std::int8_t>(insn.bytes[insn.length - 1]);
+    const Address reach = insn.address % space + insn.length + offset;
+    return reach < 0 || reach >= space || reach != *insn.target;
 }
 
 // The address a word holds, by its name where it has one.
@@ -355,7 +371,7 @@ void appendLineText(const Line& line, const Listing& listing, const LineStyle& s
         const LineStyle& style;
         Out out;
         void operator()(const InstructionLine& l) {
-            if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction))
+            if (style.dialect.relativeWrapRefused && jumpsAcrossTheEnd(l.instruction, listing.mode))
                 return out.code(l.instruction.address, l.instruction.code(), bytesText(l.instruction, style));
             out.codePrefix(l.instruction.address, l.instruction.code());
             InstructionText(l, listing.symbols, style).appendTo(out.listing);

@@ -26,4 +26,9 @@ InstructionTable loadInstructionTable(const std::string& dataDir, InstructionSet
     return InstructionTable::load(dataDir, set);
 }
 
+ProcessorSet processorSet(Processor processor) {
+    if (processor == Processor::Ez80Adl) return {InstructionSet::Ez80, Mode::Adl};
+    return {InstructionSet::Z80, Mode::Z80};
+}
+
 }  // namespace kestrel

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "isa/instruction_table.h"
+#include "isa/operand.h"
+#include "link/calculator_models.h"
 
 namespace kestrel {
 
@@ -19,5 +21,12 @@ std::string findTableDir(const std::string& exeDir);
 // and undocumented.tab, the eZ80's ez80.tab). Throws RunError as
 // InstructionTable::load does.
 InstructionTable loadInstructionTable(const std::string& dataDir, InstructionSet set = InstructionSet::Z80);
+
+// The instruction set and mode of a model's processor.
+struct ProcessorSet {
+    InstructionSet set;
+    Mode mode;
+};
+ProcessorSet processorSet(Processor processor);
 
 }  // namespace kestrel

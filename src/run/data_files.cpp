@@ -5,17 +5,18 @@
 
 namespace kestrel {
 
-const InstructionTable& DataFiles::table() {
-    if (tableProblem_) throw RunError(*tableProblem_);
-    if (!table_) {
+const InstructionTable& DataFiles::table(InstructionSet set) {
+    auto [it, first] = tables_.try_emplace(set);
+    TableRead& read = it->second;
+    if (first) {
         try {
-            table_ = loadInstructionTable(dataDir_);
+            read.table = loadInstructionTable(dataDir_, set);
         } catch (const RunError& e) {
-            tableProblem_ = e.what();
-            throw;
+            read.problem = e.what();
         }
     }
-    return *table_;
+    if (!read.table) throw RunError(read.problem);
+    return *read.table;
 }
 
 const IncludeFile& DataFiles::include(const std::string& fileName) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "isa/instruction_set.h"
 #include "isa/instruction_table.h"
 #include "run/include_file.h"
 
@@ -20,16 +21,20 @@ public:
     explicit DataFiles(std::string dataDir) : dataDir_(std::move(dataDir)) {}
 
     const std::string& folder() const { return dataDir_; }
-    // The table (loadInstructionTable); a table that cannot be read throws
-    // the same RunError at every ask.
-    const InstructionTable& table();
+    // The set's table (loadInstructionTable); a table that cannot be read
+    // throws the same RunError at every ask.
+    const InstructionTable& table(InstructionSet set);
     // The include file of that name (loadIncludeFile).
     const IncludeFile& include(const std::string& fileName);
 
 private:
     std::string dataDir_;
-    std::optional<InstructionTable> table_;
-    std::optional<std::string> tableProblem_;
+    // Each set's table once read, or why it could not be.
+    struct TableRead {
+        std::optional<InstructionTable> table;
+        std::string problem;
+    };
+    std::map<InstructionSet, TableRead> tables_;
     std::map<std::string, IncludeFile> includes_;
 };
 

@@ -53,7 +53,9 @@ std::optional<std::size_t> includeChoice(Calculator calculator, const RunOptions
         if (o.ti83Equates == Ti83Equates::None) return std::nullopt;
         return o.ti83Equates == Ti83Equates::TiAsm ? 0 : 1;
     case Calculator::TI82: return o.ti82Equates ? std::optional<std::size_t>(0) : std::nullopt;
-    case Calculator::TI83Plus: return o.ti83PlusEquates ? std::optional<std::size_t>(0) : std::nullopt;
+    // The CE's names are the TI-83 Plus's, moved: one option for both.
+    case Calculator::TI83Plus:
+    case Calculator::TI84PlusCE: return o.ti83PlusEquates ? std::optional<std::size_t>(0) : std::nullopt;
     }
     return 0;
 }

@@ -15,8 +15,10 @@
 #include "link/link_damage.h"
 #include "link/link_variables.h"
 #include "link/program_image.h"
+#include "render/dialect.h"
 #include "render/document.h"
 #include "render/symbol_file_text.h"
+#include "run/data_dir.h"
 #include "run/include_file.h"
 #include "run/output_paths.h"
 #include "run/selection.h"
@@ -229,8 +231,8 @@ private:
         report_.status("  Stripping Headers...");
         const ProgramImage image = readProgramImage(run_.file, kind, r_.inputName);
         report_.status("");
-        // Every program the run takes is Z80 code.
-        constexpr Mode mode = Mode::Z80;
+        const CalculatorModel& model = calculatorModel(kind.calculator);
+        const auto [set, mode] = processorSet(model.processor);
         if (const std::string problem = originRoomProblem(run_.originText, image.body.size(), mode); !problem.empty())
             return endWith(RunEnd::BadOrigin, problem);
         // The body starts where the bytes before the origin are loaded (a
@@ -241,7 +243,7 @@ private:
         report_.status("");
         if (report_.stopRequested()) return endWith(RunEnd::Canceled, "  Disassembling Canceled");
 
-        const InstructionTable& table = data_.table();
+        const InstructionTable& table = data_.table(set);
         const IncludeFile& include = data_.include(includeFileFor(kind, r_.options));
         if (!include.equates && !include.problem.empty())
             report_.warn("  Include file " + include.name + " " + include.problem + ": no equates");
@@ -256,8 +258,9 @@ private:
 
         report_.status("Creating Labels...");
         const ProgramSummary summary = summarizeProgram(*listing, kind);
-        const SourceForm form{r_.options.disassembly.dataFormat, r_.options.syntax,
-                              kind.calculator == Calculator::TI83Plus && !kind.flashPage,
+        // An application's page is no program: no tokens open it.
+        const SourceForm form{r_.options.disassembly.dataFormat, syntaxFor(mode),
+                              kind.flashPage ? std::nullopt : model.assemblyTokens,
                               include.equates ? include.name : "", r_.lineMap, &summary, r_.options.sourceReferences,
                               kind.flashPage};
         Document doc = renderDocument(*listing, form, timestampNow());
@@ -303,6 +306,14 @@ private:
     }
 
     RunResult endWith(RunEnd end, const std::string& text) { return refuse(report_, end, text); }
+
+    // The options' syntax, when its assembler takes the mode's
+    // instructions; else spasm-ng's (TASM has no eZ80), as the status says.
+    SourceSyntax syntaxFor(Mode mode) const {
+        if (mode != Mode::Adl || dialectOf(r_.options.syntax).ez80) return r_.options.syntax;
+        report_.status("  TASM has no eZ80 instructions: the source is written for spasm-ng");
+        return SourceSyntax::Spasm;
+    }
 
     const RunRequest& r_;
     const AcceptedProgram& run_;

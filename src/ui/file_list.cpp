@@ -10,10 +10,12 @@ namespace kestrel::ui {
 QString programPattern() {
     QStringList patterns;
     // Programs, groups, each of whose programs is a run of its own, and
-    // Flash applications, each of whose pages is.
+    // Flash applications, each of whose pages is; models that share an
+    // extension (8xp) list it once.
     for (const CalculatorModel& model : calculatorModels())
         for (const std::string_view extension : {model.extension, model.groupExtension, model.applicationExtension})
             if (!extension.empty()) patterns << "*." + QString::fromUtf8(extension.data(), extension.size());
+    patterns.removeDuplicates();
     return patterns.join(';');
 }
 
