@@ -265,7 +265,7 @@ bool Tracer::deadRoutinesOnce() {
         if (!last) continue;
         const auto lastInsn = decodeAt(*last);
         if (!lastInsn || !endsPath(lastInsn->flow())) continue;
-        const auto routine = deadRoutineAt(s);
+        const auto routine = deadRoutineAt(s, true);
         if (routine.empty()) continue;
         for (const Instruction& insn : routine) {
             markInstruction(insn);
@@ -274,6 +274,10 @@ bool Tracer::deadRoutinesOnce() {
                 map_.mark(insn.address + insn.length + 1, Mark::InsideWord);
             }
         }
+        // What the routine jumps to or calls is code too, followed as paths.
+        for (const Instruction& insn : routine)
+            if (const auto to = insn.destination(); to && map_.inside(*to)) push(*to);
+        followPaths();
         s = routine.back().address + routine.back().length - 1;
         kept = true;
     }
@@ -281,34 +285,60 @@ bool Tracer::deadRoutinesOnce() {
 }
 
 // The instructions of a dead routine from s, or none.
-std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
+std::vector<Instruction> Tracer::deadRoutineAt(Address s, bool checkTargets) const {
     std::vector<Instruction> routine;
     std::vector<Address> targets;  // of its jumps and calls into the program
     const auto cleanEnd = [&]() {
         const auto isCode = [&](Address t) {
-            return map_.at(t) == Mark::Instruction ||
+            return !checkTargets || map_.at(t) == Mark::Instruction || startsRoutine(t) ||
                    std::any_of(routine.begin(), routine.end(), [&](const Instruction& i) { return i.address == t; });
         };
         return std::all_of(targets.begin(), targets.end(), isCode) ? routine : std::vector<Instruction>{};
     };
+    bool jumpedTo = false;  // a nop the routine jumps to is its own
     for (Address pc = s; map_.inside(pc);) {
         const auto insn = decodeAt(pc);
-        if (!insn || insn->row->undocumented || insn->row == known_.nop || map_.anyTraced(pc, pc + insn->length) ||
+        if (!insn || insn->row->undocumented || (insn->row == known_.nop && !jumpedTo) ||
+            map_.anyTraced(pc, pc + insn->length) ||
             std::any_of(loaded_.lower_bound(pc), loaded_.end(), [&](Address a) { return a < pc + insn->length; }))
             return {};
         routine.push_back(*insn);
         const Flow flow = insn->flow();
         const auto destination = insn->destination();
         if (destination && map_.inside(*destination)) targets.push_back(*destination);
-        if (insn->row == known_.ret) return cleanEnd();
+        if (insn->row == known_.ret || (deadCodeCallsDeadCode_ && takesInlineData(*insn))) return cleanEnd();
         if (flow == Flow::Jump && map_.at(*destination) == Mark::Instruction) return cleanEnd();
+        if (deadCodeCallsDeadCode_ && flow == Flow::Jump && map_.inside(*destination) &&
+            map_.at(*destination) == Mark::Unknown && *destination > pc) {
+            pc = *destination;  // a jump forward, over data or on to more of the routine
+            jumpedTo = true;
+            continue;
+        }
         if (endsPath(flow)) return {};
+        jumpedTo = false;
         pc += insn->length;
         if (callsSystem(in_.kind, *insn)) pc += 2;
         if (map_.at(pc) == Mark::Instruction) return cleanEnd();  // it runs on into traced code
         if (!map_.inside(pc) || map_.anyTraced(pc - 1, pc)) return {};
     }
     return {};
+}
+
+// A call of a routine that opens by popping its return address: the
+// bytes after the call are the routine's data (a message), not a path.
+bool Tracer::takesInlineData(const Instruction& call) const {
+    const auto to = call.destination();
+    if (call.flow() != Flow::Call || !to || !map_.inside(*to)) return false;
+    const auto first = decodeAt(*to);
+    return first && std::find(known_.pops.begin(), known_.pops.end(), first->row) != known_.pops.end();
+}
+
+// Bytes no path reached that open a dead routine of their own: where a
+// dead routine's call into them may go.
+bool Tracer::startsRoutine(Address a) const {
+    if (!deadCodeCallsDeadCode_ || map_.at(a) != Mark::Unknown) return false;
+    const auto insn = decodeAt(a);
+    return insn && !insn->row->undocumented && insn->row != known_.nop && !map_.anyTraced(a, a + insn->length);
 }
 
 void Tracer::noteLoad(const Instruction& insn) {

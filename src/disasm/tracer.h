@@ -63,6 +63,7 @@ private:
     void markInstruction(const Instruction& insn);
 
     // The paths (code_trace.cpp).
+    void followPaths();
     void follow(Address pc);
     bool jumpsThroughTable() const;
     std::optional<Address> tableLoaded() const;
@@ -87,7 +88,9 @@ private:
     void wordTables();
     void deadRoutines();
     bool deadRoutinesOnce();
-    std::vector<Instruction> deadRoutineAt(Address s) const;
+    std::vector<Instruction> deadRoutineAt(Address s, bool checkTargets) const;
+    bool startsRoutine(Address a) const;
+    bool takesInlineData(const Instruction& call) const;
     void noteLoad(const Instruction& insn);
     std::optional<Address> lastInstructionBefore(Address a) const;
 
@@ -117,6 +120,7 @@ private:
     std::vector<Address> wordTables_;  // tables the code reads words from
     std::set<Address> loaded_;  // program addresses traced code loads or stores as data
     bool interruptMode2_ = false;  // a path runs im 2
+    const bool deadCodeCallsDeadCode_;  // the model's programs keep dead routines calling more
 };
 
 }  // namespace kestrel
