@@ -12,7 +12,8 @@ Tracer::Tracer(const TraceInput& in)
       known_(in.table),
       map_(in.origin, in.bytes.size()),
       end_(in.origin + static_cast<Address>(in.bytes.size())),
-      deadCodeCallsDeadCode_(calculatorModel(in.kind.calculator).deadCodeCallsDeadCode) {}
+      deadCodeCallsDeadCode_(calculatorModel(in.kind.calculator).deadCodeCallsDeadCode),
+      addressWidth_(in.mode == Mode::Adl ? 3 : 2) {}
 
 // Paths from the entry points first; then each rule for code reached
 // indirectly, again and again while one finds new code; then the rules that

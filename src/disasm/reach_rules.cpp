@@ -24,6 +24,7 @@ bool Tracer::indirectTargets() {
     returnedAddresses();
     builtJumps();
     vectorTables();
+    addressTables();
     return !work_.empty();
 }
 
@@ -191,6 +192,15 @@ bool Tracer::vectorTables() {
 // word read from a table whose address was loaded a few instructions
 // before (into hl, or into de or bc and added).
 void Tracer::noteWordRead() {
+    if (const Instruction* read = recent_.back(0);
+        read && std::find(known_.addressReads.begin(), known_.addressReads.end(), read->row) != known_.addressReads.end())
+        for (std::size_t back = 1; back < 4; ++back) {
+            const Instruction* load = recent_.back(back);
+            if (!load) break;
+            if (load->row != known_.hl.load) continue;
+            if (const Address table = *load->word; map_.inside(table)) addressTables_.push_back(table);
+            break;
+        }
     // The rows of the word's read, without the exchange or ld l,a after it.
     const auto read = [](const auto& rows) { return std::span(rows).subspan(1); };
     if (!recent_.are(0, read(known_.wordByDe)) && !recent_.are(0, read(known_.wordByA))) return;
@@ -201,6 +211,29 @@ void Tracer::noteWordRead() {
         if (const Address table = *load->word; map_.inside(table)) wordTables_.push_back(table);
         return;
     }
+}
+
+// A table of whole addresses (ld rr,(hl) from where ld hl,nn pointed): when
+// it holds two or more running on that all lead to bytes no rule took for
+// data, they are the entries of routines, each code. The table stays data.
+bool Tracer::addressTables() {
+    const std::size_t before = work_.size();
+    for (const Address table : addressTables_) {
+        std::vector<Address> targets;
+        for (Address at = table; at + addressWidth_ <= end_ && !map_.anyTraced(at, at + addressWidth_);
+             at += addressWidth_) {
+            const Address target = addressAt(at);
+            const Mark mark = map_.at(target);
+            if (!map_.inside(target) || (mark != Mark::Unknown && mark != Mark::Instruction) ||
+                (target >= table && target < at + addressWidth_))
+                break;
+            targets.push_back(target);
+        }
+        if (targets.size() < 2) continue;
+        for (const Address target : targets) push(target);
+    }
+    addressTables_.clear();
+    return work_.size() != before;
 }
 
 // A word table: from where its address was loaded, the words no path
