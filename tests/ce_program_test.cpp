@@ -256,9 +256,15 @@ TEST(CeCorpus, AcetonesCodeAndDataAgainstItsListing) {
         for (std::size_t b = at; data && b < at + length && b < shownAsData.size(); ++b) shownAsData[b] = true;
     }
     std::size_t codeBytes = 0, codeRight = 0, dataBytes = 0, dataRight = 0;
+    // A macro's statement holds several instructions: right when Kestrel's
+    // instructions run from its first byte exactly to its end.
     for (const auto& [at, length] : truth.instructions) {
         codeBytes += length;
-        if (const auto it = instructions.find(at); it != instructions.end() && it->second == length) codeRight += length;
+        std::size_t next = at;
+        for (auto it = instructions.find(next); it != instructions.end() && next < at + length;
+             it = instructions.find(next))
+            next += it->second;
+        if (next == at + length) codeRight += length;
     }
     for (std::size_t b = 2; b < truth.data.size(); ++b)
         if (truth.data[b]) ++dataBytes, dataRight += shownAsData[b];
@@ -269,7 +275,7 @@ TEST(CeCorpus, AcetonesCodeAndDataAgainstItsListing) {
     std::cout << "ACETONES: code " << code << " %, data " << data << " %\n";
     EXPECT_GE(data, 99.0);
     // Where the trace stands today; the aim is 99 %.
-    EXPECT_GE(code, 72.0);
+    EXPECT_GE(code, 92.0);
 }
 
 // The OS's routines that never return are told by their 24-bit entries:
