@@ -194,10 +194,10 @@ bool Tracer::vectorTables() {
 void Tracer::noteWordRead() {
     if (const Instruction* read = recent_.back(0);
         read && std::find(known_.addressReads.begin(), known_.addressReads.end(), read->row) != known_.addressReads.end())
-        for (std::size_t back = 1; back < 4; ++back) {
+        for (std::size_t back = 1; back < 6; ++back) {
             const Instruction* load = recent_.back(back);
             if (!load) break;
-            if (load->row != known_.hl.load) continue;
+            if (!loadsPair(*load)) continue;
             if (const Address table = *load->word; map_.inside(table)) addressTables_.push_back(table);
             break;
         }
@@ -213,7 +213,8 @@ void Tracer::noteWordRead() {
     }
 }
 
-// A table of whole addresses (ld rr,(hl) from where ld hl,nn pointed): when
+// A table of whole addresses (ld rr,(hl) from where ld hl,nn pointed, or
+// ld de,nn or ld bc,nn added to an index): when
 // it holds two or more running on that all lead to bytes no rule took for
 // data, they are the entries of routines, each code. The table stays data.
 bool Tracer::addressTables() {
