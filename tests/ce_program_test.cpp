@@ -275,7 +275,7 @@ TEST(CeCorpus, AcetonesCodeAndDataAgainstItsListing) {
     std::cout << "ACETONES: code " << code << " %, data " << data << " %\n";
     EXPECT_GE(data, 99.0);
     // Where the trace stands today; the aim is 99 %.
-    EXPECT_GE(code, 93.0);
+    EXPECT_GE(code, 93.5);
 }
 
 // The OS's routines that never return are told by their 24-bit entries:

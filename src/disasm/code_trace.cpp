@@ -95,6 +95,7 @@ void Tracer::follow(Address pc) {
         case Flow::Restart: {
             pushTarget(*insn->destination());
             noteSprite(*insn);
+            noteHandedAddresses();
             std::uint16_t routine = 0;
             if (callsSystem(in_.kind, *insn)) {
                 // The routine's address follows the call.

@@ -284,6 +284,9 @@ void Tracer::headerInstructions() {
 // no assembler takes says data (zero bytes end strings and fill buffers),
 // and so do a jump or call into the program anywhere but an instruction,
 // running into traced bytes, and an address the traced code loads as data.
+// On models whose dead code calls dead code, a call or jump may also go to
+// bytes no path reached (followed as paths once the routine is kept), a
+// jump forward goes on there, and an address handed to a call may open it.
 void Tracer::deadRoutines() {
     while (deadRoutinesOnce()) {
     }
@@ -334,7 +337,8 @@ std::vector<Instruction> Tracer::deadRoutineAt(Address s, bool checkTargets) con
         const auto insn = decodeAt(pc);
         if (!insn || insn->row->undocumented || (insn->row == known_.nop && !jumpedTo) ||
             map_.anyTraced(pc, pc + insn->length) ||
-            std::any_of(loaded_.lower_bound(pc), loaded_.end(), [&](Address a) { return a < pc + insn->length; }))
+            std::any_of(loaded_.lower_bound(pc), loaded_.end(),
+                        [&](Address a) { return a < pc + insn->length && !(a == s && handed_.contains(s)); }))
             return {};
         routine.push_back(*insn);
         const Flow flow = insn->flow();
@@ -373,6 +377,18 @@ bool Tracer::startsRoutine(Address a) const {
     if (!deadCodeCallsDeadCode_ || map_.at(a) != Mark::Unknown) return false;
     const auto insn = decodeAt(a);
     return insn && !insn->row->undocumented && insn->row != known_.nop && !map_.anyTraced(a, a + insn->length);
+}
+
+// ld rr,nn right before a call (only other such loads between): the
+// routine is handed nn, on these programs the address of a routine it
+// installs (an interrupt handler), which the load does not make data.
+void Tracer::noteHandedAddresses() {
+    if (!deadCodeCallsDeadCode_) return;
+    for (std::size_t back = 1; back < 4; ++back) {
+        const Instruction* load = recent_.back(back);
+        if (!load || !loadsPair(*load)) return;
+        if (map_.inside(*load->word)) handed_.insert(*load->word);
+    }
 }
 
 void Tracer::noteLoad(const Instruction& insn) {

@@ -99,6 +99,7 @@ private:
     std::vector<Instruction> deadRoutineAt(Address s, bool checkTargets) const;
     bool startsRoutine(Address a) const;
     bool takesInlineData(const Instruction& call) const;
+    void noteHandedAddresses();
     void noteLoad(const Instruction& insn);
     std::optional<Address> lastInstructionBefore(Address a) const;
 
@@ -130,6 +131,7 @@ private:
     const bool deadCodeCallsDeadCode_;  // the model's programs keep dead routines calling more
     const Address addressWidth_;        // bytes of an address read at once
     std::set<Address> loaded_;  // program addresses traced code loads or stores as data
+    std::set<Address> handed_;  // of those, loaded right before a call
     bool interruptMode2_ = false;  // a path runs im 2
 };
 
