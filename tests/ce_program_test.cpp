@@ -256,9 +256,15 @@ TEST(CeCorpus, AcetonesCodeAndDataAgainstItsListing) {
         for (std::size_t b = at; data && b < at + length && b < shownAsData.size(); ++b) shownAsData[b] = true;
     }
     std::size_t codeBytes = 0, codeRight = 0, dataBytes = 0, dataRight = 0;
+    // A macro's statement holds several instructions: right when Kestrel's
+    // instructions run from its first byte exactly to its end.
     for (const auto& [at, length] : truth.instructions) {
         codeBytes += length;
-        if (const auto it = instructions.find(at); it != instructions.end() && it->second == length) codeRight += length;
+        std::size_t next = at;
+        for (auto it = instructions.find(next); it != instructions.end() && next < at + length;
+             it = instructions.find(next))
+            next += it->second;
+        if (next == at + length) codeRight += length;
     }
     for (std::size_t b = 2; b < truth.data.size(); ++b)
         if (truth.data[b]) ++dataBytes, dataRight += shownAsData[b];
@@ -269,7 +275,7 @@ TEST(CeCorpus, AcetonesCodeAndDataAgainstItsListing) {
     std::cout << "ACETONES: code " << code << " %, data " << data << " %\n";
     EXPECT_GE(data, 99.0);
     // Where the trace stands today; the aim is 99 %.
-    EXPECT_GE(code, 4.5);
+    EXPECT_GE(code, 93.5);
 }
 
 // The OS's routines that never return are told by their 24-bit entries:
@@ -280,4 +286,26 @@ TEST(CeProgram, NoPathAfterARoutineThatNeverReturns) {
     ASSERT_EQ(out.result.end, RunEnd::Done);
     EXPECT_TRUE(holdsLine(out.src, "     call _JError")) << out.src;
     EXPECT_TRUE(holdsLine(out.src, "     .db  \"HELLO\", 00h")) << out.src;
+}
+
+// Code no path reaches directly, as CE programs hold it: a dead routine's
+// call into bytes nothing reached, a table of whole addresses read with
+// ld hl,(hl), and a message after the call of a routine that pops it.
+TEST(CeProgram, TraceKeepsCodeReachedIndirectly) {
+    const struct {
+        std::string code, line;
+    } cases[] = {
+        // ret / call D1A887h / ret / D1A887h: ld a,5 / ret
+        {"C9 CD87A8D1 C9 3E05 C9", "     ld   a, 05h"},
+        // ld hl,table / ld hl,(hl) / jp (hl) / table: D1A88Eh, D1A891h / ld a,1 / ret / ld a,2 / ret
+        {"2188A8D1 ED27 E9 8EA8D1 91A8D1 3E01C9 3E02C9", "     ld   a, 01h"},
+        // call D1A88Bh / "HELLO",0 / D1A88Bh: pop hl / ret
+        {"CD8BA8D1 48454C4C4F00 E1 C9", "     .db  \"HELLO\", 00h"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const RunOutput out = runCe(dir, ceFile(c.code));
+        ASSERT_EQ(out.result.end, RunEnd::Done) << c.code;
+        EXPECT_TRUE(holdsLine(out.src, c.line)) << c.code << "\n" << out.src;
+    }
 }

@@ -8,7 +8,12 @@
 namespace kestrel {
 
 Tracer::Tracer(const TraceInput& in)
-    : in_(in), known_(in.table), map_(in.origin, in.bytes.size()), end_(in.origin + static_cast<Address>(in.bytes.size())) {}
+    : in_(in),
+      known_(in.table),
+      map_(in.origin, in.bytes.size()),
+      end_(in.origin + static_cast<Address>(in.bytes.size())),
+      deadCodeCallsDeadCode_(calculatorModel(in.kind.calculator).deadCodeCallsDeadCode),
+      addressWidth_(in.mode == Mode::Adl ? 3 : 2) {}
 
 // Paths from the entry points first; then each rule for code reached
 // indirectly, again and again while one finds new code; then the rules that
@@ -16,13 +21,7 @@ Tracer::Tracer(const TraceInput& in)
 CodeMap Tracer::run() {
     map_.entries = in_.entries;
     for (auto it = in_.entries.rbegin(); it != in_.entries.rend(); ++it) work_.push_back(*it);
-    do {
-        while (!work_.empty()) {
-            const Address start = work_.back();
-            work_.pop_back();
-            follow(start);
-        }
-    } while (indirectTargets());
+    followPaths();
     headerInstructions();
     deadRoutines();
     wordTables();
@@ -33,6 +32,18 @@ CodeMap Tracer::run() {
         if (!copy.runs && map_.inside(copy.source) && !map_.anyTraced(copy.source, copy.source + copy.length))
             map_.copies.push_back(copy);
     return std::move(map_);
+}
+
+// Follows every path waiting, then the rules for code reached indirectly,
+// while they find more.
+void Tracer::followPaths() {
+    do {
+        while (!work_.empty()) {
+            const Address start = work_.back();
+            work_.pop_back();
+            follow(start);
+        }
+    } while (indirectTargets());
 }
 
 void Tracer::push(Address a) {
@@ -84,6 +95,7 @@ void Tracer::follow(Address pc) {
         case Flow::Restart: {
             pushTarget(*insn->destination());
             noteSprite(*insn);
+            noteHandedAddresses();
             std::uint16_t routine = 0;
             if (callsSystem(in_.kind, *insn)) {
                 // The routine's address follows the call.
@@ -93,7 +105,7 @@ void Tracer::follow(Address pc) {
                 map_.mark(next + 1, Mark::InsideWord);
                 next += 2;
             }
-            if (neverReturns(in_.kind, *insn, routine)) return;
+            if (neverReturns(in_.kind, *insn, routine) || (deadCodeCallsDeadCode_ && takesInlineData(*insn))) return;
             break;
         }
         case Flow::Return:

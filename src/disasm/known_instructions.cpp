@@ -22,6 +22,7 @@ KnownInstructions::KnownInstructions(const InstructionTable& t)
       hl{t.find("ld hl,*"), t.find("push hl")},
       pops{t.find("pop bc"), t.find("pop de"), t.find("pop hl"), t.find("pop af")},
       wordByDe{t.find("ex de,hl"), t.find("ld d,(hl)"), t.find("inc hl"), t.find("ld e,(hl)")},
-      wordByA{t.find("ld l,a"), t.find("ld h,(hl)"), t.find("inc hl"), t.find("ld a,(hl)")} {}
+      wordByA{t.find("ld l,a"), t.find("ld h,(hl)"), t.find("inc hl"), t.find("ld a,(hl)")},
+      addressReads{t.find("ld hl,(hl)"), t.find("ld de,(hl)"), t.find("ld bc,(hl)")} {}
 
 }  // namespace kestrel

@@ -38,6 +38,9 @@ struct KnownInstructions {
     // A word read from (hl): ld e,(hl) / inc hl / ld d,(hl) / ex de,hl, or
     // ld a,(hl) / inc hl / ld h,(hl) / ld l,a; the last instruction first.
     std::array<const InstructionRow*, 4> wordByDe, wordByA;
+    // A whole address read from (hl) at once: ld hl,(hl), ld de,(hl) or
+    // ld bc,(hl), where the instruction set has them.
+    std::array<const InstructionRow*, 3> addressReads;
 };
 
 }  // namespace kestrel

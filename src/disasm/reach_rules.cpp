@@ -24,6 +24,7 @@ bool Tracer::indirectTargets() {
     returnedAddresses();
     builtJumps();
     vectorTables();
+    addressTables();
     return !work_.empty();
 }
 
@@ -191,6 +192,15 @@ bool Tracer::vectorTables() {
 // word read from a table whose address was loaded a few instructions
 // before (into hl, or into de or bc and added).
 void Tracer::noteWordRead() {
+    if (const Instruction* read = recent_.back(0);
+        read && std::find(known_.addressReads.begin(), known_.addressReads.end(), read->row) != known_.addressReads.end())
+        for (std::size_t back = 1; back < 6; ++back) {
+            const Instruction* load = recent_.back(back);
+            if (!load) break;
+            if (!loadsPair(*load)) continue;
+            if (const Address table = *load->word; map_.inside(table)) addressTables_.push_back(table);
+            break;
+        }
     // The rows of the word's read, without the exchange or ld l,a after it.
     const auto read = [](const auto& rows) { return std::span(rows).subspan(1); };
     if (!recent_.are(0, read(known_.wordByDe)) && !recent_.are(0, read(known_.wordByA))) return;
@@ -201,6 +211,30 @@ void Tracer::noteWordRead() {
         if (const Address table = *load->word; map_.inside(table)) wordTables_.push_back(table);
         return;
     }
+}
+
+// A table of whole addresses (ld rr,(hl) from where ld hl,nn pointed, or
+// ld de,nn or ld bc,nn added to an index): when
+// it holds two or more running on that all lead to bytes no rule took for
+// data, they are the entries of routines, each code. The table stays data.
+bool Tracer::addressTables() {
+    const std::size_t before = work_.size();
+    for (const Address table : addressTables_) {
+        std::vector<Address> targets;
+        for (Address at = table; at + addressWidth_ <= end_ && !map_.anyTraced(at, at + addressWidth_);
+             at += addressWidth_) {
+            const Address target = addressAt(at);
+            const Mark mark = map_.at(target);
+            if (!map_.inside(target) || (mark != Mark::Unknown && mark != Mark::Instruction) ||
+                (target >= table && target < at + addressWidth_))
+                break;
+            targets.push_back(target);
+        }
+        if (targets.size() < 2) continue;
+        for (const Address target : targets) push(target);
+    }
+    addressTables_.clear();
+    return work_.size() != before;
 }
 
 // A word table: from where its address was loaded, the words no path
@@ -250,6 +284,9 @@ void Tracer::headerInstructions() {
 // no assembler takes says data (zero bytes end strings and fill buffers),
 // and so do a jump or call into the program anywhere but an instruction,
 // running into traced bytes, and an address the traced code loads as data.
+// On models whose dead code calls dead code, a call or jump may also go to
+// bytes no path reached (followed as paths once the routine is kept), a
+// jump forward goes on there, and an address handed to a call may open it.
 void Tracer::deadRoutines() {
     while (deadRoutinesOnce()) {
     }
@@ -265,7 +302,7 @@ bool Tracer::deadRoutinesOnce() {
         if (!last) continue;
         const auto lastInsn = decodeAt(*last);
         if (!lastInsn || !endsPath(lastInsn->flow())) continue;
-        const auto routine = deadRoutineAt(s);
+        const auto routine = deadRoutineAt(s, true);
         if (routine.empty()) continue;
         for (const Instruction& insn : routine) {
             markInstruction(insn);
@@ -274,6 +311,10 @@ bool Tracer::deadRoutinesOnce() {
                 map_.mark(insn.address + insn.length + 1, Mark::InsideWord);
             }
         }
+        // What the routine jumps to or calls is code too, followed as paths.
+        for (const Instruction& insn : routine)
+            if (const auto to = insn.destination(); to && map_.inside(*to)) push(*to);
+        followPaths();
         s = routine.back().address + routine.back().length - 1;
         kept = true;
     }
@@ -281,34 +322,73 @@ bool Tracer::deadRoutinesOnce() {
 }
 
 // The instructions of a dead routine from s, or none.
-std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
+std::vector<Instruction> Tracer::deadRoutineAt(Address s, bool checkTargets) const {
     std::vector<Instruction> routine;
     std::vector<Address> targets;  // of its jumps and calls into the program
     const auto cleanEnd = [&]() {
         const auto isCode = [&](Address t) {
-            return map_.at(t) == Mark::Instruction ||
+            return !checkTargets || map_.at(t) == Mark::Instruction || startsRoutine(t) ||
                    std::any_of(routine.begin(), routine.end(), [&](const Instruction& i) { return i.address == t; });
         };
         return std::all_of(targets.begin(), targets.end(), isCode) ? routine : std::vector<Instruction>{};
     };
+    bool jumpedTo = false;  // a nop the routine jumps to is its own
     for (Address pc = s; map_.inside(pc);) {
         const auto insn = decodeAt(pc);
-        if (!insn || insn->row->undocumented || insn->row == known_.nop || map_.anyTraced(pc, pc + insn->length) ||
-            std::any_of(loaded_.lower_bound(pc), loaded_.end(), [&](Address a) { return a < pc + insn->length; }))
+        if (!insn || insn->row->undocumented || (insn->row == known_.nop && !jumpedTo) ||
+            map_.anyTraced(pc, pc + insn->length) ||
+            std::any_of(loaded_.lower_bound(pc), loaded_.end(),
+                        [&](Address a) { return a < pc + insn->length && !(a == s && handed_.contains(s)); }))
             return {};
         routine.push_back(*insn);
         const Flow flow = insn->flow();
         const auto destination = insn->destination();
         if (destination && map_.inside(*destination)) targets.push_back(*destination);
-        if (insn->row == known_.ret) return cleanEnd();
+        if (insn->row == known_.ret || (deadCodeCallsDeadCode_ && takesInlineData(*insn))) return cleanEnd();
         if (flow == Flow::Jump && map_.at(*destination) == Mark::Instruction) return cleanEnd();
+        if (deadCodeCallsDeadCode_ && flow == Flow::Jump && map_.inside(*destination) &&
+            map_.at(*destination) == Mark::Unknown && *destination > pc) {
+            pc = *destination;  // a jump forward, over data or on to more of the routine
+            jumpedTo = true;
+            continue;
+        }
         if (endsPath(flow)) return {};
+        jumpedTo = false;
         pc += insn->length;
         if (callsSystem(in_.kind, *insn)) pc += 2;
         if (map_.at(pc) == Mark::Instruction) return cleanEnd();  // it runs on into traced code
         if (!map_.inside(pc) || map_.anyTraced(pc - 1, pc)) return {};
     }
     return {};
+}
+
+// A call of a routine that opens by popping its return address: the
+// bytes after the call are the routine's data (a message), not a path.
+bool Tracer::takesInlineData(const Instruction& call) const {
+    const auto to = call.destination();
+    if (call.flow() != Flow::Call || !to || !map_.inside(*to)) return false;
+    const auto first = decodeAt(*to);
+    return first && std::find(known_.pops.begin(), known_.pops.end(), first->row) != known_.pops.end();
+}
+
+// Bytes no path reached that open a dead routine of their own: where a
+// dead routine's call into them may go.
+bool Tracer::startsRoutine(Address a) const {
+    if (!deadCodeCallsDeadCode_ || map_.at(a) != Mark::Unknown) return false;
+    const auto insn = decodeAt(a);
+    return insn && !insn->row->undocumented && insn->row != known_.nop && !map_.anyTraced(a, a + insn->length);
+}
+
+// ld rr,nn right before a call (only other such loads between): the
+// routine is handed nn, on these programs the address of a routine it
+// installs (an interrupt handler), which the load does not make data.
+void Tracer::noteHandedAddresses() {
+    if (!deadCodeCallsDeadCode_) return;
+    for (std::size_t back = 1; back < 4; ++back) {
+        const Instruction* load = recent_.back(back);
+        if (!load || !loadsPair(*load)) return;
+        if (map_.inside(*load->word)) handed_.insert(*load->word);
+    }
 }
 
 void Tracer::noteLoad(const Instruction& insn) {

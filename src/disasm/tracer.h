@@ -50,6 +50,13 @@ private:
     std::uint16_t wordAt(Address a) const {
         return wordOf(in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)));
     }
+    // The address of the instruction set's width (three bytes in the ADL mode) at a.
+    Address addressAt(Address a) const {
+        Address value = 0;
+        for (Address i = addressWidth_; i-- > 0;)
+            value = (value << 8) | in_.bytes[static_cast<std::size_t>(a - in_.origin) + i];
+        return value;
+    }
     std::optional<Instruction> decodeAt(Address a) const {
         return decode(in_.table, in_.bytes.subspan(static_cast<std::size_t>(a - in_.origin)), a, in_.mode);
     }
@@ -63,6 +70,7 @@ private:
     void markInstruction(const Instruction& insn);
 
     // The paths (code_trace.cpp).
+    void followPaths();
     void follow(Address pc);
     bool jumpsThroughTable() const;
     std::optional<Address> tableLoaded() const;
@@ -85,9 +93,13 @@ private:
     void noteWordRead();
     void noteSprite(const Instruction& call);
     void wordTables();
+    bool addressTables();
     void deadRoutines();
     bool deadRoutinesOnce();
-    std::vector<Instruction> deadRoutineAt(Address s) const;
+    std::vector<Instruction> deadRoutineAt(Address s, bool checkTargets) const;
+    bool startsRoutine(Address a) const;
+    bool takesInlineData(const Instruction& call) const;
+    void noteHandedAddresses();
     void noteLoad(const Instruction& insn);
     std::optional<Address> lastInstructionBefore(Address a) const;
 
@@ -115,7 +127,11 @@ private:
     std::vector<Address> jumpOpcodesStored_;  // where a jp opcode (0C3h) is stored outside the program
     std::vector<Sprite> sprites_;
     std::vector<Address> wordTables_;  // tables the code reads words from
+    std::vector<Address> addressTables_;  // tables the code reads whole addresses from
+    const bool deadCodeCallsDeadCode_;  // the model's programs keep dead routines calling more
+    const Address addressWidth_;        // bytes of an address read at once
     std::set<Address> loaded_;  // program addresses traced code loads or stores as data
+    std::set<Address> handed_;  // of those, loaded right before a call
     bool interruptMode2_ = false;  // a path runs im 2
 };
 

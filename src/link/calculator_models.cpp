@@ -94,7 +94,7 @@ constexpr CalculatorModel kModels[] = {
     // call the OS at the entries of its jump table.
     {Calculator::TI84PlusCE, "8xp", kTi84PlusCeSignatures, "84+CE", {0, kPlusToken, true}, kTi84PlusCeTokens,
      "D1A881", kTi84PlusCeIncludes, {{}, {}, {}, true}, kTi84PlusCeNeverReturn, true, {}, {}, {},
-     Processor::Ez80Adl, AssemblyTokens{"userMem", 0xD1A881, "tExtTok", "tAsm84CeCmp", 0xEF, 0x7B}},
+     Processor::Ez80Adl, AssemblyTokens{"userMem", 0xD1A881, "tExtTok", "tAsm84CeCmp", 0xEF, 0x7B}, true},
 };
 
 }  // namespace

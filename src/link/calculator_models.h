@@ -110,6 +110,10 @@ struct CalculatorModel {
     Processor processor = Processor::Z80;
     // Its programs start with these tokens; none: the source holds no tokens.
     std::optional<AssemblyTokens> assemblyTokens = {};
+    // Its programs keep routines no path reaches (tests, unused screens)
+    // that call more such routines: the trace keeps a dead routine whose
+    // calls go to bytes no path reached and follows them.
+    bool deadCodeCallsDeadCode = false;
 };
 
 std::span<const CalculatorModel> calculatorModels();
