@@ -4,6 +4,7 @@
 
 #include "disasm/system_calls.h"
 #include "disasm/tracer.h"
+#include "isa/address_space.h"
 
 namespace kestrel {
 
@@ -13,7 +14,7 @@ Tracer::Tracer(const TraceInput& in)
       map_(in.origin, in.bytes.size()),
       end_(in.origin + static_cast<Address>(in.bytes.size())),
       deadCodeCallsDeadCode_(calculatorModel(in.kind.calculator).deadCodeCallsDeadCode),
-      addressWidth_(in.mode == Mode::Adl ? 3 : 2) {}
+      addressWidth_(addressBytes(in.mode)) {}
 
 // Paths from the entry points first; then each rule for code reached
 // indirectly, again and again while one finds new code; then the rules that

@@ -302,7 +302,7 @@ bool Tracer::deadRoutinesOnce() {
         if (!last) continue;
         const auto lastInsn = decodeAt(*last);
         if (!lastInsn || !endsPath(lastInsn->flow())) continue;
-        const auto routine = deadRoutineAt(s, true);
+        const auto routine = deadRoutineAt(s);
         if (routine.empty()) continue;
         for (const Instruction& insn : routine) {
             markInstruction(insn);
@@ -322,12 +322,12 @@ bool Tracer::deadRoutinesOnce() {
 }
 
 // The instructions of a dead routine from s, or none.
-std::vector<Instruction> Tracer::deadRoutineAt(Address s, bool checkTargets) const {
+std::vector<Instruction> Tracer::deadRoutineAt(Address s) const {
     std::vector<Instruction> routine;
     std::vector<Address> targets;  // of its jumps and calls into the program
     const auto cleanEnd = [&]() {
         const auto isCode = [&](Address t) {
-            return !checkTargets || map_.at(t) == Mark::Instruction || startsRoutine(t) ||
+            return map_.at(t) == Mark::Instruction || startsRoutine(t) ||
                    std::any_of(routine.begin(), routine.end(), [&](const Instruction& i) { return i.address == t; });
         };
         return std::all_of(targets.begin(), targets.end(), isCode) ? routine : std::vector<Instruction>{};

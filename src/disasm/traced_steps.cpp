@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-
 namespace kestrel {
 
 // The trace starts where the shell header says the code starts, else right

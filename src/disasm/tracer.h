@@ -96,7 +96,7 @@ private:
     bool addressTables();
     void deadRoutines();
     bool deadRoutinesOnce();
-    std::vector<Instruction> deadRoutineAt(Address s, bool checkTargets) const;
+    std::vector<Instruction> deadRoutineAt(Address s) const;
     bool startsRoutine(Address a) const;
     bool takesInlineData(const Instruction& call) const;
     void noteHandedAddresses();

@@ -11,4 +11,7 @@ namespace kestrel {
 // eZ80's ADL mode 16 MiB, addresses of 24 bits.
 constexpr Address addressSpace(Mode mode) { return mode == Mode::Adl ? 0x1000000 : 0x10000; }
 
+// The bytes an address takes in memory in the mode: 2, or 3 in the ADL mode.
+constexpr int addressBytes(Mode mode) { return mode == Mode::Adl ? 3 : 2; }
+
 }  // namespace kestrel
